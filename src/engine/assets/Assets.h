@@ -1,0 +1,46 @@
+// The asset cache: templates (prefabs) and JSON records (configuration assets, materials,
+// animation controllers), each loaded once per process from the asset folder and kept until Clear().
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/TypeRegistry.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Assets {
+ public:
+  static Assets& Instance();
+
+  /// Folder holding scenes/, templates/, config/, anim/ ... (default: the source tree's assets/).
+  void SetRoot(std::string root);
+  const std::string& Root() const { return m_root; }
+  /// root + "/" + relative, unless relative is absolute.
+  std::string PathOf(std::string_view relative) const;
+
+  /// The root object of templates/<name>.json (loaded on first use). Template objects belong to no
+  /// scene and never run; clone them into a scene. Raises LoadError.
+  SceneObject& Template(std::string_view name);
+  /// A record of `type` from <name>.json (name relative to the root, without extension).
+  std::shared_ptr<void> Record(const TypeInfo& type, std::string_view name);
+  template <class T>
+  std::shared_ptr<T> Get(std::string_view name) {
+    return std::static_pointer_cast<T>(Record(T::StaticType(), name));
+  }
+
+  /// Drops every cached asset (tests; never while a scene refers to templates).
+  void Clear();
+
+ private:
+  Assets();
+  std::string m_root;
+  std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> m_templates;
+  std::map<std::string, std::shared_ptr<void>, std::less<>> m_records;
+};
+
+}  // namespace engine

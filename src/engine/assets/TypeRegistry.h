@@ -1,0 +1,225 @@
+// The type registry: every component, script, provider and plain record registers its type name and
+// its authored fields once, as a list of member pointers. That one list loads the type from JSON,
+// copies it when a template is cloned (remapping references into the clone) and prints it.
+//
+//   // Brick.h
+//   class Brick : public engine::Script { BG_COMPONENT(Brick, engine::Script) public: float speed = 1; };
+//   // Brick.cpp
+//   BG_REGISTER(Brick, t.Field("speed", &Brick::speed).Method("OnHit", &Brick::OnHit));
+//
+// Field kinds are handled by FieldTraits<M> (FieldTraits.h): numbers, flags, strings, vectors,
+// enums, nested records, Ref<T> to objects/nodes/components, templates, assets, and lists of those.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/assets/Json.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class Handled;
+struct LoadContext;
+
+/// Old → new instance map built while a hierarchy is cloned; references into the copied hierarchy
+/// are redirected through it, references outside it are kept.
+struct CloneMap {
+  std::map<const Handled*, Handled*> map;
+  Handled* Find(const Handled* old) const {
+    auto it = map.find(old);
+    return it == map.end() ? nullptr : it->second;
+  }
+};
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(void* obj, const Json& value, LoadContext& ctx)> load;
+  std::function<void(void* dst, const void* src, const CloneMap& map)> copy;
+  std::function<Json(const void* obj)> save;
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::type_index cppType = typeid(void);
+  /// Makes a default instance (components only; null for plain records).
+  std::function<Component*()> createComponent;
+  /// Makes a default plain record (records only), owned by the caller.
+  std::function<std::shared_ptr<void>()> createRecord;
+  std::vector<FieldInfo> fields;  // own fields; FieldsWithBases() walks the bases too
+  std::map<std::string, std::function<void(void*)>, std::less<>> methods;
+  /// Scripts with a lower order start and update first (EcsStartup runs before the views).
+  int executionOrder = 0;
+  /// Optional check run after a record or component was loaded; throws LoadError via ctx.
+  std::function<void(const void* obj, LoadContext& ctx)> validate;
+
+  bool IsA(const TypeInfo& other) const;
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  /// Finds a method on this type or a base; null when none.
+  const std::function<void(void*)>* FindMethod(std::string_view method) const;
+  /// Own and inherited fields, bases first.
+  std::vector<const FieldInfo*> FieldsWithBases() const;
+};
+
+/// Name → type, filled at static initialisation by BG_REGISTER.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+  void Add(const TypeInfo& info);
+  const TypeInfo* Find(std::string_view name) const;
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  std::map<std::string, const TypeInfo*, std::less<>> m_byName;
+};
+
+/// Enumerations register their value names once; fields accept the name or the integer.
+struct EnumInfo {
+  std::string name;
+  std::vector<std::pair<std::string, int>> values;
+};
+const EnumInfo* FindEnum(std::type_index type);
+void RegisterEnumInfo(std::type_index type, EnumInfo info);
+
+template <class T>
+class TypeBuilder;
+
+namespace detail {
+template <class T, class Base>
+TypeInfo MakeTypeInfo(const char* name, void (*describe)(TypeBuilder<T>&));
+}
+
+}  // namespace engine
+
+#include "engine/assets/FieldTraits.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
+
+  template <class M>
+  TypeBuilder& Field(const char* name, M T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.load = [member](void* obj, const Json& value, LoadContext& ctx) {
+      FieldTraits<M>::Load(static_cast<T*>(obj)->*member, value, ctx);
+    };
+    f.copy = [member](void* dst, const void* src, const CloneMap& map) {
+      FieldTraits<M>::Copy(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, map);
+    };
+    f.save = [member](const void* obj) { return FieldTraits<M>::Save(static_cast<const T*>(obj)->*member); };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// A method callable by name (buttons, animation events). Signature void().
+  TypeBuilder& Method(const char* name, void (T::*method)()) {
+    m_info.methods[name] = [method](void* obj) { (static_cast<T*>(obj)->*method)(); };
+    return *this;
+  }
+
+  TypeBuilder& Order(int executionOrder) {
+    m_info.executionOrder = executionOrder;
+    return *this;
+  }
+
+  TypeBuilder& Validate(void (*check)(const T&, LoadContext&)) {
+    m_info.validate = [check](const void* obj, LoadContext& ctx) { check(*static_cast<const T*>(obj), ctx); };
+    return *this;
+  }
+
+ private:
+  TypeInfo& m_info;
+};
+
+namespace detail {
+
+template <class T, class Base>
+TypeInfo MakeTypeInfo(const char* name, void (*describe)(TypeBuilder<T>&)) {
+  TypeInfo info;
+  info.name = name;
+  info.cppType = typeid(T);
+  if constexpr (!std::is_void_v<Base>) {
+    info.base = &Base::StaticType();
+    info.executionOrder = info.base->executionOrder;
+  }
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if constexpr (!std::is_abstract_v<T>) info.createComponent = []() -> Component* { return new T(); };
+  } else {
+    info.createRecord = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
+  }
+  TypeBuilder<T> builder(info);
+  if (describe != nullptr) describe(builder);
+  return info;
+}
+
+struct Registrar {
+  explicit Registrar(const TypeInfo& info) { TypeRegistry::Instance().Add(info); }
+};
+
+}  // namespace detail
+
+template <class E>
+struct EnumRegistrar {
+  EnumRegistrar(const char* name, std::vector<std::pair<std::string, int>> values) {
+    RegisterEnumInfo(typeid(E), EnumInfo{name, std::move(values)});
+  }
+};
+
+}  // namespace engine
+
+/// In the class body of a component/script: declares its type info.
+#define BG_COMPONENT(Class, Base)                                          \
+ public:                                                                   \
+  using BaseType = Base;                                                   \
+  static const ::engine::TypeInfo& StaticType();                           \
+  const ::engine::TypeInfo& Type() const override { return StaticType(); } \
+                                                                           \
+ private:
+
+/// In the body of a plain record (configuration assets, nested records).
+#define BG_RECORD(Class) \
+ public:                 \
+  static const ::engine::TypeInfo& StaticType();
+
+/// In one .cpp: the field list. `t` is the TypeBuilder; chain .Field/.Method/.Order/.Validate on it.
+#define BG_REGISTER_AS(Class, NameText, ...)                                                       \
+  const ::engine::TypeInfo& Class::StaticType() {                                                  \
+    static const ::engine::TypeInfo info = ::engine::detail::MakeTypeInfo<Class, Class::BaseType>( \
+        NameText, [](::engine::TypeBuilder<Class>& t) {                                            \
+          (void)t;                                                                                 \
+          __VA_ARGS__;                                                                             \
+        });                                                                                        \
+    return info;                                                                                   \
+  }                                                                                                \
+  static const ::engine::detail::Registrar BG_CONCAT(bgRegistrar_, __LINE__){Class::StaticType()}
+
+#define BG_REGISTER(Class, ...) BG_REGISTER_AS(Class, #Class, __VA_ARGS__)
+
+/// Records have no base: `struct WaveSetting { BG_RECORD(WaveSetting) float SpawnInterval = 0; };`
+#define BG_REGISTER_RECORD(Class, ...)                                                            \
+  const ::engine::TypeInfo& Class::StaticType() {                                                 \
+    static const ::engine::TypeInfo info =                                                        \
+        ::engine::detail::MakeTypeInfo<Class, void>(#Class, [](::engine::TypeBuilder<Class>& t) { \
+          (void)t;                                                                                \
+          __VA_ARGS__;                                                                            \
+        });                                                                                       \
+    return info;                                                                                  \
+  }                                                                                               \
+  static const ::engine::detail::Registrar BG_CONCAT(bgRegistrar_, __LINE__){Class::StaticType()}
+
+#define BG_REGISTER_ENUM(Enum, ...) \
+  static const ::engine::EnumRegistrar<Enum> BG_CONCAT(bgEnumRegistrar_, __LINE__){#Enum, {__VA_ARGS__}}
+
+#define BG_CONCAT_INNER(a, b) a##b
+#define BG_CONCAT(a, b) BG_CONCAT_INNER(a, b)

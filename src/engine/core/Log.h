@@ -1,0 +1,26 @@
+// Debug log: developer output only, never shown to the player. Lines are UTF-8 (some are Russian).
+// Tests and the headless runner attach a sink to capture every line in order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+/// Receives every line after it was formatted; runs synchronously inside the Log* call.
+using LogSink = std::function<void(LogLevel, std::string_view line)>;
+
+void LogInfo(std::string_view line);
+void LogWarning(std::string_view line);
+void LogError(std::string_view line);
+
+/// Adds a sink; returns an id for RemoveLogSink. Sinks run in the order they were added.
+int AddLogSink(LogSink sink);
+void RemoveLogSink(int id);
+/// Whether lines also go to stderr (on by default; tests may switch it off).
+void SetLogToStderr(bool on);
+
+}  // namespace engine

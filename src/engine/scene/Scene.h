@@ -1,0 +1,152 @@
+// A loaded scene: the objects, their scripts, and the per-scene facilities (physics, animation,
+// tweens, timers, UI). Owns every object made in it; destroying the Scene tears everything down
+// (OnDisable then OnDestroy of every script, then deletion), as a scene unload or reload does.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Types.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Script.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class AnimationSystem;
+class TweenFacility;
+class TimerFacility;
+class UiSystem;
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return m_name; }
+  void SetName(std::string name) { m_name = std::move(name); }
+
+  // --- Objects -----------------------------------------------------------------------------
+  /// A new empty active object at the root (or under `parent`), local pose identity.
+  SceneObject& CreateObject(std::string name, SceneNode* parent = nullptr);
+  /// Copies `source` and its whole hierarchy (a template or a live object) under `parent`, the
+  /// copy's root at world `position` and `rotation`. References inside the copied hierarchy point
+  /// into the copy; references outside it are kept. OnCreate/OnEnable of the copy run before it returns.
+  SceneObject& Clone(const SceneObject& source, Vec3 position, Quat rotation, SceneNode* parent = nullptr);
+  /// As above, keeping the source root's local pose under `parent`.
+  SceneObject& Clone(const SceneObject& source, SceneNode* parent = nullptr);
+  /// Marks the object and its children destroyed; they are removed at the end of this frame (or
+  /// once `delaySeconds` of scaled time have passed). Destroying twice is harmless.
+  void Destroy(SceneObject* object, float delaySeconds = 0.0f);
+  /// Removes one component at the end of this frame.
+  void Destroy(Component* component);
+
+  /// Adopts an object built outside (the loader); it becomes a root unless it has a parent.
+  SceneObject& Adopt(std::unique_ptr<SceneObject> object);
+  /// Runs OnCreate/OnEnable for a freshly loaded or cloned subtree.
+  void Activate(SceneObject& root);
+
+  std::vector<SceneObject*> Roots() const;
+  /// Object by path from the scene root ("Canvas/Joystick", "Spawn[1]"), or null.
+  SceneObject* Find(std::string_view path) const;
+  SceneObject* FindById(std::string_view id) const;
+  /// Every live (not yet removed) component of exactly or derived from T, active or not, in creation order.
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> out;
+    for (Component* c : ComponentsOfType(T::StaticType()))
+      if (c != nullptr && !c->IsDestroyed()) out.push_back(static_cast<T*>(c));
+    return out;
+  }
+  /// Raw registry list (entries may be null until compaction at frame end).
+  const std::vector<Component*>& ComponentsOfType(const TypeInfo& type) const;
+  size_t ObjectCount() const { return m_objects.size(); }
+
+  // --- Frame steps (called by engine::Loop, in this order) ----------------------------------
+  void RunPendingStarts();
+  void RunFixedStep(float fixedDeltaTime);  ///< OnFixedStep of scripts, then the physics step
+  void RunUpdate();
+  void RunRoutines();
+  void RunLateUpdate();
+  /// Advances delayed destroys by `scaledDeltaTime`, then removes everything destroyed.
+  void EndOfFrame(float scaledDeltaTime);
+
+  // --- Facilities ---------------------------------------------------------------------------
+  PhysicsWorld& Physics() { return *m_physics; }
+  AnimationSystem& Animation() { return *m_animation; }
+  TweenFacility& Tweens() { return *m_tweens; }
+  TimerFacility& Timers() { return *m_timers; }
+  UiSystem& Ui() { return *m_ui; }
+
+  /// A routine runs once per frame (frame step 5), first in the frame after it was started, until it
+  /// returns false or its owner is removed.
+  void StartRoutine(Component* owner, std::function<bool()> step);
+  /// Called for every component just before it is deleted (facilities drop their records of it).
+  int AddRemovalListener(std::function<void(Component&)> listener);
+  void RemoveRemovalListener(int id);
+
+  /// Runs a script callback, reporting an exception as a runtime error instead of letting it escape.
+  template <class F>
+  static void Guard(const char* what, F&& f);
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Script;
+  void Register(Component& c);
+  void Unregister(Component& c);
+  void RegisterScript(Script& s);
+  void UnregisterScript(Script& s);
+  void QueueStart(Script& s);
+  void Remove(SceneObject* object);
+  void CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map, std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
+  void CompactRegistries();
+
+  std::string m_name;
+  std::vector<std::unique_ptr<SceneObject>> m_objects;  // every object of the scene, in creation order
+  std::map<const TypeInfo*, std::vector<Component*>> m_registry;
+  std::vector<Script*> m_scripts;  // active-and-enabled scripts, sorted by (order, sequence); may hold nulls
+  bool m_scriptsDirty = false;
+  std::vector<Script*> m_pendingStarts;
+  std::vector<SceneObject*> m_pendingDestroy;
+  std::vector<Component*> m_pendingComponentDestroy;
+  struct Delayed {
+    Ref<SceneObject> object;
+    float remaining;
+  };
+  std::vector<Delayed> m_delayedDestroy;
+  struct Routine {
+    Ref<Component> owner;
+    std::function<bool()> step;
+    bool fresh;
+  };
+  std::vector<Routine> m_routines;
+  std::vector<std::pair<int, std::function<void(Component&)>>> m_removalListeners;
+  int m_nextListenerId = 1;
+  bool m_tearingDown = false;
+
+  std::unique_ptr<PhysicsWorld> m_physics;
+  std::unique_ptr<AnimationSystem> m_animation;
+  std::unique_ptr<TweenFacility> m_tweens;
+  std::unique_ptr<TimerFacility> m_timers;
+  std::unique_ptr<UiSystem> m_ui;
+};
+
+}  // namespace engine
+
+#include "engine/core/Errors.h"
+
+template <class F>
+void engine::Scene::Guard(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportRuntimeError(what, e.what());
+  }
+}

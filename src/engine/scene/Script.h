@@ -1,0 +1,73 @@
+// Scripts: components with the lifecycle of the frame (see engine::Loop for the order).
+#pragma once
+
+#include <string>
+
+#include "engine/math/Types.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Collider;
+class SceneObject;
+
+/// What a trigger callback gets about the other side.
+struct TriggerContact {
+  Collider* other = nullptr;       ///< the other collider (valid during the callback)
+  SceneObject* otherObject = nullptr;  ///< the object of the other collider (its rigid body's object for bodies)
+  std::string otherTag;            ///< tag of otherObject
+};
+
+/// A pointer (touch or mouse) event, in screen pixels with the origin at the bottom left, y up.
+struct PointerEvent {
+  int pointerId = 0;
+  Vec2 position{0.0f};
+  Vec2 delta{0.0f};
+};
+
+class Script : public Component {
+  BG_COMPONENT(Script, Component)
+
+ public:
+  /// Right after the object was made (scene load or clone), once its references are resolved.
+  virtual void OnCreate() {}
+  /// When the script becomes active and enabled (also right after OnCreate if it is).
+  virtual void OnEnable() {}
+  /// Before the first frame step in which the script is active and enabled (frame step 1).
+  virtual void OnStart() {}
+  /// Every fixed step, before the physics step (frame step 3).
+  virtual void OnFixedStep() {}
+  /// Every frame (frame step 4).
+  virtual void OnUpdate() {}
+  /// Every frame, after animators, tweens and timers (frame step 8).
+  virtual void OnLateUpdate() {}
+  /// When it stops being active and enabled (also before OnDestroy).
+  virtual void OnDisable() {}
+  /// At the end of the frame in which it, or its object, was destroyed; and at scene teardown.
+  virtual void OnDestroy() {}
+  /// Physics step callbacks (frame step 3), for triggers this object's colliders (or body) touch.
+  virtual void OnTriggerEnter(const TriggerContact& /*contact*/) {}
+  virtual void OnTriggerStay(const TriggerContact& /*contact*/) {}
+  virtual void OnTriggerLeave(const TriggerContact& /*contact*/) {}
+  /// UI pointer events on this object's raycast target (frame step 2).
+  virtual void OnPointerDown(const PointerEvent& /*e*/) {}
+  virtual void OnDrag(const PointerEvent& /*e*/) {}
+  virtual void OnPointerUp(const PointerEvent& /*e*/) {}
+
+  /// Whether the UI should deliver pointer events here (set by scripts that handle them).
+  virtual bool HandlesPointer() const { return false; }
+
+  bool HasStarted() const { return m_started; }
+
+ protected:
+  void OnActiveChanged(bool nowActive) override;
+  void OnCreated() override;
+
+ private:
+  friend class Scene;
+  bool m_started = false;
+  bool m_startQueued = false;
+  uint64_t m_sequence = 0;  // creation order, for a stable update order
+};
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+UiSystem::~UiSystem() = default;
+void UiSystem::Dispatch(PointerPhase, const PointerEvent&) {}
+}  // namespace engine
