@@ -6,6 +6,7 @@
 // of that fails on an existing file for a reason other than another process holding a lock, the
 // file is reported once, renamed to `<path>.corrupt-<timestamp>` (its -wal, -shm and -journal go
 // with it, so the copy can still be examined as a database) and a fresh file takes its place.
+// Until the checks pass, closing does not checkpoint, so a failed open leaves every byte as found.
 // Rows whose value is not an integer in 32-bit range are skipped: they read as the default.
 #ifndef __EMSCRIPTEN__
 
@@ -207,6 +208,9 @@ bool SqliteProgressStore::Open(std::vector<Row>& rows, int& skipped, Failure& fa
   if (code != SQLITE_OK) return fail(code, ErrorText(code));
   sqlite3_extended_result_codes(m_db, 1);
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  // Closing the last connection folds the -wal into the main file and deletes it; while the file
+  // is not known to be sound that would alter the very bytes that are to be kept aside.
+  sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // The first read of the file; a foreign or garbled file fails here with "not a database".
   std::string verdict;
@@ -246,6 +250,7 @@ bool SqliteProgressStore::Open(std::vector<Row>& rows, int& skipped, Failure& fa
                     static_cast<int32_t>(value)});
   }
   if (code != SQLITE_DONE) return fail(code, ErrorText(code));
+  sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return true;
 }
 
