@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/TypeRegistry.h"
 
 namespace engine {
 
 class SceneObject;
+class Scene;
 
 class Assets {
  public:
@@ -39,7 +41,8 @@ class Assets {
  private:
   Assets();
   std::string m_root;
-  std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> m_templates;
+  std::map<std::string, std::unique_ptr<Scene>, std::less<>> m_templates;
+  std::vector<std::string> m_loading;  // templates being loaded (a template may not contain itself)
   std::map<std::string, std::shared_ptr<void>, std::less<>> m_records;
 };
 

@@ -68,6 +68,8 @@ Json SaveRecordFields(const TypeInfo& type, const void* obj);
 int LoadEnumValue(const Json& value, LoadContext& ctx, std::type_index type);
 Json SaveEnumValue(int value, std::type_index type);
 Handled* RemapReference(Handled* target, const CloneMap& map);
+Component* HandledToComponent(Handled* h);
+Handled* ComponentToHandled(const Component* c);
 template <class T>
 constexpr bool kIsRecord = requires { T::StaticType(); } && !std::is_base_of_v<Component, T>;
 }  // namespace detail
@@ -168,7 +170,7 @@ struct FieldTraits<Ref<T>> {
                             [slot](Handled* h) { *slot = Ref<T>(static_cast<T*>(h)); });
     } else {
       detail::LoadReference(j, ctx, detail::RefKind::Component, &T::StaticType(),
-                            [slot](Handled* h) { *slot = Ref<T>(static_cast<T*>(static_cast<Component*>(h))); });
+                            [slot](Handled* h) { *slot = Ref<T>(static_cast<T*>(detail::HandledToComponent(h))); });
     }
   }
   static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
@@ -180,15 +182,15 @@ struct FieldTraits<Ref<T>> {
     if constexpr (std::is_same_v<T, SceneObject> || std::is_same_v<T, SceneNode>) {
       dst = Ref<T>(static_cast<T*>(detail::RemapReference(target, map)));
     } else {
-      Handled* h = detail::RemapReference(static_cast<Component*>(target), map);
-      dst = Ref<T>(static_cast<T*>(static_cast<Component*>(h)));
+      Handled* h = detail::RemapReference(detail::ComponentToHandled(target), map);
+      dst = Ref<T>(static_cast<T*>(detail::HandledToComponent(h)));
     }
   }
   static Json Save(const Ref<T>& v) {
     if constexpr (std::is_same_v<T, SceneObject> || std::is_same_v<T, SceneNode>) {
       return detail::SaveReference(v.Get());
     } else {
-      return detail::SaveReference(static_cast<const Component*>(v.Get()));
+      return detail::SaveReference(detail::ComponentToHandled(v.Get()));
     }
   }
 };

@@ -27,7 +27,8 @@ std::unique_ptr<Scene> LoadSceneFile(const std::string& path);
 std::unique_ptr<Scene> LoadSceneJson(const Json& doc, const std::string& file);
 /// Adds the objects of a scene document to an existing scene (tests build small scenes this way).
 void LoadObjectsInto(Scene& scene, const Json& doc, const std::string& file);
-/// Builds a detached template hierarchy (no scene; its scripts never run).
-std::unique_ptr<SceneObject> LoadTemplateJson(const Json& doc, const std::string& file);
+/// Builds a template hierarchy in its own template store (its scripts never run); the store's only
+/// root is the template.
+std::unique_ptr<Scene> LoadTemplateJson(const Json& doc, const std::string& file);
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 // on, so every Ref to it reads as none from that moment. Single-threaded, like the rest of the engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace engine {

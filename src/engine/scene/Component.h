@@ -50,6 +50,7 @@ class Component : public Handled {
   bool m_enabled = true;
   bool m_destroyed = false;
   bool m_activeState = false;  // last active-and-enabled state reported through OnActiveChanged
+  bool m_created = false;      // OnCreated has run (loaded or cloned into a live scene)
 };
 
 }  // namespace engine

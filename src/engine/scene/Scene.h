@@ -24,8 +24,10 @@ class UiSystem;
 
 class Scene {
  public:
-  Scene();
+  /// A template store holds template hierarchies: its objects never run and report no scene.
+  explicit Scene(bool templateStore = false);
   ~Scene();
+  bool IsTemplateStore() const { return m_templateStore; }
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
@@ -35,6 +37,10 @@ class Scene {
   // --- Objects -----------------------------------------------------------------------------
   /// A new empty active object at the root (or under `parent`), local pose identity.
   SceneObject& CreateObject(std::string name, SceneNode* parent = nullptr);
+  /// For loaders: makes an object (or a copy of a hierarchy) without running OnCreate/OnEnable;
+  /// call Activate() on the root once the whole document is in place.
+  SceneObject& CreateObjectInactive(std::string name, SceneNode* parent);
+  SceneObject& CopyInactive(const SceneObject& source, SceneNode* parent);
   /// Copies `source` and its whole hierarchy (a template or a live object) under `parent`, the
   /// copy's root at world `position` and `rotation`. References inside the copied hierarchy point
   /// into the copy; references outside it are kept. OnCreate/OnEnable of the copy run before it returns.
@@ -47,8 +53,6 @@ class Scene {
   /// Removes one component at the end of this frame.
   void Destroy(Component* component);
 
-  /// Adopts an object built outside (the loader); it becomes a root unless it has a parent.
-  SceneObject& Adopt(std::unique_ptr<SceneObject> object);
   /// Runs OnCreate/OnEnable for a freshly loaded or cloned subtree.
   void Activate(SceneObject& root);
 
@@ -105,7 +109,9 @@ class Scene {
   void UnregisterScript(Script& s);
   void QueueStart(Script& s);
   void Remove(SceneObject* object);
-  void CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map, std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
+  SceneObject& CopyHierarchy(const SceneObject& src, SceneNode* parent, CloneMap& map,
+                             std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
+  void CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out);
   void CompactRegistries();
 
   std::string m_name;
@@ -124,12 +130,13 @@ class Scene {
   struct Routine {
     Ref<Component> owner;
     std::function<bool()> step;
-    bool fresh;
   };
   std::vector<Routine> m_routines;
   std::vector<std::pair<int, std::function<void(Component&)>>> m_removalListeners;
   int m_nextListenerId = 1;
   bool m_tearingDown = false;
+  bool m_templateStore = false;
+  uint64_t m_nextSequence = 1;
 
   std::unique_ptr<PhysicsWorld> m_physics;
   std::unique_ptr<AnimationSystem> m_animation;

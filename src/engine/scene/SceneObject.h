@@ -35,8 +35,10 @@ class SceneObject : public Handled {
 
   SceneNode& Node() { return m_node; }
   const SceneNode& Node() const { return m_node; }
-  /// The owning scene; null for template objects.
-  Scene* GetScene() const { return m_scene; }
+  /// The owning scene; null for template objects (they live in a template store and never run).
+  Scene* GetScene() const;
+  /// The scene that owns the object, template stores included.
+  Scene* Owner() const { return m_scene; }
   bool IsDestroyed() const { return m_destroyed; }
 
   /// Object path from the scene root, names joined by '/', with "[k]" after a name that siblings share.
@@ -104,6 +106,7 @@ class SceneObject : public Handled {
   std::string m_id;
   bool m_activeSelf = true;
   bool m_destroyed = false;
+  bool m_activated = false;  // OnCreate/OnEnable have been delivered (live scenes only)
   Scene* m_scene = nullptr;
   SceneNode m_node{*this};
   std::vector<std::unique_ptr<Component>> m_components;

@@ -1,0 +1,72 @@
+#include "engine/assets/Assets.h"
+
+#include <algorithm>
+
+#include "engine/assets/LoadContext.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/scene/Scene.h"
+
+#ifndef BRICKGUARD_ASSET_DIR
+#define BRICKGUARD_ASSET_DIR "assets"
+#endif
+
+namespace engine {
+
+Assets& Assets::Instance() {
+  static Assets assets;
+  return assets;
+}
+
+Assets::Assets() : m_root(BRICKGUARD_ASSET_DIR) {}
+
+void Assets::SetRoot(std::string root) { m_root = std::move(root); }
+
+std::string Assets::PathOf(std::string_view relative) const {
+  if (!relative.empty() && relative[0] == '/') return std::string(relative);
+  std::string p = m_root;
+  p += '/';
+  p += relative;
+  return p;
+}
+
+SceneObject& Assets::Template(std::string_view name) {
+  auto it = m_templates.find(name);
+  if (it != m_templates.end()) return *it->second->Roots().front();
+  const std::string path = PathOf("templates/" + std::string(name) + ".json");
+  if (std::find(m_loading.begin(), m_loading.end(), name) != m_loading.end())
+    throw LoadError(FormatLoadError(path, "", "the template contains itself"));
+  m_loading.emplace_back(name);
+  std::unique_ptr<Scene> store;
+  try {
+    store = LoadTemplateJson(ReadJsonFile(path), path);
+  } catch (...) {
+    m_loading.pop_back();
+    throw;
+  }
+  m_loading.pop_back();
+  SceneObject& root = *store->Roots().front();
+  m_templates.emplace(std::string(name), std::move(store));
+  return root;
+}
+
+std::shared_ptr<void> Assets::Record(const TypeInfo& type, std::string_view name) {
+  const std::string key = type.name + ":" + std::string(name);
+  auto it = m_records.find(key);
+  if (it != m_records.end()) return it->second;
+  const std::string path = PathOf(std::string(name) + ".json");
+  if (!type.createRecord) throw LoadError(FormatLoadError(path, "", type.name + " is not an asset type"));
+  std::shared_ptr<void> record = type.createRecord();
+  LoadContext ctx;
+  ctx.file = path;
+  detail::LoadRecordFields(type, record.get(), ReadJsonFile(path), ctx);
+  for (auto& d : ctx.deferred) d();
+  m_records.emplace(key, record);
+  return record;
+}
+
+void Assets::Clear() {
+  m_templates.clear();
+  m_records.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/scene/Script.h"
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+BG_REGISTER(Script, (void)0);
+
+void Script::OnCreated() {
+  Scene::Guard("OnCreate", [&] { OnCreate(); });
+}
+
+void Script::OnActiveChanged(bool nowActive) {
+  Scene* scene = GetScene();
+  if (scene == nullptr) return;
+  if (nowActive) {
+    scene->RegisterScript(*this);
+    Scene::Guard("OnEnable", [&] { OnEnable(); });
+    if (!m_started) scene->QueueStart(*this);
+  } else {
+    scene->UnregisterScript(*this);
+    Scene::Guard("OnDisable", [&] { OnDisable(); });
+  }
+}
+
+}  // namespace engine
