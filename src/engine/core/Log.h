@@ -18,6 +18,8 @@ void LogWarning(std::string_view line);
 void LogError(std::string_view line);
 
 /// Adds a sink; returns an id for RemoveLogSink. Sinks run in the order they were added.
+/// A sink may add or remove sinks (itself included) while it runs: a sink added then first receives the
+/// next line, a sink removed then is not called again, not even for the current line.
 int AddLogSink(LogSink sink);
 void RemoveLogSink(int id);
 /// Whether lines also go to stderr (on by default; tests may switch it off).
