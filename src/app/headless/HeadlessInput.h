@@ -1,0 +1,41 @@
+// Scripted input for the headless runner: pointer events and button clicks at game times.
+//   {"events": [{"t": 0.5, "pointer": "down", "x": 300, "y": 1500, "id": 0},
+//               {"t": 0.6, "pointer": "drag", "x": 300, "y": 1300},
+//               {"t": 2.5, "pointer": "up"},
+//               {"t": 3.0, "click": "Canvas/SkipWaveButton"}]}
+// Points are in reference-resolution units (1080 wide, 1920 tall, origin top left, y down), like a
+// touch on a portrait phone; "id" (default 0) tells fingers apart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Loop.h"
+#include "engine/scene/SceneManager.h"
+
+namespace headless {
+
+struct InputEvent {
+  double t = 0;
+  enum class Kind { Down, Drag, Up, Click } kind = Kind::Down;
+  float x = 0;
+  float y = 0;
+  int id = 0;
+  std::string path;  // Click
+};
+
+class InputScript {
+ public:
+  std::vector<InputEvent> events;  // sorted by time, stable
+  /// Hands every event due by `gameTime` to the loop (pointers) or the scene (clicks).
+  void Deliver(double gameTime, engine::Loop& loop, engine::SceneManager& scenes);
+
+ private:
+  size_t m_next = 0;
+  engine::Vec2 m_last[16] = {};
+};
+
+/// Raises engine::LoadError naming the file and the JSON pointer of a bad event.
+InputScript LoadInputScript(const std::string& path);
+
+}  // namespace headless

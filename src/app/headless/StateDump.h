@@ -1,0 +1,18 @@
+// The headless runner's state dump:
+//   {"frame": N, "time": T, "errors": N,
+//    "objects": {"PATH": {"active": true, "position": [x, y, z], "euler": [x, y, z]}, ...},
+//    "labels": {"PATH": "text", ...}, "store": {"KEY": INT, ...}}
+// "active" is active in the hierarchy; positions are world positions, euler world angles in degrees.
+#pragma once
+
+#include <string>
+
+#include "engine/assets/Json.h"
+#include "engine/scene/Scene.h"
+
+namespace headless {
+
+engine::Json BuildStateDump(engine::Scene& scene);
+bool WriteStateDump(const std::string& path, engine::Scene& scene);
+
+}  // namespace headless

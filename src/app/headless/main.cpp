@@ -1,0 +1,193 @@
+// brickguard-headless: the game without a screen, for tests, bots, benchmarks and curious engineers.
+// Options are documented in the README ("Headless runner"); existing options never change meaning.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/ProgressStore.h"
+#include "HeadlessInput.h"
+#include "StateDump.h"
+
+namespace {
+
+struct Options {
+  std::string scene;
+  long long frames = -1;
+  double seconds = -1.0;
+  double dt = 1.0 / 60.0;
+  unsigned long long seed = 1;
+  std::string store = "memory";
+  std::vector<std::pair<std::string, int>> setKeys;
+  std::string input;
+  std::string dumpState;
+  std::string log;
+  bool strict = false;
+};
+
+[[noreturn]] void Usage(const char* why) {
+  std::fprintf(stderr, "brickguard-headless: %s\n", why);
+  std::fprintf(stderr,
+               "usage: brickguard-headless [--scene PATH] [--frames N | --seconds S] [--dt S] [--seed N]\n"
+               "         [--store memory|PATH] [--set-key KEY=INT]... [--input PATH] [--dump-state PATH]\n"
+               "         [--log PATH] [--strict]\n");
+  std::exit(2);
+}
+
+bool ParseInt(const char* text, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(text, &end, 10);
+  return errno == 0 && end != text && *end == '\0';
+}
+
+bool ParseDouble(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end != text && *end == '\0' && std::isfinite(out);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) Usage(("missing value after " + a).c_str());
+      return argv[++i];
+    };
+    long long n = 0;
+    double d = 0;
+    if (a == "--scene") {
+      o.scene = value();
+    } else if (a == "--frames") {
+      if (!ParseInt(value(), n) || n < 0) Usage("--frames takes a whole number");
+      o.frames = n;
+    } else if (a == "--seconds") {
+      if (!ParseDouble(value(), d) || d < 0) Usage("--seconds takes a number of seconds");
+      o.seconds = d;
+    } else if (a == "--dt") {
+      if (!ParseDouble(value(), d) || d <= 0 || d > 10) Usage("--dt takes a frame time in seconds (0 < dt <= 10)");
+      o.dt = d;
+    } else if (a == "--seed") {
+      if (!ParseInt(value(), n) || n < 0) Usage("--seed takes a whole number");
+      o.seed = static_cast<unsigned long long>(n);
+    } else if (a == "--store") {
+      o.store = value();
+    } else if (a == "--set-key") {
+      const std::string kv = value();
+      const size_t eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0 || !ParseInt(kv.c_str() + eq + 1, n) || n < INT32_MIN || n > INT32_MAX)
+        Usage("--set-key takes KEY=INT");
+      o.setKeys.emplace_back(kv.substr(0, eq), static_cast<int>(n));
+    } else if (a == "--input") {
+      o.input = value();
+    } else if (a == "--dump-state") {
+      o.dumpState = value();
+    } else if (a == "--log") {
+      o.log = value();
+    } else if (a == "--strict") {
+      o.strict = true;
+    } else if (a == "--help" || a == "-h") {
+      Usage("the game without a screen");
+    } else {
+      Usage(("unknown option " + a).c_str());
+    }
+  }
+  if (o.frames >= 0 && o.seconds >= 0) Usage("give --frames or --seconds, not both");
+  return o;
+}
+
+std::string DefaultScene() {
+  auto& assets = engine::Assets::Instance();
+  const std::string main = assets.PathOf("scenes/main.scene.json");
+  if (FILE* f = std::fopen(main.c_str(), "rb")) {
+    std::fclose(f);
+    return main;
+  }
+  return assets.PathOf("scenes/demo.scene.json");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options opt = Parse(argc, argv);
+
+  FILE* logFile = nullptr;
+  if (!opt.log.empty()) {
+    logFile = std::fopen(opt.log.c_str(), "wb");
+    if (logFile == nullptr) {
+      std::fprintf(stderr, "brickguard-headless: %s: cannot write the log\n", opt.log.c_str());
+      return 2;
+    }
+    engine::AddLogSink([logFile](engine::LogLevel, std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), logFile);
+      std::fputc('\n', logFile);
+      std::fflush(logFile);
+    });
+  }
+  bool strictFailed = false;
+  if (opt.strict) engine::SetRuntimeErrorHook([&](std::string_view, std::string_view) { strictFailed = true; });
+
+  engine::SeedGlobalRandom(opt.seed);
+  engine::GetScreen() = engine::Screen{1080, 1920, 1.0f};
+  if (opt.store == "memory") {
+    engine::SetStore(engine::MakeMemoryStore());
+  } else {
+    engine::SetStore(engine::MakeSqliteStore(opt.store));
+  }
+  for (const auto& [key, value] : opt.setKeys) engine::Store().SetInt(key, value);
+
+  headless::InputScript input;
+  engine::SceneManager scenes;
+  try {
+    if (!opt.input.empty()) input = headless::LoadInputScript(opt.input);
+    scenes.Load(opt.scene.empty() ? DefaultScene() : opt.scene);
+  } catch (const engine::LoadError& e) {
+    std::fprintf(stderr, "brickguard-headless: %s\n", e.what());
+    return 1;
+  }
+
+  engine::Loop loop(scenes);
+  const float dt = static_cast<float>(opt.dt);
+  long long frames = opt.frames;
+  if (opt.seconds >= 0) frames = static_cast<long long>(std::llround(opt.seconds / opt.dt));
+  if (frames < 0) frames = 600;
+
+  int exitCode = 0;
+  try {
+    for (long long f = 0; f < frames; ++f) {
+      // Game time since load, before this frame: events due by then are delivered in this frame.
+      input.Deliver(engine::GetTime().time, loop, scenes);
+      loop.Frame(dt);
+      if (strictFailed) {
+        std::fprintf(stderr, "brickguard-headless: stopped at the first error (--strict), frame %lld\n", f);
+        exitCode = 3;
+        break;
+      }
+    }
+  } catch (const engine::LoadError& e) {  // a reload that failed
+    std::fprintf(stderr, "brickguard-headless: %s\n", e.what());
+    exitCode = 1;
+  }
+
+  if (!opt.dumpState.empty() && scenes.Active() != nullptr) {
+    if (!headless::WriteStateDump(opt.dumpState, *scenes.Active())) {
+      std::fprintf(stderr, "brickguard-headless: %s: cannot write the state dump\n", opt.dumpState.c_str());
+      exitCode = exitCode == 0 ? 2 : exitCode;
+    }
+  }
+  scenes.Unload();
+  if (logFile != nullptr) std::fclose(logFile);
+  return exitCode;
+}
