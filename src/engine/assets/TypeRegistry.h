@@ -122,6 +122,25 @@ class TypeBuilder {
     return *this;
   }
 
+  /// Lists every field of a registered record member as a field of this type, under the record's
+  /// own field names (providers expose the component they carry this way: flat in the JSON).
+  template <class M>
+  TypeBuilder& Inline(M T::*member) {
+    for (const FieldInfo* inner : M::StaticType().FieldsWithBases()) {
+      FieldInfo f;
+      f.name = inner->name;
+      f.load = [member, inner](void* obj, const Json& value, LoadContext& ctx) {
+        inner->load(&(static_cast<T*>(obj)->*member), value, ctx);
+      };
+      f.copy = [member, inner](void* dst, const void* src, const CloneMap& map) {
+        inner->copy(&(static_cast<T*>(dst)->*member), &(static_cast<const T*>(src)->*member), map);
+      };
+      f.save = [member, inner](const void* obj) { return inner->save(&(static_cast<const T*>(obj)->*member)); };
+      m_info.fields.push_back(std::move(f));
+    }
+    return *this;
+  }
+
   /// A method callable by name (buttons, animation events). Signature void().
   TypeBuilder& Method(const char* name, void (T::*method)()) {
     m_info.methods[name] = [method](void* obj) { (static_cast<T*>(obj)->*method)(); };
