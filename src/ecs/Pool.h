@@ -62,6 +62,9 @@ class PoolBase {
   /// Destroys the retired objects and makes their slots reusable.
   void ReleaseRetired();
 
+  /// Address of the component in a Live or Retired slot (null for tags).
+  virtual void* AddressAt(uint32_t slot) = 0;
+
   /// Queries that include this type; told about every attach and delete.
   std::vector<QueryCore*>& Queries() { return m_queries; }
 
@@ -163,6 +166,15 @@ class Pool final : public PoolBase {
     const uint32_t p = PageOf(slot);
     if (m_pages[p] == nullptr) m_pages[p] = std::allocator<T>().allocate(PageSize(p));
     return m_pages[p] + (slot - PageStart(p));
+  }
+
+  void* AddressAt(uint32_t slot) override {
+    if constexpr (kTag) {
+      (void)slot;
+      return nullptr;
+    } else {
+      return &At(slot);
+    }
   }
 
   void DestroyAt(uint32_t slot) override {

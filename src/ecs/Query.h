@@ -125,7 +125,8 @@ class Query final : public detail::QueryViewBase {
     if constexpr (detail::Pool<T>::kTag) {
       return pool->At(0);
     } else {
-      return pool->At((*m_columns[i])[k]);
+      (void)pool;
+      return *static_cast<T*>((*m_items[i])[k]);
     }
   }
 
@@ -164,7 +165,7 @@ class Query final : public detail::QueryViewBase {
   friend class World;
 
   Query(detail::QueryCore& core, detail::Pool<Ts>*... pools) : m_core(&core), m_pools(pools...) {
-    m_columns = {core.ColumnFor(pools)...};
+    m_items = {core.ItemsFor(pools)...};
   }
 
   template <class T>
@@ -203,7 +204,7 @@ class Query final : public detail::QueryViewBase {
 
   detail::QueryCore* m_core;
   std::tuple<detail::Pool<Ts>*...> m_pools;
-  std::array<const std::vector<uint32_t>*, sizeof...(Ts)> m_columns{};
+  std::array<const std::vector<void*>*, sizeof...(Ts)> m_items{};
 };
 
 }  // namespace ecs

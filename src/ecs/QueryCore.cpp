@@ -11,12 +11,13 @@ QueryCore::QueryCore(World& world, std::vector<PoolBase*> includes) : m_world(wo
   for (PoolBase* pool : m_includes) {
     if (!pool->IsTag()) m_columnPools.push_back(pool);
   }
-  m_columns.resize(m_columnPools.size());
+  m_slots.resize(m_columnPools.size());
+  m_items.resize(m_columnPools.size());
 }
 
-const std::vector<uint32_t>* QueryCore::ColumnFor(const PoolBase* pool) const {
+const std::vector<void*>* QueryCore::ItemsFor(const PoolBase* pool) const {
   for (size_t c = 0; c < m_columnPools.size(); ++c) {
-    if (m_columnPools[c] == pool) return &m_columns[c];
+    if (m_columnPools[c] == pool) return &m_items[c];
   }
   return nullptr;
 }
@@ -94,7 +95,8 @@ void QueryCore::Unlock() {
 }
 
 void QueryCore::ApplyPending() {
-  std::vector<Op> ops;
+  // Nothing below runs user code, so the spare list cannot be in use; reusing it keeps its capacity.
+  std::vector<Op>& ops = m_replay;
   ops.swap(m_pending);
   // Members that left go in one pass first, so a batch of removals costs O(size) and not
   // O(size) each. The replay below then sees exactly the list as it would have been.
@@ -117,6 +119,7 @@ void QueryCore::ApplyPending() {
       EraseAt(p);
     }
   }
+  ops.clear();
 }
 
 uint32_t QueryCore::PositionOf(Entity e) const {
@@ -135,9 +138,13 @@ void QueryCore::Append(Entity e) {
   assert(m_position[e.index] == kNoSlot);
   const uint32_t k = static_cast<uint32_t>(m_entities.size());
   m_entities.push_back(e);
-  for (size_t c = 0; c < m_columns.size(); ++c) {
-    const uint32_t slot = m_columnPools[c]->SlotOf(e.index);
-    m_columns[c].push_back(slot);
+  for (size_t c = 0; c < m_columnPools.size(); ++c) {
+    PoolBase& pool = *m_columnPools[c];
+    const uint32_t slot = pool.SlotOf(e.index);
+    // A member replayed after it already died (joined and left within one iteration) has no slot;
+    // the replay takes it out again at once.
+    m_slots[c].push_back(slot);
+    m_items[c].push_back(slot == kNoSlot ? nullptr : pool.AddressAt(slot));
     if (slot != k) ++m_mismatches;
   }
   m_position[e.index] = k;
@@ -150,7 +157,7 @@ void QueryCore::EraseAt(uint32_t position) {
 
 size_t QueryCore::MismatchesFrom(uint32_t first) const {
   size_t count = 0;
-  for (const std::vector<uint32_t>& column : m_columns) {
+  for (const std::vector<uint32_t>& column : m_slots) {
     for (uint32_t k = first; k < column.size(); ++k) count += column[k] != k ? 1 : 0;
   }
   return count;
@@ -168,13 +175,15 @@ void QueryCore::CompactFrom(uint32_t first) {
     }
     if (w != r) {
       m_entities[w] = e;
-      for (std::vector<uint32_t>& column : m_columns) column[w] = column[r];
+      for (std::vector<uint32_t>& column : m_slots) column[w] = column[r];
+      for (std::vector<void*>& column : m_items) column[w] = column[r];
       m_position[e.index] = w;
     }
     ++w;
   }
   m_entities.resize(w);
-  for (std::vector<uint32_t>& column : m_columns) column.resize(w);
+  for (std::vector<uint32_t>& column : m_slots) column.resize(w);
+  for (std::vector<void*>& column : m_items) column.resize(w);
   m_mismatches = m_mismatches - before + MismatchesFrom(first);
 }
 

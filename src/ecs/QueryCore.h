@@ -1,6 +1,7 @@
 // The shared state of a query: the entities that carry every included component type, in the order
-// they joined, and for each included type with storage the pool slot of each member's component
-// (a column). Typed views (Query<A, B>, Query<B, A>) read it; the world keeps it up to date.
+// they joined, and for each included type with storage a column: each member's pool slot and the
+// address of its component (pool pages never move, so the address holds while the component lives).
+// Typed views (Query<A, B>, Query<B, A>) read it; the world keeps it up to date.
 //
 // Order: an entity is appended when it starts to match; one that stops matching is taken out and the
 // others close up, keeping their relative order (a single removal costs O(size); removals collected
@@ -33,8 +34,8 @@ class QueryCore {
   const std::vector<PoolBase*>& Includes() const { return m_includes; }
   int Size() const { return static_cast<int>(m_entities.size()); }
   const Entity* Entities() const { return m_entities.data(); }
-  /// Column of pool slots for include `i`, or null when that type has no storage.
-  const std::vector<uint32_t>* ColumnFor(const PoolBase* pool) const;
+  /// Component addresses of the members for `pool`, or null when that type has no storage.
+  const std::vector<void*>* ItemsFor(const PoolBase* pool) const;
   /// Whether every member's slot equals its position in every column (members then sit in
   /// the pools in query order, and iteration can walk the pages directly).
   bool IsIdentity() const { return m_mismatches == 0; }
@@ -72,10 +73,12 @@ class QueryCore {
   World& m_world;
   std::vector<PoolBase*> m_includes;
   std::vector<PoolBase*> m_columnPools;
-  std::vector<std::vector<uint32_t>> m_columns;
+  std::vector<std::vector<uint32_t>> m_slots;  // per column
+  std::vector<std::vector<void*>> m_items;     // per column
   std::vector<Entity> m_entities;
   std::vector<uint32_t> m_position;  // entity index -> position, kNoSlot when absent
   std::vector<Op> m_pending;
+  std::vector<Op> m_replay;
   size_t m_mismatches = 0;
   int m_lock = 0;
   bool m_listedInWorld = false;

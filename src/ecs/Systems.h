@@ -54,7 +54,8 @@ class Systems {
     return Add(std::make_unique<T>(std::forward<Args>(args)...));
   }
 
-  /// Appends a system. Only before Init.
+  /// Appends a system (a concrete type or a plain ISystem; its steps are found either way). Only
+  /// before Init.
   template <class T>
     requires std::derived_from<T, ISystem>
   T& Add(std::unique_ptr<T> system) {
@@ -62,9 +63,9 @@ class Systems {
     Step step;
     step.name = std::string(detail::TypeName<T>());
     T* raw = system.get();
-    if constexpr (std::is_base_of_v<IInitSystem, T>) step.init = raw;
-    if constexpr (std::is_base_of_v<IRunSystem, T>) step.run = raw;
-    if constexpr (std::is_base_of_v<IDestroySystem, T>) step.destroy = raw;
+    step.init = StepOf<IInitSystem>(raw);
+    step.run = StepOf<IRunSystem>(raw);
+    step.destroy = StepOf<IDestroySystem>(raw);
     step.system = std::move(system);
     Append(std::move(step));
     return *raw;
@@ -118,6 +119,16 @@ class Systems {
     IDestroySystem* destroy = nullptr;
     std::string name;
   };
+
+  // Known at compile time for a concrete type; a system handed over as a plain ISystem is asked.
+  template <class Interface, class T>
+  static Interface* StepOf(T* system) {
+    if constexpr (std::is_base_of_v<Interface, T>) {
+      return system;
+    } else {
+      return dynamic_cast<Interface*>(system);
+    }
+  }
 
   void Append(Step step);
   void RequireNotStarted(std::string_view what) const;

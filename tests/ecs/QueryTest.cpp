@@ -117,6 +117,7 @@ TEST(EcsQuery, MembershipChangesDuringIterationApplyWhenItEnds) {
     world.Add<B>(e[i]);
   }
   const ecs::Entity joiner = world.NewEntity();
+  ecs::Entity newcomer;
 
   std::vector<int> seen;
   for (int k : q) {
@@ -128,12 +129,17 @@ TEST(EcsQuery, MembershipChangesDuringIterationApplyWhenItEnds) {
       world.Add(joiner, A{99});
       world.Del<A>(e[3]);  // leaves and comes back: ends up last
       world.Add(e[3], A{33});
+      newcomer = world.NewEntity();  // takes the slot entity 2 just freed
+      world.Add(newcomer, A{44});
     }
   }
-  // Entity 2 was destroyed mid-loop, yet its position still read its last value, never another's.
+  EXPECT_EQ(newcomer.index, e[2].index);
+  // Entity 2 was destroyed mid-loop, yet its position still read its last value, never the
+  // newcomer's; entity 3 likewise read the component it had when the loop began.
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(Members(q), (std::vector<ecs::Entity>{e[1], joiner, e[3]}));
+  EXPECT_EQ(Members(q), (std::vector<ecs::Entity>{e[1], joiner, e[3], newcomer}));
   EXPECT_EQ(q.Get<A>(2).value, 33);
+  EXPECT_EQ(q.Get<A>(3).value, 44);
 }
 
 TEST(EcsQuery, NestedIterationsDeferUntilTheOuterEnds) {

@@ -165,7 +165,8 @@ TEST(EcsSystems, StepsRunInOrderAndAFailingRunEndsOnlyThatPass) {
   {
     ecs::Systems group(world);
     Step& first = group.Add<Step>("first", &trace);
-    group.Add<InitOnly>(&trace);
+    std::unique_ptr<ecs::ISystem> erased = std::make_unique<InitOnly>(&trace);
+    group.Add(std::move(erased));
     Step& second = group.Add(std::make_unique<Step>("second", &trace));
     Step& third = group.Add<Step>("third", &trace);
     first.peer = &third;
