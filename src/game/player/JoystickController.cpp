@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/KeyboardStick.h"
 #include "game/player/JoystickMovement.h"
