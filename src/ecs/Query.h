@@ -107,6 +107,10 @@ class Query final : public detail::QueryViewBase {
   static_assert(detail::kDistinct<Ts...>, "a query names each component type once");
 
  public:
+  // The world owns the one view of each type list; hold it by reference or pointer.
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
   int size() const { return m_core->Size(); }
   bool empty() const { return m_core->Size() == 0; }
 

@@ -12,7 +12,8 @@
 //   };
 //
 // Each entry is (pointer type) name. Fields of other kinds are declared as usual and keep the values
-// the constructor gave them.
+// the constructor gave them. A system derived from another that has ECS_FIELDS and adds fields of
+// its own writes InjectFields by hand and calls the base's first.
 #pragma once
 
 #include "ecs/Injector.h"
