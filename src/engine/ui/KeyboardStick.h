@@ -1,13 +1,14 @@
-// The desktop's keyboard stand-in for the on-screen joystick: arrows/WASD as a vector of length at
-// most 1 (x right, y up on the screen). Front ends write it each frame; the joystick script reads it
-// when no finger is steering. Always (0, 0) on phones.
+// The desktop's keyboard as a second joystick: arrow keys / WASD folded into one input vector.
 #pragma once
 
 #include "engine/math/Types.h"
 
 namespace engine {
 
-Vec2 KeyboardStick();
-void SetKeyboardStick(Vec2 v);
+/// The keyboard joystick vector: x to the right, y up on the screen, length at most 1; (0, 0) while
+/// no direction key is held. The desktop front end writes it once per frame, before Loop::Frame;
+/// the joystick script reads it as a fallback when no touch drives it. Always (0, 0) on the web and
+/// headless (nobody writes it there).
+Vec2& KeyboardStick();
 
 }  // namespace engine

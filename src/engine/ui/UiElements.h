@@ -1,4 +1,6 @@
 // The UI's data components. Drawing is the renderer's; these only hold what is shown.
+// Draw order inside a canvas is hierarchy order (depth first, later siblings on top); canvases draw
+// by sortOrder, then in creation order.
 #pragma once
 
 #include <string>
@@ -10,6 +12,9 @@
 namespace engine {
 
 /// Root of a screen-overlay UI. Children with RectTransforms are laid out in canvas units.
+/// The canvas drives its own node: at the screen's centre, scaled by ScaleFactor(), so that world
+/// space under it is screen pixels (origin bottom left). A RectTransform on the canvas object itself
+/// is ignored (the canvas rectangle is always the whole screen).
 class Canvas : public Component {
   BG_COMPONENT(Canvas, Component)
 
@@ -19,15 +24,20 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;
   int sortOrder = 0;
 
-  /// Canvas units → screen pixels.
+  /// Canvas units → screen pixels, for the current engine::GetScreen().
   float ScaleFactor() const;
   /// The canvas size in canvas units for the current screen.
   Vec2 CanvasSize() const;
+  /// Places the canvas node for the current screen (cheap when nothing changed).
+  void ApplyToNode();
+
+ protected:
+  void OnCreated() override { ApplyToNode(); }
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
-/// A sprite (or plain colour) rectangle; fill amount for bars.
+/// A sprite (or plain colour) rectangle; fill amount for bars and dials.
 class Image : public Component {
   BG_COMPONENT(Image, Component)
 
@@ -36,28 +46,34 @@ class Image : public Component {
   Color color{1.0f};
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1.0f;
-  int fillOrigin = 0;  ///< Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top ...
+  /// Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 top, 1 right, 2 bottom, 3 left.
+  int fillOrigin = 0;
+  bool fillClockwise = true;  ///< Radial360 only
   bool raycastTarget = true;
   bool preserveAspect = false;
 
   float FillAmount() const { return fillAmount; }
   void SetFillAmount(float f) { fillAmount = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
   void SetSprite(std::string name) { sprite = std::move(name); }
+  Color GetColor() const { return color; }
+  void SetColor(Color c) { color = c; }
 };
 
 enum class TextAlign { Left, Center, Right };
 
-/// Screen text label.
+/// Screen text label, laid out inside its RectTransform: aligned horizontally by `align`, centred
+/// vertically; '\n' starts a new line. UTF-8; Latin and Cyrillic glyphs are available.
 class Text : public Component {
   BG_COMPONENT(Text, Component)
 
  public:
   std::string text;
-  float fontSize = 48.0f;  ///< canvas units
+  float fontSize = 48.0f;  ///< canvas units of the line height
   Color color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
   bool raycastTarget = false;
+  Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  ///< alpha 0: no outline
 
   const std::string& GetText() const { return text; }
   void SetText(std::string t) { text = std::move(t); }
@@ -65,7 +81,8 @@ class Text : public Component {
   void SetColor(Color c) { color = c; }
 };
 
-/// World-space text label (price tags on the floor pads), drawn in the 3-D scene at its node.
+/// World-space text label (price tags on the floor pads), drawn in the 3-D scene in its node's local
+/// x-y plane (x right, y up), read from the node's −z side, e.g. by a camera sharing its rotation.
 class WorldText : public Component {
   BG_COMPONENT(WorldText, Component)
 
@@ -74,6 +91,8 @@ class WorldText : public Component {
   float fontSize = 1.0f;  ///< world units of the line height
   Color color{1.0f};
   TextAlign align = TextAlign::Center;
+  bool bold = true;
+  Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  ///< alpha 0: no outline
 
   const std::string& GetText() const { return text; }
   void SetText(std::string t) { text = std::move(t); }
@@ -81,7 +100,9 @@ class WorldText : public Component {
   void SetColor(Color c) { color = c; }
 };
 
-/// A button: a click (pointer down and up on it) calls `method` on the scripts of `target`.
+/// A button: a click (pointer down on it, then up while still over it) calls `method` on the scripts
+/// of `target` through SceneObject::SendMessage. Needs a raycast target (an Image) on its object or a
+/// child to be hit.
 class Button : public Script {
   BG_COMPONENT(Button, Script)
 
@@ -93,8 +114,15 @@ class Button : public Script {
   bool HandlesPointer() const override { return true; }
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
-  /// Calls the bound method as a click would (the headless runner's "click").
+  /// Calls the bound method as a click would (the headless runner's "click"). Throws
+  /// std::runtime_error when the target is missing or nothing on it has the method (the frame loop
+  /// reports it as a runtime error).
   void Click();
+  /// Held down by a pointer right now (the renderer darkens it).
+  bool IsPressed() const { return m_pressed; }
+
+ protected:
+  void OnDisable() override { m_pressed = false; }
 
  private:
   bool m_pressed = false;
