@@ -8,6 +8,10 @@
 //   back with strtof/strtod. At a power of two the gap below a value is half the gap above, so the
 //   nearest candidate can miss while the next one up still reads back; that neighbour is tried too.
 //   (std::to_chars would do this, but the web build's C++ library lacks it for floating point.)
+// g++ -O3 warns that measuring with snprintf(nullptr, 0, ...) "truncates"; that is the point of it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
 #include "engine/math/Format.h"
 
 #include <cmath>
