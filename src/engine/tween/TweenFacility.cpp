@@ -170,8 +170,9 @@ void Capture(TweenRecord& t, Handled* h) {
     case TweenKind::Scale:
     case TweenKind::Punch: t.from = V4(static_cast<SceneNode*>(h)->LocalScale()); break;
     case TweenKind::ScaleAxis: t.from.x = static_cast<SceneNode*>(h)->LocalScale()[t.axis]; break;
-    case TweenKind::AnchorX: t.from.x = static_cast<RectTransform*>(h)->anchoredPosition.x; break;
-    case TweenKind::Anchor: t.from = V4(static_cast<RectTransform*>(h)->anchoredPosition); break;
+    // The accessor reconciles the rectangle with its node first (either may have moved last).
+    case TweenKind::AnchorX: t.from.x = static_cast<RectTransform*>(h)->AnchoredPosition().x; break;
+    case TweenKind::Anchor: t.from = V4(static_cast<RectTransform*>(h)->AnchoredPosition()); break;
     case TweenKind::RectLocalMove: t.from = V4(static_cast<RectTransform*>(h)->Node().LocalPosition()); break;
     case TweenKind::TextColor: t.from = static_cast<Text*>(h)->GetColor(); break;
     case TweenKind::WorldTextColor: t.from = static_cast<WorldText*>(h)->GetColor(); break;
@@ -207,10 +208,14 @@ void Apply(TweenRecord& t, Handled* h, float e) {
     case TweenKind::Punch:
       static_cast<SceneNode*>(h)->SetLocalScale(Vec3(t.from) + Vec3(t.to) * PunchWave(e, t.vibrations, t.elasticity));
       break;
-    case TweenKind::AnchorX: static_cast<RectTransform*>(h)->anchoredPosition.x = mix1; break;
+    case TweenKind::AnchorX: {
+      auto* rect = static_cast<RectTransform*>(h);
+      rect->SetAnchoredPosition(Vec2(mix1, rect->AnchoredPosition().y));
+      break;
+    }
     case TweenKind::Anchor: {
       const Vec3 v = mix3();
-      static_cast<RectTransform*>(h)->anchoredPosition = Vec2(v.x, v.y);
+      static_cast<RectTransform*>(h)->SetAnchoredPosition(Vec2(v.x, v.y));
       break;
     }
     case TweenKind::RectLocalMove: static_cast<RectTransform*>(h)->Node().SetLocalPosition(mix3()); break;

@@ -51,7 +51,8 @@ class TweenHandle {
 
   /// True while the tween waits for its delay or runs.
   bool IsActive() const;
-  /// Stops the tween where it is; its completion callback never runs. Safe from any callback.
+  /// Stops the tween where it is; its completion callback never runs, not even when the tween reached
+  /// its end in this update and waits for its turn to call back. Safe from any callback.
   void Kill();
 
   /// Easing curve (default kDefaultEase; PunchScale defaults to Linear).
@@ -128,9 +129,11 @@ class TweenFacility {
   TweenHandle PunchScale(SceneNode& node, Vec3 punch, float duration, int vibrations = 10, float elasticity = 1.0f);
 
   // --- UI ---------------------------------------------------------------------------------
+  /// The rectangle's anchored position (x only, or both); the node follows at once.
   TweenHandle AnchorMoveX(RectTransform& rect, float to, float duration);
   TweenHandle AnchorMove(RectTransform& rect, Vec2 to, float duration);
-  /// The rectangle's node local position (the tween belongs to the rectangle for KillAll).
+  /// The rectangle's node local position (offset from the parent rectangle's pivot); the anchored
+  /// position follows. The tween belongs to the rectangle for KillAll.
   TweenHandle LocalMove(RectTransform& rect, Vec3 to, float duration);
   /// Colour of a screen or world label; channels are clamped to [0, 1] on the way.
   TweenHandle ColorTo(Text& label, Color to, float duration);
