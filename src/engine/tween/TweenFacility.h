@@ -43,8 +43,9 @@ struct TweenCore;
 /// scene reload), it reads as inactive and every call on it does nothing.
 ///
 /// The setters are meant to be chained right where the tween is started, e.g.
-/// `tweens.LocalMove(node, to, 0.4f).SetEase(Ease::InCubic).OnComplete(fn)`; they take effect at once,
-/// and the tween first advances at the next TweenFacility::Update.
+/// `tweens.LocalMove(node, to, 0.4f).SetEase(Ease::InCubic).OnComplete(fn)`; they take effect at once.
+/// The tween first advances at the next TweenFacility::Update, by that update's whole delta: one made
+/// during a frame before step 7 counts that frame; one made by a callback of step 7 starts next frame.
 class TweenHandle {
  public:
   TweenHandle() = default;
