@@ -1,6 +1,429 @@
+// The physics step: integrate, push out, report triggers.
+//
+// Assumes a flat game: bodies slide on the ground plane y = 0 and bump into boxes, capsules and
+// spheres; nothing spins (the solver only translates), and there is no friction or restitution: a
+// contact simply removes the velocity that points into it.
+//
+// Each step rebuilds its view of the scene from the component registry (creation order): the bodies
+// first, so velocities move their nodes; then every active collider becomes a proxy with its world
+// shape. Push-out works on the proxies (a push moves all proxies of the body), and the bodies' nodes
+// are written once at the end. Bodies nested under other bodies are pushed independently; their
+// colliders see the parent's push from the next step on.
+//
+// Broad phase: sweep and prune (SweepAndPrune.h), rebuilt at every step. The play area is a flat
+// field of small movers plus a few long boxes (the wall, props); sorting a few hundred bounds along
+// the axis of largest spread is a few microseconds, needs no cell size to tune (a uniform grid would,
+// and the wall would fill a row of its cells), and needs no state to keep in step with objects that
+// appear, vanish or teleport. It runs twice: on solid proxies (pairs with a simulated body only) for
+// the push-out, and on all proxies after it (pairs with a trigger only) for the trigger overlaps.
+//
+// Triggers: the overlapping pairs of this step are merged with the open pairs of the last step
+// (both sorted by the pair's collider sequences) into leave / enter / stay events, which are
+// collected first and delivered afterwards; every delivery re-checks its handles, since callbacks
+// may disable, deactivate or destroy anything. A collider deleted between steps ends its pairs from
+// OnColliderRemoved, while it still exists.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Script.h"
+
 namespace engine {
+namespace {
+
+/// Penetration below this is left alone, so resting contacts do not jitter.
+constexpr float kSlop = 1e-4f;
+/// Bounds of solid proxies grow by this for the push-out broad phase, so a neighbour that a push
+/// moves a little is still considered.
+constexpr float kSolverMargin = 0.05f;
+
+Aabb Grow(const Aabb& b, float by) { return {b.min - Vec3(by), b.max + Vec3(by)}; }
+
+bool UsableCollider(const Collider* c) {
+  return c != nullptr && c->IsActiveAndEnabled() && !c->Object().IsDestroyed();
+}
+
+void RemoveVelocityInto(RigidBody& body, Vec3 into) {
+  Vec3 v = body.Velocity();
+  const float along = glm::dot(v, into);
+  if (along > 0.0f) body.SetVelocity(v - into * along);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : m_scene(scene) {}
+
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step(float /*fixedDeltaTime*/) {}
+
+void PhysicsWorld::Step(float fixedDeltaTime) {
+  if (m_stepping) return;
+  m_stepping = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_stepping};
+  ++m_stepCounter;
+
+  GatherBodies();
+  Integrate(std::max(0.0f, fixedDeltaTime));
+  GatherColliders();
+  ResolveContacts();
+  WriteBodyPositions();
+  FindTriggerPairs();
+  DeliverPending();
+}
+
+// ---- bodies and proxies ------------------------------------------------------------------------
+
+void PhysicsWorld::GatherBodies() {
+  m_bodies.clear();
+  for (Component* c : m_scene.ComponentsOfType(RigidBody::StaticType())) {
+    if (c == nullptr || c->IsDestroyed()) continue;
+    auto* body = static_cast<RigidBody*>(c);
+    if (body->Object().IsDestroyed() || !body->Object().ActiveInHierarchy()) continue;
+    BodyState state;
+    state.body = body;
+    state.simulated = body->IsSimulated();
+    state.free = body->FreeAxes();
+    state.inverseMass = state.simulated ? 1.0f / (body->mass > 0.0f ? body->mass : 1.0f) : 0.0f;
+    state.grounded = state.simulated && body->useGravity && m_groundPlane;
+    body->m_solverStep = m_stepCounter;
+    body->m_solverIndex = static_cast<int32_t>(m_bodies.size());
+    m_bodies.push_back(state);
+  }
+}
+
+void PhysicsWorld::Integrate(float dt) {
+  for (BodyState& state : m_bodies) {
+    if (!state.simulated) continue;
+    RigidBody& body = *state.body;
+    Vec3 v = body.Velocity();
+    if (body.useGravity) v += m_gravity * dt * state.free;
+    body.SetVelocity(v);
+    const Vec3 move = v * dt * state.free;
+    if (move.x != 0.0f || move.y != 0.0f || move.z != 0.0f) {
+      SceneNode& node = body.Node();
+      node.SetPosition(node.Position() + move);
+    }
+  }
+}
+
+void PhysicsWorld::GatherColliders() {
+  m_proxies.clear();
+  for (Component* c : m_scene.ComponentsOfType(Collider::StaticType())) {
+    if (c == nullptr || c->IsDestroyed()) continue;
+    auto* collider = static_cast<Collider*>(c);
+    if (!UsableCollider(collider)) continue;
+    Proxy proxy;
+    proxy.collider = collider;
+    proxy.trigger = collider->isTrigger;
+    proxy.sequence = collider->Sequence();
+    if (RigidBody* body = collider->AttachedBody()) {
+      proxy.owner = &body->Object();
+      if (body->m_solverStep == m_stepCounter) proxy.body = body->m_solverIndex;
+    } else {
+      proxy.owner = &collider->Object();
+    }
+    proxy.shape = collider->ComputeWorldShape();
+    m_proxies.push_back(proxy);
+  }
+
+  // Each body's proxies as one contiguous run of m_proxyOrder (counting sort by body).
+  for (BodyState& b : m_bodies) b.proxyCount = 0;
+  for (const Proxy& p : m_proxies)
+    if (p.body >= 0) ++m_bodies[p.body].proxyCount;
+  uint32_t start = 0;
+  for (BodyState& b : m_bodies) {
+    b.firstProxy = start;
+    start += b.proxyCount;
+    b.proxyCount = 0;
+  }
+  m_proxyOrder.resize(start);
+  for (uint32_t i = 0; i < m_proxies.size(); ++i) {
+    const int32_t body = m_proxies[i].body;
+    if (body < 0) continue;
+    BodyState& b = m_bodies[body];
+    m_proxyOrder[b.firstProxy + b.proxyCount++] = i;
+  }
+}
+
+// ---- push-out ----------------------------------------------------------------------------------
+
+void PhysicsWorld::MoveBody(BodyState& body, Vec3 delta) {
+  delta *= body.free;
+  if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) return;
+  body.delta += delta;
+  for (uint32_t k = 0; k < body.proxyCount; ++k) m_proxies[m_proxyOrder[body.firstProxy + k]].shape.Translate(delta);
+}
+
+void PhysicsWorld::ResolveContacts() {
+  m_bounds.clear();
+  m_boundsProxy.clear();
+  m_eligible.clear();
+  for (uint32_t i = 0; i < m_proxies.size(); ++i) {
+    const Proxy& p = m_proxies[i];
+    if (p.trigger) continue;
+    m_bounds.push_back(Grow(p.shape.bounds, kSolverMargin));
+    m_boundsProxy.push_back(i);
+    m_eligible.push_back(p.body >= 0 && m_bodies[p.body].simulated ? 1 : 0);
+  }
+  m_broadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
+
+  m_contacts.clear();
+  for (const auto& [bi, bj] : m_candidates) {
+    uint32_t i = m_boundsProxy[bi];
+    uint32_t j = m_boundsProxy[bj];
+    if (m_proxies[i].owner == m_proxies[j].owner) continue;
+    if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
+    m_contacts.emplace_back(i, j);
+  }
+  std::sort(m_contacts.begin(), m_contacts.end(), [&](const auto& x, const auto& y) {
+    const uint64_t xa = m_proxies[x.first].sequence;
+    const uint64_t ya = m_proxies[y.first].sequence;
+    if (xa != ya) return xa < ya;
+    return m_proxies[x.second].sequence < m_proxies[y.second].sequence;
+  });
+
+  for (int iteration = 0; iteration < m_iterations; ++iteration) {
+    for (const auto& [i, j] : m_contacts) {
+      const Proxy& a = m_proxies[i];
+      const Proxy& b = m_proxies[j];
+      ShapeContact contact;
+      if (!CollideShapes(a.shape, b.shape, 0.0f, contact) || contact.depth <= kSlop) continue;
+      BodyState* bodyA = a.body >= 0 ? &m_bodies[a.body] : nullptr;
+      BodyState* bodyB = b.body >= 0 ? &m_bodies[b.body] : nullptr;
+      const float inverseA = bodyA != nullptr ? bodyA->inverseMass : 0.0f;
+      const float inverseB = bodyB != nullptr ? bodyB->inverseMass : 0.0f;
+      const float total = inverseA + inverseB;
+      if (total <= 0.0f) continue;
+      if (inverseA > 0.0f) {
+        MoveBody(*bodyA, -contact.normal * (contact.depth * inverseA / total));
+        RemoveVelocityInto(*bodyA->body, contact.normal);
+      }
+      if (inverseB > 0.0f) {
+        MoveBody(*bodyB, contact.normal * (contact.depth * inverseB / total));
+        RemoveVelocityInto(*bodyB->body, -contact.normal);
+      }
+    }
+    ApplyGround();
+  }
+}
+
+void PhysicsWorld::ApplyGround() {
+  for (BodyState& state : m_bodies) {
+    if (!state.grounded || state.free.y == 0.0f) continue;
+    float lowest = 0.0f;
+    bool hasSolid = false;
+    for (uint32_t k = 0; k < state.proxyCount; ++k) {
+      const Proxy& p = m_proxies[m_proxyOrder[state.firstProxy + k]];
+      if (p.trigger) continue;
+      lowest = hasSolid ? std::min(lowest, p.shape.bounds.min.y) : p.shape.bounds.min.y;
+      hasSolid = true;
+    }
+    if (!hasSolid) lowest = state.body->Node().Position().y + state.delta.y;
+    if (lowest >= 0.0f) continue;
+    MoveBody(state, Vec3(0.0f, -lowest, 0.0f));
+    RemoveVelocityInto(*state.body, -kVecUp);
+  }
+}
+
+void PhysicsWorld::WriteBodyPositions() {
+  for (BodyState& state : m_bodies) {
+    const Vec3 d = state.delta;
+    if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) continue;
+    SceneNode& node = state.body->Node();
+    node.SetPosition(node.Position() + d);
+  }
+}
+
+// ---- triggers ----------------------------------------------------------------------------------
+
+void PhysicsWorld::FindTriggerPairs() {
+  m_bounds.clear();
+  m_eligible.clear();
+  for (const Proxy& p : m_proxies) {
+    m_bounds.push_back(Grow(p.shape.bounds, kContactOffset));
+    m_eligible.push_back(p.trigger ? 1 : 0);
+  }
+  m_broadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
+
+  m_current.clear();
+  for (auto [i, j] : m_candidates) {
+    if (m_proxies[i].owner == m_proxies[j].owner) continue;
+    if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
+    const Proxy& a = m_proxies[i];
+    const Proxy& b = m_proxies[j];
+    ShapeContact contact;
+    if (!CollideShapes(a.shape, b.shape, kContactOffset, contact)) continue;
+    PairRecord record;
+    record.key = {a.sequence, b.sequence};
+    record.first = a.collider;
+    record.second = b.collider;
+    record.firstOwner = a.owner;
+    record.secondOwner = b.owner;
+    m_current.push_back(record);
+  }
+  std::sort(m_current.begin(), m_current.end(),
+            [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+
+  // Merge with the open pairs: leaves go out first, enters and stays after, each in key order.
+  m_pending.clear();
+  m_laterEvents.clear();
+  m_nextPairs.clear();
+  size_t i = 0;
+  size_t j = 0;
+  while (i < m_pairs.size() || j < m_current.size()) {
+    if (j == m_current.size() || (i < m_pairs.size() && m_pairs[i].key < m_current[j].key)) {
+      m_pending.push_back({EventKind::Leave, m_pairs[i], false});
+      ++i;
+    } else if (i == m_pairs.size() || m_current[j].key < m_pairs[i].key) {
+      m_nextPairs.push_back(m_current[j]);
+      m_laterEvents.push_back({EventKind::Enter, m_current[j], false});
+      ++j;
+    } else {
+      PairRecord record = m_current[j];
+      record.entered = m_pairs[i].entered;
+      m_nextPairs.push_back(record);
+      m_laterEvents.push_back({record.entered ? EventKind::Stay : EventKind::Enter, record, false});
+      ++i;
+      ++j;
+    }
+  }
+  m_pairs.swap(m_nextPairs);
+  m_pending.insert(m_pending.end(), m_laterEvents.begin(), m_laterEvents.end());
+}
+
+PhysicsWorld::PairRecord* PhysicsWorld::FindPair(const PairKey& key) {
+  auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), key,
+                             [](const PairRecord& r, const PairKey& k) { return r.key < k; });
+  return it != m_pairs.end() && it->key == key ? &*it : nullptr;
+}
+
+bool PhysicsWorld::PairStillUsable(const PairKey& key) const {
+  auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), key,
+                             [](const PairRecord& r, const PairKey& k) { return r.key < k; });
+  if (it == m_pairs.end() || !(it->key == key)) return false;
+  return UsableCollider(it->first.Get()) && UsableCollider(it->second.Get());
+}
+
+void PhysicsWorld::DeliverPending() {
+  // m_pending keeps its size while callbacks run (removals only mark entries done).
+  for (size_t i = 0; i < m_pending.size(); ++i) {
+    if (m_pending[i].done) continue;
+    m_pending[i].done = true;
+    const EventKind kind = m_pending[i].kind;
+    if (kind == EventKind::Leave) {
+      const PairRecord record = m_pending[i].record;
+      if (record.entered) DeliverEvent(EventKind::Leave, record);
+      continue;
+    }
+    const PairKey key = m_pending[i].record.key;
+    if (!PairStillUsable(key)) continue;
+    PairRecord* record = FindPair(key);
+    if (kind == EventKind::Enter) record->entered = true;
+    const PairRecord copy = *record;
+    DeliverEvent(kind, copy);
+  }
+  m_pending.clear();
+}
+
+void PhysicsWorld::DeliverEvent(EventKind kind, const PairRecord& record) {
+  DeliverSide(kind, record, true);
+  DeliverSide(kind, record, false);
+}
+
+void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool firstSide) {
+  const Ref<Collider>& selfRef = firstSide ? record.first : record.second;
+  const Ref<Collider>& otherRef = firstSide ? record.second : record.first;
+  const Ref<SceneObject>& selfOwnerRef = firstSide ? record.firstOwner : record.secondOwner;
+  const Ref<SceneObject>& otherOwnerRef = firstSide ? record.secondOwner : record.firstOwner;
+  Collider* self = selfRef.Get();
+  if (self == nullptr || otherRef.Get() == nullptr) return;
+
+  SceneObject* recipients[2] = {&self->Object(), selfOwnerRef.Get()};
+  if (recipients[1] == recipients[0]) recipients[1] = nullptr;
+  std::vector<Ref<Script>> scripts;
+  for (SceneObject* object : recipients) {
+    if (object == nullptr) continue;
+    for (const auto& c : object->Components())
+      if (auto* s = SceneObject::As<Script>(c.get())) scripts.emplace_back(s);
+  }
+
+  for (const Ref<Script>& ref : scripts) {
+    Script* script = ref.Get();
+    if (script == nullptr || script->IsDestroyed()) continue;
+    // Anything may have changed in the callbacks before this one.
+    Collider* other = otherRef.Get();
+    if (other == nullptr || selfRef.Get() == nullptr) return;
+    // An enter or stay, once begun, reaches both sides even if a callback disabled or destroyed a
+    // side (its leave follows at the next step or at removal); a pair ended by a deletion stops here.
+    if (kind != EventKind::Leave && FindPair(record.key) == nullptr) return;
+    SceneObject* otherOwner = otherOwnerRef.Get();
+    if (otherOwner == nullptr) otherOwner = &other->Object();
+    TriggerContact contact;
+    contact.other = other;
+    contact.otherObject = otherOwner;
+    contact.otherTag = otherOwner->Tag();
+    switch (kind) {
+      case EventKind::Enter:
+        Scene::Guard("OnTriggerEnter", [&] { script->OnTriggerEnter(contact); });
+        break;
+      case EventKind::Stay:
+        Scene::Guard("OnTriggerStay", [&] { script->OnTriggerStay(contact); });
+        break;
+      case EventKind::Leave:
+        Scene::Guard("OnTriggerLeave", [&] { script->OnTriggerLeave(contact); });
+        break;
+    }
+  }
+}
+
+void PhysicsWorld::OnColliderRemoved(Collider& collider) {
+  const uint64_t seq = collider.Sequence();
+  const auto involves = [seq](const PairKey& k) { return k.first == seq || k.second == seq; };
+  std::vector<PairRecord> ended;
+  for (PendingEvent& e : m_pending) {
+    if (e.done || e.kind != EventKind::Leave || !involves(e.record.key)) continue;
+    e.done = true;
+    if (e.record.entered) ended.push_back(e.record);
+  }
+  for (const PairRecord& r : m_pairs)
+    if (involves(r.key) && r.entered) ended.push_back(r);
+  m_pairs.erase(std::remove_if(m_pairs.begin(), m_pairs.end(), [&](const PairRecord& r) { return involves(r.key); }),
+                m_pairs.end());
+  std::sort(ended.begin(), ended.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+  for (const PairRecord& r : ended) DeliverEvent(EventKind::Leave, r);
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool hitTriggers) const {
+  const float len = glm::length(ray.direction);
+  if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
+  const Vec3 dir = ray.direction / len;
+  bool found = false;
+  float best = maxDistance;
+  for (Component* c : m_scene.ComponentsOfType(Collider::StaticType())) {
+    if (c == nullptr || c->IsDestroyed()) continue;
+    auto* collider = static_cast<Collider*>(c);
+    if (!UsableCollider(collider) || (collider->isTrigger && !hitTriggers)) continue;
+    float distance = 0.0f;
+    Vec3 normal{0.0f};
+    if (!RaycastShape(collider->ComputeWorldShape(), ray.origin, dir, best, distance, normal)) continue;
+    if (found && distance >= best) continue;
+    found = true;
+    best = distance;
+    hit.collider = collider;
+    hit.body = collider->AttachedBody();
+    hit.point = ray.origin + dir * distance;
+    hit.normal = normal;
+    hit.distance = distance;
+  }
+  return found;
+}
+
 }  // namespace engine

@@ -1,18 +1,179 @@
-// Placeholder interface: the frame loop's entry point; the facility is being written.
+// The physics facility of a scene: moves rigid bodies, keeps them out of solid colliders and reports
+// trigger overlaps to scripts. Frame step 3 calls Step() once per fixed step, after the scripts'
+// OnFixedStep.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/math/Types.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/SweepAndPrune.h"
+#include "engine/physics/WorldShape.h"
 
 namespace engine {
 
 class Scene;
+class SceneObject;
+class Collider;
+class RigidBody;
+struct TriggerContact;
+
+struct RaycastHit {
+  Collider* collider = nullptr;  ///< the collider hit (valid until the end of the frame)
+  RigidBody* body = nullptr;     ///< its body, or null for a static collider
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};  ///< surface normal at the hit, facing the ray's origin side
+  float distance = 0.0f;
+};
 
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(Scene& scene) : m_scene(scene) {}
+  explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// One fixed step of `fixedDeltaTime` seconds:
+  ///  1. every simulated body (active, enabled, not kinematic) adds gravity (when it uses it) to its
+  ///     velocity and moves by velocity × dt, frozen axes excepted;
+  ///  2. bodies are pushed out of solid colliders (enabled, active, not triggers) of other objects and
+  ///     out of each other, by the minimum translation, a few iterations; a static collider or a
+  ///     kinematic body pushes fully, two simulated bodies share the push by mass (half each when
+  ///     equal); the velocity loses the part that points into the contact; the ground plane y = 0
+  ///     holds bodies that use gravity;
+  ///  3. trigger callbacks run (see below).
+  /// Called again from inside one of its own callbacks, it does nothing.
+  ///
+  /// Triggers. A pair is a trigger collider and any other active, enabled collider (trigger or not)
+  /// whose owner differs — a collider's owner is its body's object, or its own object when static; so
+  /// a body's colliders never pair with each other. Two triggers overlapping make one pair. Touching
+  /// within kContactOffset counts as overlapping. Per step, each pair yields exactly one of:
+  ///   OnTriggerEnter — the first step it overlaps;
+  ///   OnTriggerStay  — every later step it still overlaps;
+  ///   OnTriggerLeave — the first step it no longer does, or a side got disabled, deactivated or
+  ///                    destroyed (at the next step), or at once when a side's collider is deleted
+  ///                    (end of frame), while it still exists.
+  /// Every Enter is followed by exactly one Leave. Order: all leaves of the step, then enters and stays,
+  /// each by the pair's creation order (the lower Collider::Sequence() of the two, then the higher).
+  /// Each pair notifies the side of the older collider first, then the other; a side is the scripts
+  /// of the collider's object, then those of its body's object if that is another one. Every script
+  /// that is not destroyed hears it, enabled or not, so enter and leave pair up across a disable. The
+  /// contact names the other collider, its owner and the owner's tag. An enter or stay is skipped
+  /// when, by the time its turn comes, a side was disabled, deactivated or destroyed by an earlier
+  /// callback (a skipped enter has no leave); once begun, it reaches both sides.
   void Step(float fixedDeltaTime);
 
+  /// Nearest collider along the ray within `maxDistance` (world units; the ray's direction is
+  /// normalised). Colliders the ray starts inside are not hit; the ground plane is not a collider
+  /// (use IntersectRayPlane). Triggers are hit unless `hitTriggers` is false.
+  bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool hitTriggers = true) const;
+
+  /// Gravity in units per second squared, (0, -9.81, 0) by default.
+  Vec3 Gravity() const { return m_gravity; }
+  void SetGravity(Vec3 gravity) { m_gravity = gravity; }
+  /// Whether the plane y = 0 holds bodies that use gravity (on by default): a body's lowest point
+  /// (of its solid colliders; its node when it has none) is kept at or above it.
+  bool GroundPlane() const { return m_groundPlane; }
+  void SetGroundPlane(bool on) { m_groundPlane = on; }
+  /// Push-out passes per step (4 by default, at least 1).
+  int SolverIterations() const { return m_iterations; }
+  void SetSolverIterations(int iterations) { m_iterations = iterations < 1 ? 1 : iterations; }
+
+  /// Trigger pairs that overlapped at the last step (entered and not yet left).
+  size_t TriggerPairCount() const { return m_pairs.size(); }
+
+  /// Called by a collider just before it is deleted: its open pairs end now (OnTriggerLeave to the
+  /// surviving side's scripts that are not destroyed).
+  void OnColliderRemoved(Collider& collider);
+
+  /// Distance within which a trigger counts as touching (so a trigger as large as the solid collider
+  /// it rides with still touches what that collider rests against).
+  static constexpr float kContactOffset = 0.01f;
+
  private:
+  enum class EventKind : uint8_t { Enter, Stay, Leave };
+
+  struct PairKey {
+    uint64_t first = 0;  // lower collider sequence
+    uint64_t second = 0;
+    bool operator==(const PairKey& o) const { return first == o.first && second == o.second; }
+    bool operator<(const PairKey& o) const { return first != o.first ? first < o.first : second < o.second; }
+  };
+
+  struct PairRecord {
+    PairKey key;
+    Ref<Collider> first;  // the collider with the lower sequence
+    Ref<Collider> second;
+    Ref<SceneObject> firstOwner;
+    Ref<SceneObject> secondOwner;
+    bool entered = false;  // an Enter was delivered, so a Leave is owed
+  };
+
+  struct PendingEvent {
+    EventKind kind;
+    PairRecord record;  // Leave: the record itself (already out of m_pairs); Enter/Stay: the key
+    bool done = false;
+  };
+
+  struct BodyState {
+    RigidBody* body = nullptr;
+    Vec3 delta{0.0f};  // accumulated push this step
+    Vec3 free{1.0f};
+    float inverseMass = 0.0f;  // 0: not pushed
+    bool simulated = false;
+    bool grounded = false;  // uses gravity, so the ground holds it
+    uint32_t firstProxy = 0;
+    uint32_t proxyCount = 0;
+  };
+
+  struct Proxy {
+    Collider* collider = nullptr;
+    SceneObject* owner = nullptr;
+    WorldShape shape;
+    uint64_t sequence = 0;
+    int32_t body = -1;  // index into m_bodies
+    bool trigger = false;
+  };
+
+  void GatherBodies();
+  void Integrate(float dt);
+  void GatherColliders();
+  void ResolveContacts();
+  void MoveBody(BodyState& body, Vec3 delta);
+  void ApplyGround();
+  void WriteBodyPositions();
+  void FindTriggerPairs();
+  void DeliverPending();
+  void DeliverEvent(EventKind kind, const PairRecord& record);
+  void DeliverSide(EventKind kind, const PairRecord& record, bool firstSide);
+  bool PairStillUsable(const PairKey& key) const;
+  PairRecord* FindPair(const PairKey& key);
+
   Scene& m_scene;
+  Vec3 m_gravity{0.0f, -9.81f, 0.0f};
+  bool m_groundPlane = true;
+  int m_iterations = 4;
+  bool m_stepping = false;
+  uint64_t m_stepCounter = 0;
+
+  // Per-step scratch, kept to avoid reallocating every step.
+  std::vector<BodyState> m_bodies;
+  std::vector<Proxy> m_proxies;
+  std::vector<uint32_t> m_proxyOrder;
+  std::vector<Aabb> m_bounds;
+  std::vector<uint32_t> m_boundsProxy;
+  std::vector<uint8_t> m_eligible;
+  std::vector<SweepAndPrune::Pair> m_candidates;
+  std::vector<std::pair<uint32_t, uint32_t>> m_contacts;
+  std::vector<PairRecord> m_current;
+  std::vector<PairRecord> m_nextPairs;
+  std::vector<PendingEvent> m_laterEvents;
+  SweepAndPrune m_broadPhase;
+
+  std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key
+  std::vector<PendingEvent> m_pending;
 };
 
 }  // namespace engine

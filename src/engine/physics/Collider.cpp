@@ -1,0 +1,33 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+namespace {
+uint64_t g_nextColliderSequence = 1;
+}
+
+BG_REGISTER(Collider, t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center));
+
+Collider::Collider() : m_sequence(g_nextColliderSequence++) {}
+
+RigidBody* Collider::AttachedBody() const { return Object().GetComponentInParent<RigidBody>(); }
+
+SceneObject& Collider::OwnerObject() const {
+  RigidBody* body = AttachedBody();
+  return body != nullptr ? body->Object() : Object();
+}
+
+Vec3 Collider::WorldAxisScale() const {
+  const Mat4& m = Node().LocalToWorld();
+  return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+void Collider::OnRemoved() {
+  if (Scene* scene = GetScene()) scene->Physics().OnColliderRemoved(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// Base of the collision shapes a scene object can carry. A collider takes its world pose from its
+// node (position, rotation, lossy scale) at every physics step; it belongs to the nearest rigid body
+// on its object or an ancestor, or is static when there is none.
+// The lossy scale is measured on the node's world matrix (the world length of each local axis), so a
+// rotated child of a non-uniformly scaled parent gets the scale its axes really have; shear is dropped.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math/Types.h"
+#include "engine/physics/WorldShape.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class RigidBody;
+class SceneObject;
+
+class Collider : public Component {
+  BG_COMPONENT(Collider, Component)
+
+ public:
+  Collider();
+
+  /// A trigger never blocks anything; it reports enter / stay / leave with every collider it
+  /// overlaps (see PhysicsWorld).
+  bool isTrigger = false;
+  /// Centre of the shape in the node's local space.
+  Vec3 center{0.0f};
+
+  /// The shape in world space, from the node's current pose.
+  virtual WorldShape ComputeWorldShape() const = 0;
+
+  /// The body that moves this collider: the first RigidBody on its object or an ancestor (a body's
+  /// colliders are those of its object and of descendants without a body of their own). Null: static.
+  RigidBody* AttachedBody() const;
+  /// The object that stands for this collider in trigger contacts: its body's object, else its own.
+  SceneObject& OwnerObject() const;
+
+  /// Order of creation among all colliders of the process; trigger pairs are ordered by it.
+  uint64_t Sequence() const { return m_sequence; }
+
+ protected:
+  /// World length of one unit along each of the node's local axes.
+  Vec3 WorldAxisScale() const;
+  /// Tells the physics world before the collider is deleted, so open trigger pairs end cleanly.
+  void OnRemoved() override;
+
+ private:
+  uint64_t m_sequence;
+};
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/WorldShape.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vec3 actual, Vec3 expected, float eps = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, eps);
+  EXPECT_NEAR(actual.y, expected.y, eps);
+  EXPECT_NEAR(actual.z, expected.z, eps);
+}
+
+Quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kVecUp); }
+
+TEST(GeometryTest, RayPlaneIntersection) {
+  struct Case {
+    const char* name;
+    Ray ray;
+    Vec3 point;
+    Vec3 normal;
+    bool hit;
+    float distance;
+  };
+  const float down60 = std::sqrt(3.0f) / 2.0f;
+  const std::vector<Case> cases = {
+      {"straight down onto the ground", {{0, 5, 0}, {0, -1, 0}}, {0, 0, 0}, {0, 1, 0}, true, 5.0f},
+      {"direction length does not scale the distance", {{0, 5, 0}, {0, -4, 0}}, {0, 0, 0}, {0, 1, 0}, true, 5.0f},
+      {"normal facing away still hits", {{0, 5, 0}, {0, -1, 0}}, {0, 0, 0}, {0, -1, 0}, true, 5.0f},
+      {"slanted camera ray", {{0, 10, 0}, {0, -down60, 0.5f}}, {0, 0, 0}, {0, 1, 0}, true, 10.0f / down60},
+      {"plane behind the origin", {{0, 5, 0}, {0, 1, 0}}, {0, 0, 0}, {0, 1, 0}, false, -5.0f},
+      {"parallel ray", {{0, 5, 0}, {1, 0, 0}}, {0, 0, 0}, {0, 1, 0}, false, 0.0f},
+      {"zero direction", {{0, 5, 0}, {0, 0, 0}}, {0, 0, 0}, {0, 1, 0}, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float distance = 123.0f;
+    EXPECT_EQ(IntersectRayPlane(c.ray, c.point, c.normal, distance), c.hit);
+    EXPECT_NEAR(distance, c.distance, 1e-4f);
+  }
+  EXPECT_NEAR(Ray({{0, 10, 0}, {0, -2, 0}}).GetPoint(4.0f).y, 6.0f, 1e-6f);
+}
+
+TEST(GeometryTest, ShapePairsGiveTheMinimumTranslation) {
+  const WorldShape unitBox = WorldShape::Box({0, 0, 0}, IdentityQuat(), Vec3(1.0f));
+  const float s = std::sqrt(0.18f);
+  const WorldShape ridgeX = WorldShape::Box({0, 0, 0}, glm::angleAxis(glm::radians(45.0f), kVecRight), Vec3(1.0f));
+  const Quat ridgeZRotation = glm::angleAxis(glm::radians(45.0f), kVecForward);  // distance of (1.3, 1.3) from the box corner (1, 1)
+  struct Case {
+    const char* name;
+    WorldShape first;
+    WorldShape second;
+    float margin;
+    bool touch;
+    float depth;
+    Vec3 normal;
+  };
+  const std::vector<Case> cases = {
+      {"spheres", WorldShape::Sphere({0, 0, 0}, 1), WorldShape::Sphere({1.5f, 0, 0}, 1), 0, true, 0.5f, {1, 0, 0}},
+      {"spheres apart", WorldShape::Sphere({0, 0, 0}, 1), WorldShape::Sphere({2.1f, 0, 0}, 1), 0, false, 0, {}},
+      {"upright capsules side by side", WorldShape::Capsule({0, 0, 0}, {0, 2, 0}, 0.5f),
+       WorldShape::Capsule({0.8f, 1, 0}, {0.8f, 3, 0}, 0.5f), 0, true, 0.2f, {1, 0, 0}},
+      {"crossed capsules", WorldShape::Capsule({-2, 0, 0}, {2, 0, 0}, 0.5f),
+       WorldShape::Capsule({0, 0.6f, -2}, {0, 0.6f, 2}, 0.5f), 0, true, 0.4f, {0, 1, 0}},
+      {"sphere on a box face", WorldShape::Sphere({1.4f, 0, 0}, 0.5f), unitBox, 0, true, 0.1f, {-1, 0, 0}},
+      {"box first flips the normal", unitBox, WorldShape::Sphere({1.4f, 0, 0}, 0.5f), 0, true, 0.1f, {1, 0, 0}},
+      {"sphere at a box edge", WorldShape::Sphere({1.3f, 1.3f, 0}, 0.5f), unitBox, 0, true, 0.5f - s,
+       {-std::sqrt(0.5f), -std::sqrt(0.5f), 0}},
+      {"sphere centre inside a box leaves by the nearest face", WorldShape::Sphere({0.8f, 0.1f, 0}, 0.5f), unitBox, 0,
+       true, 0.7f, {-1, 0, 0}},
+      {"capsule core through a box leaves by the nearest face", WorldShape::Capsule({-3, 0.9f, 0}, {3, 0.9f, 0}, 0.25f),
+       unitBox, 0, true, 0.35f, {0, -1, 0}},
+      {"capsule end near a yawed box", WorldShape::Capsule({0, 0.5f, -3}, {0, 0.5f, -1.2f}, 0.5f),
+       WorldShape::Box({0, 0, 0}, Yaw(45), Vec3(0.5f, 1, 0.5f)), 0, true, 0.5f - (1.2f - std::sqrt(0.5f)),
+       {0, 0, 1}},
+      {"boxes along x", unitBox, WorldShape::Box({1.5f, 0.2f, 0}, IdentityQuat(), Vec3(1.0f)), 0, true, 0.5f,
+       {1, 0, 0}},
+      {"yawed box against a box", unitBox, WorldShape::Box({2.2f, 0, 0}, Yaw(45), Vec3(1.0f)), 0, true,
+       1.0f + std::sqrt(2.0f) - 2.2f, {1, 0, 0}},
+      {"box resting on a box", unitBox, WorldShape::Box({0.3f, 1.9f, 0.2f}, Yaw(30), Vec3(1.0f)), 0, true, 0.1f,
+       {0, 1, 0}},
+      {"boxes within the margin", unitBox, WorldShape::Box({2.005f, 0, 0}, IdentityQuat(), Vec3(1.0f)), 0.01f, true,
+       -0.005f, {1, 0, 0}},
+      {"boxes beyond the margin", unitBox, WorldShape::Box({2.02f, 0, 0}, IdentityQuat(), Vec3(1.0f)), 0.01f, false, 0,
+       {}},
+      // A ridge (edge along x) under a ridge along z: only the edge-cross axis y tells them apart.
+      {"crossed ridges touching", ridgeX, WorldShape::Box({0, 2.8f, 0}, ridgeZRotation, Vec3(1.0f)), 0, true,
+       2.0f * std::sqrt(2.0f) - 2.8f, {0, 1, 0}},
+      {"crossed ridges apart", ridgeX, WorldShape::Box({0, 2.88f, 0}, ridgeZRotation, Vec3(1.0f)), 0, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapeContact contact;
+    ASSERT_EQ(CollideShapes(c.first, c.second, c.margin, contact), c.touch);
+    if (!c.touch) continue;
+    EXPECT_NEAR(contact.depth, c.depth, 1e-4f);
+    ExpectNear(contact.normal, c.normal);
+  }
+}
+
+TEST(GeometryTest, CollidersTakeTheirNodesPose) {
+  Scene scene;
+  SceneObject& parent = scene.CreateObject("Parent");
+  parent.Node().SetLocalScale({2, 1, 1});
+  parent.Node().SetPosition({10, 0, 0});
+  SceneObject& child = scene.CreateObject("Child", &parent.Node());
+  child.Node().SetLocalEuler({0, 90, 0});
+  // The child's own axes have world lengths (1, 1, 2): its z lies along the parent's stretched x.
+  auto& capsule = child.AddComponent<CapsuleCollider>();
+  capsule.direction = 0;  // along the child's x, which is world -z after the yaw
+  capsule.height = 4;
+  capsule.radius = 0.5f;
+  capsule.center = {0, 1, 0};
+  const WorldShape shape = capsule.ComputeWorldShape();
+  ExpectNear(shape.center, {10, 1, 0});
+  EXPECT_NEAR(shape.radius, 1.0f, 1e-6f);  // the larger scale across the axis
+  ExpectNear(shape.a, {10, 1, 1});         // core: 4 / 2 - 1 each way
+  ExpectNear(shape.b, {10, 1, -1});
+
+  auto& box = child.AddComponent<BoxCollider>();
+  box.size = {1, 2, 3};
+  const WorldShape b = box.ComputeWorldShape();
+  ExpectNear(b.half, {0.5f, 1, 3});
+  ExpectNear(b.axes[0], {0, 0, -1});
+  ExpectNear(b.bounds.min, {7, -1, -0.5f});
+
+  auto& sphere = child.AddComponent<SphereCollider>();
+  sphere.radius = 0.5f;
+  EXPECT_NEAR(sphere.ComputeWorldShape().radius, 1.0f, 1e-6f);  // the largest axis scale
+}
+
+TEST(GeometryTest, RaycastFindsTheNearestUsableCollider) {
+  Scene scene;
+  const auto boxAt = [&](const char* name, float z) -> BoxCollider& {
+    SceneObject& o = scene.CreateObject(name);
+    o.Node().SetPosition({0, 0, z});
+    return o.AddComponent<BoxCollider>();
+  };
+  BoxCollider& near = boxAt("Near", 5);
+  BoxCollider& far = boxAt("Far", 10);
+  BoxCollider& around = boxAt("Around", 0);  // the ray starts inside it
+  SceneObject& ball = scene.CreateObject("Ball");
+  ball.Node().SetPosition({0, 0, 8});
+  ball.AddComponent<RigidBody>();
+  auto& sphere = ball.AddComponent<SphereCollider>();
+  sphere.isTrigger = true;
+  const Ray ray{{0, 0, 0}, {0, 0, 3}};
+  (void)around;
+
+  RaycastHit hit;
+  ASSERT_TRUE(scene.Physics().Raycast(ray, 100, hit));
+  EXPECT_EQ(hit.collider, &near);
+  EXPECT_EQ(hit.body, nullptr);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+  ExpectNear(hit.point, {0, 0, 4.5f});
+  ExpectNear(hit.normal, {0, 0, -1});
+  EXPECT_FALSE(scene.Physics().Raycast(ray, 4.0f, hit));
+
+  near.SetEnabled(false);
+  ASSERT_TRUE(scene.Physics().Raycast(ray, 100, hit));
+  EXPECT_EQ(hit.collider, &sphere);
+  EXPECT_EQ(hit.body, ball.GetComponent<RigidBody>());
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-5f);
+  ASSERT_TRUE(scene.Physics().Raycast(ray, 100, hit, /*hitTriggers=*/false));
+  EXPECT_EQ(hit.collider, &far);
+
+  // A capsule lying across the ray, hit on its round side.
+  SceneObject& log = scene.CreateObject("Log");
+  log.Node().SetPosition({0, 2, 3});
+  auto& capsule = log.AddComponent<CapsuleCollider>();
+  capsule.direction = 0;
+  ASSERT_TRUE(scene.Physics().Raycast({{0, 2, 0}, {0, 0, 1}}, 100, hit));
+  EXPECT_EQ(hit.collider, &capsule);
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
+  ExpectNear(hit.normal, {0, 0, -1});
+  // ... and end on, through its cap.
+  ASSERT_TRUE(scene.Physics().Raycast({{-5, 2, 3}, {1, 0, 0}}, 100, hit));
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
+  ExpectNear(hit.normal, {-1, 0, 0});
+}
+
+}  // namespace
