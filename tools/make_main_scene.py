@@ -1,0 +1,402 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/main.scene.json, the game's map, and assets/models/ground.json.
+
+The map is laid out in code because it is mostly repetition (four walls, pads, decorations).
+Edit this file and run it again; the JSON it writes is what the game loads.
+
+Map (world units, +z is up on the portrait screen, +x right):
+  - the base: a 32 x 32 square inside four walls (Top z=+16, Right x=+16, Bottom z=-16, Left x=-16),
+    each wall with its repair zone on the inside and its turret in the middle;
+  - inside: brick fields, the ore deposit and a rock on the left and right, the sell point, a row
+    of upgrade pads along the bottom wall and a turret pad inside each wall;
+  - outside: the four spawn sides, 34 from the centre, facing the base; three decoration sets,
+    one per location look (only the first is active).
+"""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+
+def mat(name):
+    return "materials/" + name
+
+
+def obj(name, pos=None, euler=None, scale=None, comps=None, children=None, id=None, tag=None, active=None):
+    o = {"name": name}
+    if id: o["id"] = id
+    if tag: o["tag"] = tag
+    if active is not None: o["active"] = active
+    if pos is not None: o["position"] = [round(v, 4) for v in pos]
+    if euler is not None: o["euler"] = euler
+    if scale is not None: o["scale"] = scale
+    if comps: o["components"] = comps
+    if children: o["children"] = children
+    return o
+
+
+def mesh(m, material, shadows=True):
+    c = {"type": "MeshRenderer", "mesh": m, "materials": [mat(material)]}
+    if not shadows:
+        c["castShadows"] = False
+    return c
+
+
+def part(name, m, material, pos, scale, euler=None, shadows=True):
+    return obj(name, pos=pos, euler=euler, scale=scale, comps=[mesh(m, material, shadows)])
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    c = {"type": "BoxCollider", "size": list(size), "center": list(center)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def image(sprite="", color=(1, 1, 1, 1), **extra):
+    c = {"type": "Image", "sprite": sprite, "color": list(color)}
+    c.update(extra)
+    return c
+
+
+def text(t, size=56, color=(1, 1, 1, 1), align="Center", bold=True, outline=(0.1, 0.1, 0.15, 0.85)):
+    return {"type": "Text", "text": t, "fontSize": size, "color": list(color), "align": align, "bold": bold,
+            "outlineColor": list(outline)}
+
+
+def world_label(name, t, pos, size=0.7, color=(1, 1, 1, 1)):
+    """A price tag that always faces the camera."""
+    return obj(name, pos=pos, euler=[60, 0, 0], comps=[
+        {"type": "WorldText", "text": t, "fontSize": size, "color": list(color), "bold": True,
+         "outlineColor": [0.1, 0.1, 0.15, 0.9]},
+        {"type": "ConvertToEntity"},
+        {"type": "LookAtCameraComponentProvider", "Transform": None},
+    ])
+
+
+def fix_label_refs(label, path):
+    for c in label["components"]:
+        if c["type"] == "LookAtCameraComponentProvider":
+            c["Transform"] = path
+    return label
+
+
+# --- The character ---------------------------------------------------------------------------
+
+def limb(name, pos, mesh_pos, mesh_scale, material, children=()):
+    return obj(name, pos=pos, children=[part("Mesh", "bevelbox", material, mesh_pos, mesh_scale)] + list(children))
+
+
+def player():
+    pickaxe = obj("Pickaxe", pos=[0, -0.55, 0.12], euler=[-90, 0, 0], active=False, children=[
+        part("Handle", "cylinder", "Wood", [0, 0, 0.25], [0.07, 0.75, 0.07], euler=[90, 0, 0]),
+        part("Head", "bevelbox", "Metal", [0, 0, 0.62], [0.55, 0.1, 0.12]),
+    ])
+    body = obj("Body", pos=[0, 0.82, 0], children=[
+        part("Torso", "bevelbox", "Shirt", [0, 0.34, 0], [0.56, 0.68, 0.34]),
+        limb("Head", [0, 0.68, 0], [0, 0.24, 0], [0.44, 0.44, 0.42], "Skin", children=[
+            part("Hair", "bevelbox", "Hair", [0, 0.48, -0.02], [0.46, 0.12, 0.44]),
+            part("EyeL", "box", "Pants", [-0.1, 0.28, 0.215], [0.06, 0.08, 0.02], shadows=False),
+            part("EyeR", "box", "Pants", [0.1, 0.28, 0.215], [0.06, 0.08, 0.02], shadows=False),
+        ]),
+        limb("ArmL", [-0.37, 0.62, 0], [0, -0.28, 0], [0.18, 0.6, 0.2], "Shirt"),
+        limb("ArmR", [0.37, 0.62, 0], [0, -0.28, 0], [0.18, 0.6, 0.2], "Shirt", children=[pickaxe]),
+        obj("Backpack", pos=[0, 0.36, -0.27], children=[
+            part("Bag", "bevelbox", "Backpack", [0, 0, 0], [0.5, 0.56, 0.2]),
+            obj("Stack", pos=[0, -0.2, -0.22]),
+        ]),
+    ])
+    legs = [limb("LegL", [-0.15, 0.82, 0], [0, -0.4, 0], [0.22, 0.8, 0.26], "Pants"),
+            limb("LegR", [0.15, 0.82, 0], [0, -0.4, 0], [0.22, 0.8, 0.26], "Pants")]
+    bar = obj("HealthBar", pos=[0, 2.35, 0], euler=[60, 0, 0], active=False, comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "LookAtCameraComponentProvider", "Transform": "Player/HealthBar"},
+    ], children=[
+        part("Back", "quad", "BarBack", [0, 0, 0.01], [1.1, 0.18, 1], shadows=False),
+        obj("Fill", pos=[0, 0, 0], scale=[1.0, 0.12, 1], comps=[
+            mesh("quad", "BarFill", shadows=False),
+            {"type": "Image", "fillMethod": "Horizontal", "fillAmount": 1.0, "raycastTarget": False},
+            {"type": "WorldFillBar", "width": 1.0},
+        ]),
+    ])
+    return obj("Player", id="player", tag="Player", pos=[0, 0, -6], comps=[
+        {"type": "RigidBody", "useGravity": True, "mass": 1.0,
+         "freezeRotationX": True, "freezeRotationY": True, "freezeRotationZ": True},
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0], "direction": 1},
+        {"type": "Animator", "controller": "anim/Player"},
+        {"type": "ConvertToEntity"},
+        {"type": "EntityBinding"},
+        {"type": "PlayerMoveComponentProvider", "CurrentHealth": 10.0, "HealthImage": "Player/HealthBar/Fill",
+         "HealthObject": "Player/HealthBar", "IsDead": False, "Transform": "Player", "Rigidbody": "Player",
+         "Animator": "Player", "JoystickMovement": "Canvas/Joystick", "MoveSpeed": 6.0, "RotateSpeed": 12.0,
+         "MiningSpeed": 1.0},
+        {"type": "CooldownComponentProvider", "CooldownTime": 2.0, "CurrentValue": 2.0, "IsStop": False},
+        {"type": "PlayerBackpackProvider", "Transform": "Player/Body/Backpack/Stack", "MaxBricks": 10},
+    ], children=[body] + legs + [bar])
+
+
+# --- The walls -------------------------------------------------------------------------------
+
+WALLS = [("WallTop", [0, 0, 16], 0), ("WallRight", [16, 0, 0], 90),
+         ("WallBottom", [0, 0, -16], 180), ("WallLeft", [-16, 0, 0], 270)]
+
+
+def turret():
+    return obj("Turret", pos=[0, 1.6, 0], children=[
+        part("Base", "cylinder", "Turret", [0, 0.25, 0], [1.3, 0.5, 1.3]),
+        obj("Tower", pos=[0, 0.6, 0], children=[
+            part("Head", "bevelbox", "Turret", [0, 0.35, 0], [0.9, 0.7, 1.0]),
+            part("Stripe", "box", "TurretAccent", [0, 0.35, 0.0], [0.94, 0.16, 1.04]),
+            part("Barrel", "cylinder", "Metal", [0, 0.4, 0.8], [0.22, 0.9, 0.22], euler=[90, 0, 0]),
+            obj("Muzzle", pos=[0, 0.4, 1.3]),
+        ]),
+    ])
+
+
+def wall(name, pos, yaw):
+    # Local +z points out of the base, towards the enemies; the repair zone lies inside (-z).
+    posts = [part("Post" + s, "bevelbox", "WallStone", [x, 0.9, 0], [1.3, 1.8, 1.5]) for s, x in (("L", -9.6), ("R", 9.6))]
+    return obj(name, pos=pos, euler=[0, yaw, 0], comps=[box_collider([19, 3, 1.2], [0, 1.5, 0])], children=[
+        part("Foundation", "bevelbox", "WallStone", [0, 0.15, 0], [19.5, 0.3, 1.5]),
+        obj("Bricks", pos=[-8.5, 0.3, 0]),
+        *posts,
+        turret(),
+        obj("RepairZone", pos=[0, 0, -2.6], comps=[box_collider([12, 2, 2.6], [0, 1, 0], trigger=True)], children=[
+            part("Floor", "plane", "RepairZone", [0, 0.03, 0], [12, 1, 2.6], shadows=False),
+        ]),
+        obj("IconFix", pos=[0, 4.2, -1.5], euler=[60, 0, 0], active=False, children=[
+            part("Icon", "quad", "PadGold", [0, 0, 0], [0.9, 0.9, 1], shadows=False)]),
+    ])
+
+
+# --- Fields, ore, rock, sell point, pads --------------------------------------------------------
+
+def brick_field(name, pos):
+    return obj(name, pos=pos, children=[
+        part("Soil", "plane", "Path", [0, 0.02, 0], [6.5, 1, 5.5], shadows=False),
+        obj("Bricks", pos=[-2.4, 0, -2.0]),
+    ])
+
+
+def ore(pos):
+    gems = [part("Gem%d" % i, "bevelbox", "OreGem", p, [0.45, 0.45, 0.45], euler=e)
+            for i, (p, e) in enumerate([([0.6, 1.3, 0.7], [20, 30, 10]), ([-0.7, 0.9, 0.6], [0, 45, 30]),
+                                        ([0.2, 1.9, -0.3], [35, 10, 0])])]
+    return obj("OreDeposit", pos=pos, comps=[box_collider([2.8, 2.4, 2.6], [0, 1.2, 0])], children=[
+        part("Stone", "sphere", "Ore", [0, 1.0, 0], [2.8, 2.2, 2.6]),
+        part("Stone2", "sphere", "Ore", [0.9, 0.6, -0.6], [1.6, 1.3, 1.5]),
+        *gems,
+        obj("MiningZone", comps=[box_collider([4.6, 2, 4.4], [0, 1, 0], trigger=True)]),
+    ])
+
+
+def rock(pos):
+    return obj("Rock", pos=pos, comps=[box_collider([2.0, 1.6, 2.0], [0, 0.8, 0])], children=[
+        part("Stone", "sphere", "Rock", [0, 0.7, 0], [2.2, 1.5, 2.0]),
+        part("Chip", "bevelbox", "Brick", [0.7, 1.3, 0.4], [0.5, 0.3, 0.28], euler=[0, 20, 10]),
+        obj("PickupZone", comps=[box_collider([3.6, 2, 3.6], [0, 1, 0], trigger=True)]),
+    ])
+
+
+def sell_point(pos):
+    slots = [obj("Slot", pos=[-0.9 + 0.6 * (i % 4), 0.95 + 0.3 * (i // 8), -0.45 + 0.45 * ((i // 4) % 2)])
+             for i in range(16)]
+    return obj("SellPoint", pos=pos, comps=[box_collider([3.4, 1.0, 1.6], [0, 0.5, 0])], children=[
+        part("Table", "bevelbox", "SellTable", [0, 0.45, 0], [3.2, 0.9, 1.5]),
+        part("Awning", "bevelbox", "PadGold", [0, 2.4, -0.3], [3.6, 0.15, 2.0]),
+        part("PoleL", "cylinder", "Wood", [-1.6, 1.2, -0.9], [0.12, 2.4, 0.12]),
+        part("PoleR", "cylinder", "Wood", [1.6, 1.2, -0.9], [0.12, 2.4, 0.12]),
+        obj("Slots", children=slots),
+        obj("CoinsFrom", pos=[0, 1.2, 0]),
+        obj("SellZone", pos=[0, 0, -2.2], comps=[box_collider([3.4, 2, 2.4], [0, 1, 0], trigger=True)], children=[
+            part("Floor", "plane", "PadGreen", [0, 0.03, 0], [3.2, 1, 2.2], shadows=False)]),
+    ])
+
+
+def pad(name, pos, material, label, path):
+    return obj(name, pos=pos, comps=[box_collider([2.6, 2, 2.6], [0, 1, 0], trigger=True)], children=[
+        part("Floor", "plane", material, [0, 0.03, 0], [2.6, 1, 2.6], shadows=False),
+        part("Icon", "bevelbox", "Coin", [0, 0.12, 0.6], [0.5, 0.12, 0.5], shadows=False),
+        fix_label_refs(world_label("Cost", label, [0, 0.3, -0.5]), path + "/Cost"),
+    ])
+
+
+UPGRADES = ["Backpack", "MiningSpeed", "BrickField", "MoneyPerBatch", "MoneyPerKill", "WallHealth"]
+
+
+# --- Decorations -----------------------------------------------------------------------------
+
+def tree(i, pos, leaves, trunk="Wood", cone=True):
+    return obj("Tree%d" % i, pos=pos, children=[
+        part("Trunk", "cylinder", trunk, [0, 0.6, 0], [0.35, 1.2, 0.35]),
+        part("Crown", "cone" if cone else "sphere", leaves, [0, 2.0, 0], [1.8, 2.4, 1.8]),
+    ])
+
+
+def cactus(i, pos):
+    return obj("Cactus%d" % i, pos=pos, children=[
+        part("Stem", "capsule", "Cactus", [0, 1.0, 0], [0.5, 2.0, 0.5]),
+        part("Arm", "capsule", "Cactus", [0.45, 1.2, 0], [0.3, 0.9, 0.3], euler=[0, 0, 35]),
+    ])
+
+
+SPOTS = [(-24, -24), (-27, -12), (-25, 8), (-23, 25), (-10, 26), (11, 27), (24, 23), (27, 9), (25, -10),
+         (23, -26), (8, -27), (-9, -25), (-30, 0), (30, -2), (0, 30), (2, -30)]
+
+
+def decorations():
+    sets = []
+    sets.append(obj("Location0", children=[tree(i, [x, 0, z], "Leaves", cone=(i % 2 == 0)) for i, (x, z) in enumerate(SPOTS)]))
+    sets.append(obj("Location1", active=False, children=[
+        (cactus(i, [x, 0, z]) if i % 2 == 0 else part("Boulder%d" % i, "sphere", "Sand", [x, 0.5, z], [2.2, 1.2, 1.8]))
+        for i, (x, z) in enumerate(SPOTS)]))
+    sets.append(obj("Location2", active=False, children=[tree(i, [x, 0, z], "LeavesSnow") for i, (x, z) in enumerate(SPOTS)]))
+    return obj("Decorations", children=sets)
+
+
+# --- The interface ---------------------------------------------------------------------------
+
+def ui():
+    joystick = obj("Joystick", comps=[
+        rect((0, 0), (1, 0.55), pos=(0, 0), size=(0, 0)),
+        image("", (1, 1, 1, 0)),
+        {"type": "JoystickMovement", "joystickBackground": "Canvas/Joystick/Ring", "joystickArea": "Canvas/Joystick",
+         "joystickHead": "Canvas/Joystick/Ring/Knob"},
+    ], children=[
+        obj("Ring", comps=[rect(pos=(0, -230), size=(330, 330)), image("joystick_ring", (1, 1, 1, 0.85), raycastTarget=False)],
+            children=[obj("Knob", comps=[rect(size=(150, 150)), image("joystick_knob", (1, 1, 1, 0.95), raycastTarget=False)])]),
+    ])
+    money = obj("Money", comps=[rect((0, 1), pivot=(0, 1), pos=(36, -48), size=(380, 110)),
+                                image("panel", (0.08, 0.10, 0.16, 0.55), raycastTarget=False)], children=[
+        obj("Icon", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(18, 0), size=(84, 84)), image("coin", raycastTarget=False)]),
+        obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(120, 0), size=(-130, 0)),
+                           text("0", 64, (1, 0.92, 0.5, 1), align="Left")]),
+    ])
+    wave = obj("Wave", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -48), size=(460, 150))], children=[
+        obj("Label", comps=[rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, 0), size=(0, 80)), text("Wave 1", 60)]),
+        obj("Progress", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 10), size=(420, 44)),
+                               image("bar", (0.08, 0.10, 0.16, 0.7), raycastTarget=False)], children=[
+            obj("Fill", comps=[rect((0, 0), (1, 1), pos=(0, 0), size=(-10, -10)),
+                               image("bar", (1.0, 0.62, 0.2, 1), fillMethod="Horizontal", fillAmount=0.0,
+                                     raycastTarget=False)])]),
+    ])
+    skip = obj("SkipWaveButton", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -230), size=(420, 120)),
+                                        image("button", (0.30, 0.78, 0.40, 1)),
+                                        {"type": "Button", "target": None, "method": ""}], children=[
+        obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("START", 58)])])
+    settings = obj("SettingsButton", comps=[rect((1, 1), pivot=(1, 1), pos=(-36, -48), size=(120, 120)),
+                                            image("gear", (1, 1, 1, 0.95)), {"type": "Button", "target": None, "method": ""}])
+    window = lambda name, title, children=(): obj(name, active=False, comps=[
+        rect((0, 0), (1, 1), size=(0, 0)), image("", (0.02, 0.03, 0.06, 0.6))], children=[
+        obj("Panel", comps=[rect(size=(900, 1000)), image("panel", (0.97, 0.95, 0.90, 1))], children=[
+            obj("Title", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 110)),
+                                text(title, 72, (0.2, 0.22, 0.3, 1), outline=(0, 0, 0, 0))]),
+            obj("Close", comps=[rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(110, 110)),
+                                image("button", (0.9, 0.35, 0.3, 1)), {"type": "Button", "target": None, "method": ""}],
+                children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("X", 60)])]),
+            *children])])
+    settings_window = window("SettingsWindow", "Settings", [
+        obj("ShadowsToggle", comps=[rect(pos=(0, 120), size=(640, 130)), image("button", (0.25, 0.55, 0.95, 1)),
+                                    {"type": "Button", "target": None, "method": ""}],
+            children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Shadows: off", 54)])]),
+        obj("RestartButton", comps=[rect(pos=(0, -80), size=(640, 130)), image("button", (0.9, 0.45, 0.25, 1)),
+                                    {"type": "Button", "target": None, "method": ""}],
+            children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Restart", 54)])]),
+        obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
+                                text("60 FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
+    ])
+    lose = obj("LoseScreen", active=False, comps=[rect((0, 0), (1, 1), size=(0, 0)), image("", (0.35, 0.02, 0.02, 0.55))],
+               children=[
+                   obj("Title", comps=[rect(pos=(0, 200), size=(1000, 200)), text("YOU LOST", 120, (1, 0.9, 0.85, 1))]),
+                   obj("RestartButton", comps=[rect(pos=(0, -120), size=(520, 140)), image("button", (0.95, 0.55, 0.2, 1)),
+                                               {"type": "Button", "target": None, "method": ""}],
+                       children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Try again", 60)])]),
+               ])
+    turret_window = window("TurretUpgradeWindow", "Turret", [
+        obj(row, comps=[rect(pos=(0, y), size=(780, 190)), image("panel", (0.88, 0.86, 0.80, 1))], children=[
+            obj("Value", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(420, 120)),
+                                text(label, 50, (0.2, 0.22, 0.3, 1), align="Left", outline=(0, 0, 0, 0))]),
+            obj("BuyButton", comps=[rect((1, 0.5), pivot=(1, 0.5), pos=(-24, 0), size=(280, 130)),
+                                    image("button", (0.30, 0.78, 0.40, 1)), {"type": "Button", "target": None, "method": ""}],
+                children=[obj("Icon", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(70, 70)),
+                                             image("coin", raycastTarget=False)]),
+                          obj("Cost", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(96, 0), size=(-100, 0)),
+                                             text("10", 52, align="Left")])]),
+        ]) for row, y, label in (("Damage", 120, "Damage 1"), ("AttackSpeed", -110, "Speed 1.00"))])
+    return obj("Canvas", comps=[{"type": "Canvas"}], children=[
+        joystick, money, wave, skip, settings, settings_window, turret_window, lose])
+
+
+# --- The scene -------------------------------------------------------------------------------
+
+def scene():
+    objects = [
+        obj("Game", id="game", comps=[
+            {"type": "EcsStartup", "configuration": "config/StaticData", "sceneData": "game"},
+            {"type": "SceneData", "moneyText": "Canvas/Money/Text", "PlayerTansform": "player",
+             "MainCamera": "MainCamera"},
+        ]),
+        obj("Environment", comps=[{"type": "RenderSettings"}]),
+        obj("Sun", euler=[52, -35, 0], comps=[{"type": "Light", "intensity": 1.05, "shadows": True,
+                                              "shadowDistance": 45.0}]),
+        obj("MainCamera", pos=[0, 19, -17], euler=[60, 0, 0], comps=[
+            {"type": "Camera", "fieldOfView": 52.0, "nearClip": 0.5, "farClip": 120.0},
+            {"type": "ConvertToEntity"},
+            {"type": "CameraMoveComponentProvider", "Transform": "MainCamera", "Target": "player", "Offset": [0, 19, -11]},
+        ]),
+        obj("Ground", comps=[{"type": "MeshRenderer", "mesh": "ground", "castShadows": False,
+                              "materials": [mat("Outside"), mat("Path"), mat("Grass")]}]),
+        obj("MapBounds", children=[
+            obj(n, pos=p, comps=[box_collider(s, [0, 2, 0])])
+            for n, p, s in (("North", [0, 0, 40.5], [82, 4, 1]), ("South", [0, 0, -40.5], [82, 4, 1]),
+                            ("East", [40.5, 0, 0], [1, 4, 82]), ("West", [-40.5, 0, 0], [1, 4, 82]))]),
+        obj("Walls", children=[wall(n, p, y) for n, p, y in WALLS]),
+        obj("BehindTheWall", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),
+        obj("SpawnSides", children=[
+            obj("Top", pos=[0, 0, 34], euler=[0, 180, 0]), obj("Right", pos=[34, 0, 0], euler=[0, 270, 0]),
+            obj("Bottom", pos=[0, 0, -34], euler=[0, 0, 0]), obj("Left", pos=[-34, 0, 0], euler=[0, 90, 0])]),
+        obj("BrickFields", children=[brick_field("BrickField", [-8, 0, -3]), brick_field("BrickField", [-8, 0, 7])]),
+        ore([8, 0, -3]),
+        rock([9, 0, 8]),
+        sell_point([0, 0, 9]),
+        obj("UpgradePads", children=[
+            pad(n, [-10 + 4 * i, 0, -11.5], "PadBlue", "10", "UpgradePads/" + n) for i, n in enumerate(UPGRADES)]),
+        obj("TurretPads", children=[
+            pad("TurretPad" + n[4:], [p[0] * 0.62 + (4 if yaw in (0, 180) else 0), 0, p[2] * 0.62 + (0 if yaw in (0, 180) else 4)],
+                "PadGold", "", "TurretPads/TurretPad" + n[4:])
+            for n, p, yaw in WALLS]),
+        decorations(),
+        player(),
+        ui(),
+    ]
+    return {"name": "main", "objects": objects}
+
+
+def ground_model():
+    return {"materials": [mat("Outside"), mat("Path"), mat("Grass")], "parts": [
+        {"mesh": "plane", "position": [0, 0, 0], "scale": [84, 1, 84], "slot": 2},
+        {"mesh": "plane", "position": [0, 0.005, 0], "scale": [31, 1, 31], "slot": 1},
+        {"mesh": "plane", "position": [0, 0.01, 0], "scale": [27, 1, 27], "slot": 2},
+        {"mesh": "plane", "position": [0, 0.008, 25], "scale": [8, 1, 18], "slot": 0},
+        {"mesh": "plane", "position": [0, 0.008, -25], "scale": [8, 1, 18], "slot": 0},
+        {"mesh": "plane", "position": [25, 0.008, 0], "scale": [18, 1, 8], "slot": 0},
+        {"mesh": "plane", "position": [-25, 0.008, 0], "scale": [18, 1, 8], "slot": 0},
+    ]}
+
+
+def write(rel, data):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("assets/scenes/main.scene.json", scene())
+    write("assets/models/ground.json", ground_model())
