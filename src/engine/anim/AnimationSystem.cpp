@@ -1,6 +1,24 @@
+// Walks the scene's registry list of animators (creation order) by index, re-reading the list at each
+// step: an event handler may clone objects, which appends to (and may reallocate) that list. Entries
+// removed this frame read null until the scene compacts its registries at the end of the frame.
 #include "engine/anim/AnimationSystem.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/scene/Scene.h"
+
 namespace engine {
+
 AnimationSystem::~AnimationSystem() = default;
-void AnimationSystem::Update(float /*deltaTime*/) {}
+
+void AnimationSystem::Update(float deltaTime) {
+  const std::vector<Component*>& animators = m_scene.ComponentsOfType(Animator::StaticType());
+  const size_t count = animators.size();
+  for (size_t i = 0; i < count && i < animators.size(); ++i) {
+    Component* c = animators[i];
+    if (c == nullptr || c->IsDestroyed() || c->Object().IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+    auto* animator = static_cast<Animator*>(c);
+    Scene::Guard("Animator", [&] { animator->Step(deltaTime); });
+  }
+}
+
 }  // namespace engine

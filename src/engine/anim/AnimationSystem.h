@@ -1,4 +1,5 @@
-// Placeholder interface: the frame loop's entry point; the facility is being written.
+// The scene's animation facility: advances every active, enabled Animator of its scene once per frame
+// (frame step 6, scaled time), in the order the animators were created.
 #pragma once
 
 namespace engine {
@@ -9,6 +10,14 @@ class AnimationSystem {
  public:
   explicit AnimationSystem(Scene& scene) : m_scene(scene) {}
   ~AnimationSystem();
+  AnimationSystem(const AnimationSystem&) = delete;
+  AnimationSystem& operator=(const AnimationSystem&) = delete;
+
+  /// One animation step of `deltaTime` scaled seconds: per animator, transitions, time, clip events
+  /// (their script methods run inside this call), then the node poses. Animators added during the
+  /// step (an event cloning an animated object) first run in the next frame; animators of objects
+  /// destroyed this frame no longer run. An exception from one animator is reported as a runtime
+  /// error and the others still run.
   void Update(float deltaTime);
 
  private:
