@@ -46,4 +46,8 @@ class Assets {
   std::map<std::string, std::shared_ptr<void>, std::less<>> m_records;
 };
 
+/// Assets::Template for a reference found while loading: a failure names the referring file and
+/// JSON pointer as well as the template's own error.
+SceneObject& LoadTemplateFor(const std::string& name, struct LoadContext& ctx);
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/assets/FieldTraits.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/TypeRegistry.h"
@@ -16,6 +17,15 @@ void FieldTraits<Quat>::Load(Quat& out, const Json& j, LoadContext& ctx) {
 }
 
 Json FieldTraits<Quat>::Save(const Quat& v) { return VecTraits<3>::Save(QuatToEuler(v)); }
+
+SceneObject& LoadTemplateFor(const std::string& name, LoadContext& ctx) {
+  try {
+    return Assets::Instance().Template(name);
+  } catch (const LoadError& e) {
+    // Name the place that asked for the template too, not only the template's own file.
+    ctx.Fail("template \"" + name + "\" failed to load: " + e.what());
+  }
+}
 
 namespace detail {
 
@@ -48,7 +58,7 @@ void LoadReference(const Json& value, LoadContext& ctx, RefKind kind, const Type
   const std::string ref = value.get<std::string>();
   if (ref.empty()) ctx.Fail("empty reference (use null for none)");
   if (ref[0] == '@') {
-    SceneObject& root = Assets::Instance().Template(ref.substr(1));
+    SceneObject& root = LoadTemplateFor(ref.substr(1), ctx);
     assign(TargetOf(root, kind, componentType, ref, ctx.file, ctx.Pointer()));
     return;
   }
@@ -116,6 +126,10 @@ int LoadEnumValue(const Json& value, LoadContext& ctx, std::type_index type) {
     ctx.Fail("expected one of: " + names);
   }
   if (value.is_number_integer()) {
+    // Enumerations are int-sized; anything wider names no value (and must not wrap into one).
+    if (value.is_number_unsigned() ? value.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
+                                   : value.get<long long>() < INT_MIN || value.get<long long>() > INT_MAX)
+      ctx.Fail("integer out of range for an enumeration");
     const long long v = value.get<long long>();
     if (info == nullptr) return static_cast<int>(v);
     for (const auto& [n, iv] : info->values)

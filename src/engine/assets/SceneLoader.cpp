@@ -16,6 +16,9 @@ namespace {
 
 const char* const kObjectKeys[] = {"name", "id", "tag", "active", "position", "euler", "scale",
                                    "template", "components", "children"};
+// Loading recurses per level of children (and so do the transform updates of each new child), so
+// a hostile or broken document could exhaust the stack. No authored hierarchy comes near this.
+constexpr int kMaxNestingDepth = 64;
 
 class DocumentLoader {
  public:
@@ -24,7 +27,10 @@ class DocumentLoader {
     m_ctx.findObject = [this](const std::string& ref) { return Find(ref); };
   }
 
-  SceneObject& LoadObject(const Json& j, SceneNode* parent) {
+  /// `depth` is 1 for a root object.
+  SceneObject& LoadObject(const Json& j, SceneNode* parent, int depth = 1) {
+    if (depth > kMaxNestingDepth)
+      m_ctx.Fail("objects nested deeper than " + std::to_string(kMaxNestingDepth) + " levels of children");
     if (!j.is_object()) m_ctx.Fail("expected an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
@@ -38,7 +44,7 @@ class DocumentLoader {
     if (auto t = j.find("template"); t != j.end()) {
       LoadContext::Scope s(m_ctx, "template");
       if (!t->is_string()) m_ctx.Fail("expected a template name");
-      obj = &m_scene.CopyInactive(Assets::Instance().Template(t->get<std::string>()), parent);
+      obj = &m_scene.CopyInactive(LoadTemplateFor(t->get<std::string>(), m_ctx), parent);
     } else {
       obj = &m_scene.CreateObjectInactive("Object", parent);
     }
@@ -89,7 +95,7 @@ class DocumentLoader {
       if (!ch->is_array()) m_ctx.Fail("expected an array of objects");
       for (size_t i = 0; i < ch->size(); ++i) {
         LoadContext::Scope si(m_ctx, i);
-        LoadObject((*ch)[i], &node);
+        LoadObject((*ch)[i], &node, depth + 1);
       }
     }
     return *obj;

@@ -22,12 +22,12 @@ engine::RectTransform& RequireRect(const engine::Ref<engine::Image>& image, cons
 }
 }  // namespace
 
-void JoystickController::OnStart() { tapStartPosition = RequireRect(joystickBackground, "joystickBackground").anchoredPosition; }
+void JoystickController::OnStart() { tapStartPosition = RequireRect(joystickBackground, "joystickBackground").AnchoredPosition(); }
 
 void JoystickController::OnPointerDown(const engine::PointerEvent& e) {
   engine::Vec2 local{0.0f};
   if (RequireRect(joystickArea, "joystickArea").ScreenPointToLocalPoint(e.position, local))
-    RequireRect(joystickBackground, "joystickBackground").anchoredPosition = local;
+    RequireRect(joystickBackground, "joystickBackground").SetAnchoredPosition(local);
 }
 
 void JoystickController::OnDrag(const engine::PointerEvent& e) {
@@ -39,13 +39,13 @@ void JoystickController::OnDrag(const engine::PointerEvent& e) {
   const float length = glm::length(input);
   if (length > 1.0f) input /= length;
   _inputVector = input;
-  RequireRect(joystickHead, "joystickHead").anchoredPosition = {input.x * size.x / 2.0f, input.y * size.y / 2.0f};
+  RequireRect(joystickHead, "joystickHead").SetAnchoredPosition({input.x * size.x / 2.0f, input.y * size.y / 2.0f});
 }
 
 void JoystickController::OnPointerUp(const engine::PointerEvent&) {
-  RequireRect(joystickBackground, "joystickBackground").anchoredPosition = tapStartPosition;
+  RequireRect(joystickBackground, "joystickBackground").SetAnchoredPosition(tapStartPosition);
   _inputVector = {0.0f, 0.0f};
-  RequireRect(joystickHead, "joystickHead").anchoredPosition = {0.0f, 0.0f};
+  RequireRect(joystickHead, "joystickHead").SetAnchoredPosition({0.0f, 0.0f});
 }
 
 engine::Vec3 JoystickMovement::ReturnVectorDirection() const {
