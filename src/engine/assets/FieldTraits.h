@@ -70,6 +70,15 @@ Json SaveEnumValue(int value, std::type_index type);
 Handled* RemapReference(Handled* target, const CloneMap& map);
 Component* HandledToComponent(Handled* h);
 Handled* ComponentToHandled(const Component* c);
+/// A number that fits M: a float cannot hold 1e39, and the cast of one that big is undefined.
+template <class M>
+M LoadFloat(const Json& j, LoadContext& ctx) {
+  if (!j.is_number()) ctx.Fail("expected a number");
+  const double d = j.get<double>();
+  const double limit = static_cast<double>(std::numeric_limits<M>::max());
+  if (!(d >= -limit && d <= limit)) ctx.Fail("number out of range");
+  return static_cast<M>(d);
+}
 template <class T>
 constexpr bool kIsRecord = requires { T::StaticType(); } && !std::is_base_of_v<Component, T>;
 }  // namespace detail
@@ -85,14 +94,20 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M>>> {
       out = j.get<bool>();
     } else if constexpr (std::is_integral_v<M>) {
       if (!j.is_number_integer()) ctx.Fail("expected an integer");
+      // Integers above the signed range arrive unsigned; reading them as long long would wrap.
+      if (j.is_number_unsigned()) {
+        if (j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<M>::max()))
+          ctx.Fail("integer out of range");
+        out = static_cast<M>(j.get<unsigned long long>());
+        return;
+      }
       const long long v = j.get<long long>();
       if (v < static_cast<long long>(std::numeric_limits<M>::min()) ||
           v > static_cast<long long>(std::numeric_limits<M>::max()))
         ctx.Fail("integer out of range");
       out = static_cast<M>(v);
     } else {
-      if (!j.is_number()) ctx.Fail("expected a number");
-      out = j.get<M>();
+      out = detail::LoadFloat<M>(j, ctx);
     }
   }
   static void Copy(M& dst, const M& src, const CloneMap&) { dst = src; }
@@ -116,7 +131,8 @@ struct VecTraits {
     if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
       if (!j[i].is_number()) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
-      out[i] = j[i].get<float>();
+      LoadContext::Scope s(ctx, static_cast<size_t>(i));
+      out[i] = detail::LoadFloat<float>(j[i], ctx);
     }
   }
   template <class V>

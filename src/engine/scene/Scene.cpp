@@ -231,10 +231,12 @@ std::pair<std::string_view, int> SplitIndexed(std::string_view part) {
   if (!part.empty() && part.back() == ']') {
     const size_t open = part.rfind('[');
     if (open != std::string_view::npos) {
+      // Saturates: no object has that many same-named siblings, so a huge index finds nothing.
+      constexpr int kIndexCap = 100000000;  // k * 10 + 9 stays within int
       int k = 0;
       for (size_t i = open + 1; i + 1 < part.size(); ++i) {
         if (part[i] < '0' || part[i] > '9') return {part, -1};
-        k = k * 10 + (part[i] - '0');
+        k = std::min(kIndexCap, k * 10 + (part[i] - '0'));
       }
       return {part.substr(0, open), k};
     }
