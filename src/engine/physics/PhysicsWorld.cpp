@@ -171,27 +171,24 @@ void PhysicsWorld::ResolveContacts() {
     m_boundsProxy.push_back(i);
     m_eligible.push_back(p.body >= 0 && m_bodies[p.body].simulated ? 1 : 0);
   }
-  m_broadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
+  m_solidBroadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
 
   m_contacts.clear();
   for (const auto& [bi, bj] : m_candidates) {
-    uint32_t i = m_boundsProxy[bi];
-    uint32_t j = m_boundsProxy[bj];
+    const uint32_t i = m_boundsProxy[bi];
+    const uint32_t j = m_boundsProxy[bj];
     if (m_proxies[i].owner == m_proxies[j].owner) continue;
-    if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
-    m_contacts.emplace_back(i, j);
+    m_contacts.emplace_back(std::min(i, j), std::max(i, j));
   }
-  std::sort(m_contacts.begin(), m_contacts.end(), [&](const auto& x, const auto& y) {
-    const uint64_t xa = m_proxies[x.first].sequence;
-    const uint64_t ya = m_proxies[y.first].sequence;
-    if (xa != ya) return xa < ya;
-    return m_proxies[x.second].sequence < m_proxies[y.second].sequence;
-  });
+  // Proxies are in registry order (creation order): solving in index order is deterministic.
+  std::sort(m_contacts.begin(), m_contacts.end());
 
   for (int iteration = 0; iteration < m_iterations; ++iteration) {
+    bool pushed = false;
     for (const auto& [i, j] : m_contacts) {
       const Proxy& a = m_proxies[i];
       const Proxy& b = m_proxies[j];
+      if (!a.shape.bounds.Overlaps(b.shape.bounds)) continue;
       ShapeContact contact;
       if (!CollideShapes(a.shape, b.shape, 0.0f, contact) || contact.depth <= kSlop) continue;
       BodyState* bodyA = a.body >= 0 ? &m_bodies[a.body] : nullptr;
@@ -200,6 +197,7 @@ void PhysicsWorld::ResolveContacts() {
       const float inverseB = bodyB != nullptr ? bodyB->inverseMass : 0.0f;
       const float total = inverseA + inverseB;
       if (total <= 0.0f) continue;
+      pushed = true;
       if (inverseA > 0.0f) {
         MoveBody(*bodyA, -contact.normal * (contact.depth * inverseA / total));
         RemoveVelocityInto(*bodyA->body, contact.normal);
@@ -209,11 +207,13 @@ void PhysicsWorld::ResolveContacts() {
         RemoveVelocityInto(*bodyB->body, -contact.normal);
       }
     }
-    ApplyGround();
+    pushed = ApplyGround() || pushed;
+    if (!pushed) break;  // settled: further passes would change nothing
   }
 }
 
-void PhysicsWorld::ApplyGround() {
+bool PhysicsWorld::ApplyGround() {
+  bool lifted = false;
   for (BodyState& state : m_bodies) {
     if (!state.grounded || state.free.y == 0.0f) continue;
     float lowest = 0.0f;
@@ -228,7 +228,9 @@ void PhysicsWorld::ApplyGround() {
     if (lowest >= 0.0f) continue;
     MoveBody(state, Vec3(0.0f, -lowest, 0.0f));
     RemoveVelocityInto(*state.body, -kVecUp);
+    lifted = true;
   }
+  return lifted;
 }
 
 void PhysicsWorld::WriteBodyPositions() {
@@ -249,7 +251,7 @@ void PhysicsWorld::FindTriggerPairs() {
     m_bounds.push_back(Grow(p.shape.bounds, kContactOffset));
     m_eligible.push_back(p.trigger ? 1 : 0);
   }
-  m_broadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
+  m_triggerBroadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
 
   m_current.clear();
   for (auto [i, j] : m_candidates) {

@@ -142,7 +142,7 @@ class PhysicsWorld {
   void GatherColliders();
   void ResolveContacts();
   void MoveBody(BodyState& body, Vec3 delta);
-  void ApplyGround();
+  bool ApplyGround();  // true when it lifted a body
   void WriteBodyPositions();
   void FindTriggerPairs();
   void DeliverPending();
@@ -170,7 +170,8 @@ class PhysicsWorld {
   std::vector<PairRecord> m_current;
   std::vector<PairRecord> m_nextPairs;
   std::vector<PendingEvent> m_laterEvents;
-  SweepAndPrune m_broadPhase;
+  SweepAndPrune m_solidBroadPhase;
+  SweepAndPrune m_triggerBroadPhase;
 
   std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key
   std::vector<PendingEvent> m_pending;

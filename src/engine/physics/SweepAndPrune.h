@@ -1,8 +1,5 @@
-// Broad phase: which bounding boxes overlap. Sweep and prune along one axis, rebuilt from scratch at
-// every call: the boxes are sorted by their lower end on the axis where their centres spread the most,
-// then swept with a list of boxes still open; only boxes that are open together are compared on the
-// other two axes. Cost is O(n log n + k) for n boxes and k candidate pairs when the scene is spread
-// out on that axis, as a flat play area is.
+// Broad phase: which axis-aligned bounding boxes overlap (sweep and prune). Keeps its sort order
+// between calls, so feeding it the same boxes in the same order every step is about linear in time.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +20,18 @@ class SweepAndPrune {
 
  private:
   struct Entry {
-    float lower;
+    float lower;  // on the sweep axis
     float upper;
+    float otherMin[2];  // the two other axes
+    float otherMax[2];
     uint32_t index;
+    uint32_t eligible;
   };
+  void Fill(Entry& e, const Aabb& box, uint32_t index, bool eligible) const;
+
+  int m_axis = 0;
   std::vector<Entry> m_sorted;
-  std::vector<uint32_t> m_open;
+  std::vector<Entry> m_open;
 };
 
 }  // namespace engine

@@ -1,3 +1,13 @@
+// Narrow phase. With boxes and capsules (spheres included) there are three pair tests:
+//   capsule–capsule: closest points of the two core segments;
+//   capsule–box:     exact closest point of the segment to the box: along the segment the squared
+//                    distance is convex and piecewise quadratic (pieces end where the segment crosses
+//                    a face plane), so each piece is minimised in closed form; when the segment itself
+//                    reaches into the box, a separating-axis search over the box's faces and the
+//                    segment–edge cross axes gives the shallowest way out;
+//   box–box:         separating axes over the 15 candidates (3 + 3 faces, 9 edge crosses); face axes
+//                    win near ties, so resting boxes do not flip between edge normals.
+// Ray casts: slabs in the box's frame; for capsules the side of the cylinder and the two end spheres.
 #include "engine/physics/WorldShape.h"
 
 #include <algorithm>
@@ -73,7 +83,8 @@ float ClosestSegmentBoxLocal(Vec3 p0, Vec3 p1, Vec3 half, float& bestT) {
     }
   }
   cuts[count++] = 1.0f;
-  std::sort(cuts, cuts + count);
+  for (int k = 1; k < count; ++k)  // at most eight values; insertion sort
+    for (int m = k; m > 0 && cuts[m - 1] > cuts[m]; --m) std::swap(cuts[m - 1], cuts[m]);
 
   float best = std::numeric_limits<float>::max();
   bestT = 0.0f;

@@ -1,16 +1,7 @@
-// World-space collision shapes and the narrow-phase tests between them.
-//
-// Two kinds cover every collider: an oriented box, and a capsule given by its core segment and
-// radius (a sphere is a capsule whose segment has zero length). So there are three pair tests:
-//   capsule–capsule: closest points of the two segments;
-//   capsule–box:     exact closest point of the segment to the box (the squared distance is convex
-//                    and piecewise quadratic along the segment, so it is minimised interval by interval);
-//                    when the segment itself reaches into the box, a separating-axis search over the
-//                    box's faces and the segment-edge cross axes gives the way out;
-//   box–box:         separating-axis test over the 15 axes (3 + 3 faces, 9 edge crosses), face axes
-//                    preferred on near ties so resting boxes do not jitter between edge normals.
-// Every test yields the minimum translation: move the second shape along `normal` by `depth` and they
-// no longer overlap.
+// World-space collision shapes and the narrow-phase tests between them. Two kinds cover every
+// collider: an oriented box, and a capsule given by its core segment and radius (a sphere is a
+// capsule whose segment has zero length). Every pair test yields the minimum translation that
+// separates the two shapes.
 #pragma once
 
 #include "engine/math/Types.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/SweepAndPrune.h"
 #include "engine/physics/WorldShape.h"
 #include "engine/scene/Scene.h"
 
@@ -189,6 +192,46 @@ TEST(GeometryTest, RaycastFindsTheNearestUsableCollider) {
   ASSERT_TRUE(scene.Physics().Raycast({{-5, 2, 3}, {1, 0, 0}}, 100, hit));
   EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
   ExpectNear(hit.normal, {-1, 0, 0});
+}
+
+TEST(GeometryTest, BroadPhaseFindsExactlyTheOverlappingPairs) {
+  uint32_t seed = 7;
+  const auto next = [&](float range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * range;
+  };
+  std::vector<Aabb> boxes;
+  std::vector<uint8_t> eligible;
+  for (int i = 0; i < 300; ++i) {
+    const Vec3 c{next(60), next(2), next(60)};
+    const Vec3 h = i % 50 == 0 ? Vec3(20, 1, 0.5f) : Vec3(next(1.5f), next(1), next(1.5f));
+    boxes.push_back({c - h, c + h});
+    eligible.push_back(i % 3 == 0 ? 0 : 1);
+  }
+  SweepAndPrune broadPhase;
+  std::vector<SweepAndPrune::Pair> found;
+  // Calls that reuse the last order (small moves), break it (a shuffle) and change the count.
+  for (const char* round : {"first", "moved", "shuffled", "fewer"}) {
+    SCOPED_TRACE(round);
+    if (std::string(round) == "moved")
+      for (Aabb& b : boxes) {
+        const Vec3 d{next(0.4f) - 0.2f, 0, next(0.4f) - 0.2f};
+        b = {b.min + d, b.max + d};
+      }
+    if (std::string(round) == "shuffled") std::reverse(boxes.begin(), boxes.end());
+    if (std::string(round) == "fewer") {
+      boxes.resize(200);
+      eligible.resize(200);
+    }
+    broadPhase.FindPairs(boxes, &eligible, found);
+    std::vector<SweepAndPrune::Pair> expected;
+    for (uint32_t i = 0; i < boxes.size(); ++i)
+      for (uint32_t j = i + 1; j < boxes.size(); ++j)
+        if ((eligible[i] || eligible[j]) && boxes[i].Overlaps(boxes[j])) expected.emplace_back(i, j);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_GT(expected.size(), 50u);
+  }
 }
 
 }  // namespace
