@@ -288,9 +288,10 @@ void PhysicsWorld::FindTriggerPairs() {
       ++j;
     } else {
       PairRecord record = m_current[j];
-      record.entered = m_pairs[i].entered;
+      record.enteredFirst = m_pairs[i].enteredFirst;
+      record.enteredSecond = m_pairs[i].enteredSecond;
       m_nextPairs.push_back(record);
-      m_laterEvents.push_back({record.entered ? EventKind::Stay : EventKind::Enter, record, false});
+      m_laterEvents.push_back({record.Entered() ? EventKind::Stay : EventKind::Enter, record, false});
       ++i;
       ++j;
     }
@@ -320,22 +321,29 @@ void PhysicsWorld::DeliverPending() {
     const EventKind kind = m_pending[i].kind;
     if (kind == EventKind::Leave) {
       const PairRecord record = m_pending[i].record;
-      if (record.entered) DeliverEvent(EventKind::Leave, record);
+      DeliverLeave(record);
       continue;
     }
     const PairKey key = m_pending[i].record.key;
-    if (!PairStillUsable(key)) continue;
-    PairRecord* record = FindPair(key);
-    if (kind == EventKind::Enter) record->entered = true;
-    const PairRecord copy = *record;
-    DeliverEvent(kind, copy);
+    if (PairStillUsable(key)) DeliverEnterOrStay(kind, key);
   }
   m_pending.clear();
 }
 
-void PhysicsWorld::DeliverEvent(EventKind kind, const PairRecord& record) {
-  DeliverSide(kind, record, true);
-  DeliverSide(kind, record, false);
+void PhysicsWorld::DeliverLeave(const PairRecord& record) {
+  if (record.enteredFirst) DeliverSide(EventKind::Leave, record, true);
+  if (record.enteredSecond) DeliverSide(EventKind::Leave, record, false);
+}
+
+void PhysicsWorld::DeliverEnterOrStay(EventKind kind, const PairKey& key) {
+  // The live record is looked up per side: a callback of the first side may end the pair.
+  for (bool firstSide : {true, false}) {
+    PairRecord* record = FindPair(key);
+    if (record == nullptr) return;
+    if (kind == EventKind::Enter) (firstSide ? record->enteredFirst : record->enteredSecond) = true;
+    const PairRecord copy = *record;
+    DeliverSide(kind, copy, firstSide);
+  }
 }
 
 void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool firstSide) {
@@ -391,14 +399,14 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
   for (PendingEvent& e : m_pending) {
     if (e.done || e.kind != EventKind::Leave || !involves(e.record.key)) continue;
     e.done = true;
-    if (e.record.entered) ended.push_back(e.record);
+    if (e.record.Entered()) ended.push_back(e.record);
   }
   for (const PairRecord& r : m_pairs)
-    if (involves(r.key) && r.entered) ended.push_back(r);
+    if (involves(r.key) && r.Entered()) ended.push_back(r);
   m_pairs.erase(std::remove_if(m_pairs.begin(), m_pairs.end(), [&](const PairRecord& r) { return involves(r.key); }),
                 m_pairs.end());
   std::sort(ended.begin(), ended.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
-  for (const PairRecord& r : ended) DeliverEvent(EventKind::Leave, r);
+  for (const PairRecord& r : ended) DeliverLeave(r);
 }
 
 // ---- queries -----------------------------------------------------------------------------------

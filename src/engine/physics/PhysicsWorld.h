@@ -108,7 +108,10 @@ class PhysicsWorld {
     Ref<Collider> second;
     Ref<SceneObject> firstOwner;
     Ref<SceneObject> secondOwner;
-    bool entered = false;  // an Enter was delivered, so a Leave is owed
+    // Which sides were sent an Enter, so a Leave is owed to them.
+    bool enteredFirst = false;
+    bool enteredSecond = false;
+    bool Entered() const { return enteredFirst || enteredSecond; }
   };
 
   struct PendingEvent {
@@ -146,7 +149,8 @@ class PhysicsWorld {
   void WriteBodyPositions();
   void FindTriggerPairs();
   void DeliverPending();
-  void DeliverEvent(EventKind kind, const PairRecord& record);
+  void DeliverLeave(const PairRecord& record);
+  void DeliverEnterOrStay(EventKind kind, const PairKey& key);
   void DeliverSide(EventKind kind, const PairRecord& record, bool firstSide);
   bool PairStillUsable(const PairKey& key) const;
   PairRecord* FindPair(const PairKey& key);

@@ -279,6 +279,20 @@ TEST_F(PhysicsTest, CallbacksMayDestroyOrDisableWhatTheyTouch) {
     scene.Physics().Step(kDt);
     EXPECT_EQ(Take(), (Lines{"Zone:Leave:Player/Player:Player", "Player:Leave:Zone/Zone:Untagged"}));
   }
+  // Deleting the other collider inside the enter ends the pair at once, for the side that entered;
+  // the other side never started, so it hears neither.
+  {
+    Scene scene;
+    SceneObject& zone = Zone(scene, "Zone", {0, 0, 0});
+    Mover(scene, "Player", {0.5f, 0, 0});
+    zone.GetComponent<TriggerProbe>()->onEnter = [](const TriggerContact& c) {
+      c.other->Object().RemoveComponentNow(c.other);
+    };
+    scene.Physics().Step(kDt);
+    EXPECT_EQ(Take(), (Lines{"Zone:Enter:Player/Player:Player", "Zone:Leave:Player/Player:Player"}));
+    scene.Physics().Step(kDt);
+    EXPECT_EQ(Take(), Lines{});
+  }
 }
 
 TEST_F(PhysicsTest, TriggerTouchingWhatItsBodyRestsAgainstCountsAsOverlap) {
