@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/UiElements.h"
+#include "ecs/Ecs.h"
+#include "game/frame/components/PlayerMoveComponent.h"
 
 namespace headless {
 
@@ -35,6 +37,19 @@ engine::Json BuildStateDump(engine::Scene& scene) {
   engine::Json store = engine::Json::object();
   for (const auto& [key, value] : engine::Store().All()) store[key] = value;
   dump["store"] = std::move(store);
+  // The character as its rules see it (the first PlayerMoveComponent of the published world).
+  if (ecs::World* world = ecs::PublishedWorld()) {
+    auto& players = world->GetQuery<Client::PlayerMoveComponent>();
+    if (!players.empty()) {
+      const Client::PlayerMoveComponent& p = players.Get<Client::PlayerMoveComponent>(0);
+      engine::Json player = {{"health", p.CurrentHealth}, {"isDead", p.IsDead}};
+      if (const engine::SceneNode* node = p.Transform.Get()) {
+        player["position"] = Vec(node->Position());
+        player["euler"] = Vec(node->Euler());
+      }
+      dump["player"] = std::move(player);
+    }
+  }
   return dump;
 }
 

@@ -1,7 +1,8 @@
 // The headless runner's state dump:
 //   {"frame": N, "time": T, "errors": N,
 //    "objects": {"PATH": {"active": true, "position": [x, y, z], "euler": [x, y, z]}, ...},
-//    "labels": {"PATH": "text", ...}, "store": {"KEY": INT, ...}}
+//    "labels": {"PATH": "text", ...}, "store": {"KEY": INT, ...},
+//    "player": {"position": [x, y, z], "euler": [x, y, z], "health": H, "isDead": false}}
 // "active" is active in the hierarchy; positions are world positions, euler world angles in degrees.
 #pragma once
 

@@ -1,0 +1,53 @@
+#include "game/frame/EcsStartup.h"
+
+#include <stdexcept>
+
+#include "engine/core/Time.h"
+#include "game/frame/Events.h"
+#include "game/frame/Pipeline.h"
+#include "game/frame/SceneConversionSystem.h"
+
+namespace Client {
+
+void EcsStartup::OnStart() {
+  // Both references are required: the start cannot complete without them.
+  if (!configuration) throw std::runtime_error("EcsStartup: configuration (StaticData) is not set");
+  if (!sceneData) throw std::runtime_error("EcsStartup: sceneData is not set");
+  engine::GetTime().targetFrameRate = 60;
+  _world = std::make_unique<ecs::World>(ecs::WorldConfig{});
+  _systems = std::make_unique<ecs::Systems>(*_world);
+  _systems->Add<SceneConversionSystem>(*GetScene());
+  m_runtimeData = std::make_unique<RuntimeData>();
+  _systems->Inject(configuration.Get()).Inject(sceneData.Get()).Inject(m_runtimeData.get());
+  _systems->OneFrame<UpgradeEntityEvent>().OneFrame<RegenerateWallEvent>().OneFrame<ChangeLocationEvent>();
+  AddGameSystems(*_systems);
+  try {
+    _systems->Init();
+  } catch (...) {
+    // A start that fails leaves nothing running: no half-built world for the views.
+    OnDestroy();
+    throw;
+  }
+}
+
+void EcsStartup::OnUpdate() {
+  if (_systems != nullptr) _systems->Run();
+}
+
+void EcsStartup::OnDestroy() {
+  if (_systems == nullptr) return;
+  _systems->Destroy();
+  _systems.reset();
+  _world->Destroy();
+  _world.reset();
+  m_runtimeData.reset();
+}
+
+BG_REGISTER(EcsStartup, t.Field("configuration", &EcsStartup::configuration)
+                            .Field("sceneData", &EcsStartup::sceneData)
+                            .Order(-1000));
+BG_REGISTER(SceneData, t.Field("moneyText", &SceneData::moneyText)
+                           .Field("PlayerTansform", &SceneData::PlayerTansform)
+                           .Field("MainCamera", &SceneData::MainCamera));
+
+}  // namespace Client

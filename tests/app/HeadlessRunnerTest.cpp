@@ -1,0 +1,73 @@
+// Runs the headless program the way tools and bots do: options, scripted input, the state dump.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/assets/Json.h"
+
+namespace {
+
+std::string Temp(const std::string& name) { return testing::TempDir() + "/bg-headless-" + name; }
+
+int RunHeadless(const std::string& args, std::string* err = nullptr) {
+  const std::string errFile = Temp("stderr.txt");
+  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " " + args + " 2>" + errFile;
+  const int status = std::system(cmd.c_str());
+  if (err != nullptr) {
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *err = ss.str();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+engine::Json ReadJson(const std::string& path) { return engine::ReadJsonFile(path); }
+
+TEST(HeadlessRunner, JoystickDragWalksThePlayerUpTheScreen) {
+  const std::string input = Temp("walk.json");
+  const std::string dump = Temp("walk-dump.json");
+  // Press in the lower part of the screen, drag upwards, hold, let go.
+  Write(input, R"({"events": [{"t": 0.2, "pointer": "down", "x": 540, "y": 1500},
+                               {"t": 0.3, "pointer": "drag", "x": 540, "y": 1300},
+                               {"t": 1.5, "pointer": "up"}]})");
+  ASSERT_EQ(RunHeadless("--seconds 2 --input " + input + " --dump-state " + dump + " --strict"), 0);
+  const engine::Json state = ReadJson(dump);
+  const engine::Json& player = state["objects"]["Player"];
+  const float z = player["position"][2].get<float>();
+  EXPECT_GT(z, -6.0f + 3.0f);  // walked well up the map from its start
+  EXPECT_NEAR(player["position"][0].get<float>(), 0.0f, 0.05f);
+  EXPECT_EQ(state["player"]["health"].get<float>(), 10.0f);
+  EXPECT_EQ(state["errors"].get<int>(), 0);
+}
+
+TEST(HeadlessRunner, BadSceneFailsWithOneLineNamingTheFile) {
+  const std::string scene = Temp("bad.scene.json");
+  Write(scene, R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})");
+  std::string err;
+  EXPECT_EQ(RunHeadless("--scene " + scene + " --frames 1", &err), 1);
+  EXPECT_NE(err.find(scene + ": /objects/0/components/0/type: unknown component type"), std::string::npos) << err;
+}
+
+TEST(HeadlessRunner, SetKeyAndStoreReachTheDump) {
+  const std::string dump = Temp("keys-dump.json");
+  ASSERT_EQ(RunHeadless("--frames 3 --set-key CurrentMoney=250 --set-key IsShadow=1 --dump-state " + dump), 0);
+  const engine::Json state = ReadJson(dump);
+  EXPECT_EQ(state["store"]["CurrentMoney"].get<int>(), 250);
+  EXPECT_EQ(state["frame"].get<int>(), 3);
+}
+
+TEST(HeadlessRunner, RejectsBadOptions) {
+  EXPECT_EQ(RunHeadless("--frames many"), 2);
+  EXPECT_EQ(RunHeadless("--set-key NoValue"), 2);
+  EXPECT_EQ(RunHeadless("--bogus"), 2);
+}
+
+}  // namespace
