@@ -17,7 +17,7 @@ class Light : public Component {
   /// Hard shadows from a shadow map when true; may be switched at any time (the settings window).
   bool shadows = true;
   /// How dark a shadow is: 0 none, 1 black (ambient light still reaches it).
-  float shadowStrength = 0.6f;
+  float shadowStrength = 0.75f;
   /// Side of the square region around the camera's view centre that casts and receives shadows.
   float shadowDistance = 40.0f;
 

@@ -40,7 +40,8 @@ struct Model {
 
 /// The procedural primitives the renderer builds: "box", "bevelbox", "cylinder", "cone", "sphere",
 /// "capsule", "plane" (1 × 1 in x-z, facing +y), "quad" (1 × 1 in x-y, facing −z). Unit sized: boxes
-/// span −0.5..0.5, round ones have diameter 1 and height 1, all centred on the origin.
+/// span −0.5..0.5, round ones have diameter 1 and height 1 (the capsule height 2), all centred on the
+/// origin.
 bool IsPrimitiveMesh(std::string_view name);
 const std::vector<std::string>& PrimitiveMeshNames();
 

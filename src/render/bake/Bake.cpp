@@ -1,0 +1,278 @@
+// Build-time baker (runs on the build host, also for the web build): writes a C++ source with the
+// glyph atlas or the sprite atlas embedded as PNG bytes plus their index tables.
+//
+//   brickguard-bake font    OUT.cpp REGULAR.ttf BOLD.ttf
+//   brickguard-bake sprites OUT.cpp SVG_DIR NAME.png...
+//
+// Fonts: signed distance fields (stb_truetype) of a fixed list of codepoints (ASCII, a few Latin-1
+// signs, Cyrillic, arrows and punctuation) at one bake size, packed with stb_rect_pack.
+// Sprites: PNGs rasterised from SVG by rsvg-convert; the nine-slice border comes from a
+// data-slice="N" attribute in the SVG. Transparent texels take the colour of their neighbours
+// (a few dilation passes) so bilinear filtering shows no dark fringes.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// stb_rect_pack first: stb_truetype otherwise brings a fallback packer of its own.
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "bake: cannot read %s\n", path.c_str());
+    std::exit(1);
+  }
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(std::ostream& out, const char* name, const std::vector<unsigned char>& bytes) {
+  out << "const unsigned char " << name << "[] = {";
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 24 == 0) out << "\n";
+    out << static_cast<int>(bytes[i]) << ",";
+  }
+  out << "\n};\nconst unsigned int " << name << "Size = " << bytes.size() << ";\n";
+}
+
+std::vector<unsigned char> EncodePng(const std::vector<unsigned char>& pixels, int w, int h, int comp) {
+  std::vector<unsigned char> png;
+  stbi_write_png_to_func(
+      [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<unsigned char>*>(ctx);
+        v->insert(v->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+      },
+      &png, w, h, comp, pixels.data(), w * comp);
+  return png;
+}
+
+std::string F(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof(buf), "%.4ff", static_cast<double>(v));
+  return buf;
+}
+
+std::vector<unsigned int> Codepoints() {
+  std::vector<unsigned int> cps;
+  for (unsigned int c = 0x20; c <= 0x7E; ++c) cps.push_back(c);
+  for (unsigned int c : {0xA0u, 0xA9u, 0xABu, 0xB0u, 0xB7u, 0xBBu, 0xD7u}) cps.push_back(c);
+  for (unsigned int c = 0x400; c <= 0x45F; ++c) cps.push_back(c);
+  for (unsigned int c : {0x2013u, 0x2014u, 0x2022u, 0x2026u, 0x20BDu, 0x2116u, 0x2190u, 0x2191u, 0x2192u,
+                         0x2193u, 0x221Eu})
+    cps.push_back(c);
+  return cps;
+}
+
+struct BakedGlyph {
+  unsigned int cp;
+  int x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
+  float advance = 0;
+  std::vector<unsigned char> sdf;
+};
+
+int BakeFonts(const std::string& outPath, const std::string& regular, const std::string& bold) {
+  constexpr float kLineHeight = 34.0f;  // ascent - descent in atlas pixels
+  constexpr int kPad = 5;
+  constexpr int kAtlasW = 1024;
+  const std::vector<unsigned int> cps = Codepoints();
+  std::vector<unsigned char> ttf[2] = {ReadFile(regular), ReadFile(bold)};
+  std::vector<BakedGlyph> glyphs[2];
+  float ascent[2], descent[2];
+  std::vector<stbrp_rect> rects;
+  for (int f = 0; f < 2; ++f) {
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, ttf[f].data(), stbtt_GetFontOffsetForIndex(ttf[f].data(), 0))) {
+      std::fprintf(stderr, "bake: bad font file\n");
+      return 1;
+    }
+    int asc, desc, gap;
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+    const float scale = kLineHeight / static_cast<float>(asc - desc);
+    ascent[f] = asc * scale;
+    descent[f] = desc * scale;
+    for (unsigned int cp : cps) {
+      if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;  // not in the font
+      BakedGlyph g;
+      g.cp = cp;
+      int adv, lsb;
+      stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
+      g.advance = adv * scale;
+      unsigned char* bmp = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), kPad, 128, 128.0f / kPad, &g.w,
+                                                 &g.h, &g.xoff, &g.yoff);
+      if (bmp != nullptr) {
+        g.sdf.assign(bmp, bmp + g.w * g.h);
+        stbtt_FreeSDF(bmp, nullptr);
+      } else {
+        g.w = g.h = 0;
+      }
+      stbrp_rect r{};
+      r.id = static_cast<int>(f * 100000 + glyphs[f].size());
+      r.w = g.w + 1;
+      r.h = g.h + 1;
+      rects.push_back(r);
+      glyphs[f].push_back(std::move(g));
+    }
+  }
+  int atlasH = 256;
+  for (;; atlasH *= 2) {
+    std::vector<stbrp_node> nodes(kAtlasW);
+    stbrp_context ctx;
+    stbrp_init_target(&ctx, kAtlasW, atlasH, nodes.data(), kAtlasW);
+    if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) break;
+    if (atlasH > 8192) return 1;
+  }
+  std::vector<unsigned char> atlas(static_cast<size_t>(kAtlasW) * atlasH, 0);
+  for (const stbrp_rect& r : rects) {
+    BakedGlyph& g = glyphs[r.id / 100000][r.id % 100000];
+    g.x = r.x;
+    g.y = r.y;
+    for (int row = 0; row < g.h; ++row)
+      std::memcpy(&atlas[static_cast<size_t>(g.y + row) * kAtlasW + g.x], &g.sdf[static_cast<size_t>(row) * g.w], g.w);
+  }
+  std::ostringstream out;
+  out << "// Generated by brickguard-bake from DejaVu Sans. Do not edit.\n#include \"render/BakedAssets.h\"\n"
+         "namespace render::baked {\n";
+  WriteBytes(out, "kFontAtlasPng", EncodePng(atlas, kAtlasW, atlasH, 1));
+  for (int f = 0; f < 2; ++f) {
+    std::sort(glyphs[f].begin(), glyphs[f].end(), [](const BakedGlyph& a, const BakedGlyph& b) { return a.cp < b.cp; });
+    out << "static const Glyph kGlyphs" << f << "[] = {\n";
+    for (const BakedGlyph& g : glyphs[f])
+      out << "{" << g.cp << "u," << g.x << "," << g.y << "," << g.w << "," << g.h << "," << g.xoff << "," << g.yoff
+          << "," << F(g.advance) << "},\n";
+    out << "};\n";
+  }
+  out << "const Font kFonts[2] = {\n";
+  for (int f = 0; f < 2; ++f)
+    out << "{" << F(kLineHeight) << "," << F(ascent[f]) << "," << F(descent[f]) << "," << F(kPad) << ",kGlyphs" << f
+        << "," << glyphs[f].size() << "},\n";
+  out << "};\n}  // namespace render::baked\n";
+  std::ofstream(outPath) << out.str();
+  return 0;
+}
+
+int SliceOf(const std::string& svgPath) {
+  std::ifstream in(svgPath);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto pos = text.find("data-slice=\"");
+  return pos == std::string::npos ? 0 : std::atoi(text.c_str() + pos + 12);
+}
+
+int BakeSprites(const std::string& outPath, const std::string& svgDir, const std::vector<std::string>& pngs) {
+  constexpr int kPad = 2;
+  constexpr int kAtlasW = 1024;
+  struct Img {
+    std::string name;
+    int w, h, slice;
+    std::vector<unsigned char> rgba;
+    int x = 0, y = 0;
+  };
+  std::vector<Img> imgs;
+  std::vector<stbrp_rect> rects;
+  // A white block for plain rectangles at (1, 1).
+  stbrp_rect white{};
+  white.id = -1;
+  white.w = 6;
+  white.h = 6;
+  rects.push_back(white);
+  for (const std::string& path : pngs) {
+    Img img;
+    const size_t slash = path.find_last_of('/');
+    img.name = path.substr(slash + 1, path.size() - slash - 5);
+    int comp;
+    unsigned char* data = stbi_load(path.c_str(), &img.w, &img.h, &comp, 4);
+    if (data == nullptr) {
+      std::fprintf(stderr, "bake: cannot load %s\n", path.c_str());
+      return 1;
+    }
+    img.rgba.assign(data, data + img.w * img.h * 4);
+    stbi_image_free(data);
+    img.slice = SliceOf(svgDir + "/" + img.name + ".svg");
+    stbrp_rect r{};
+    r.id = static_cast<int>(imgs.size());
+    r.w = img.w + 2 * kPad;
+    r.h = img.h + 2 * kPad;
+    rects.push_back(r);
+    imgs.push_back(std::move(img));
+  }
+  int atlasH = 256;
+  for (;; atlasH *= 2) {
+    std::vector<stbrp_node> nodes(kAtlasW);
+    stbrp_context ctx;
+    stbrp_init_target(&ctx, kAtlasW, atlasH, nodes.data(), kAtlasW);
+    // The white block must land at the origin: pack it alone first.
+    stbrp_pack_rects(&ctx, rects.data(), 1);
+    if (stbrp_pack_rects(&ctx, rects.data() + 1, static_cast<int>(rects.size() - 1))) break;
+    if (atlasH > 8192) return 1;
+  }
+  std::vector<unsigned char> atlas(static_cast<size_t>(kAtlasW) * atlasH * 4, 0);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) std::memset(&atlas[(static_cast<size_t>(y) * kAtlasW + x) * 4], 255, 4);
+  for (size_t i = 1; i < rects.size(); ++i) {
+    Img& img = imgs[rects[i].id];
+    img.x = rects[i].x + kPad;
+    img.y = rects[i].y + kPad;
+    // Dilate colour into transparent texels (inside the padded cell), then copy.
+    std::vector<unsigned char> px = img.rgba;
+    for (int pass = 0; pass < 4; ++pass) {
+      std::vector<unsigned char> next = px;
+      for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+          unsigned char* p = &next[(static_cast<size_t>(y) * img.w + x) * 4];
+          if (px[(static_cast<size_t>(y) * img.w + x) * 4 + 3] != 0) continue;
+          int sum[3] = {0, 0, 0}, n = 0;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = x + dx, ny = y + dy;
+              if (nx < 0 || ny < 0 || nx >= img.w || ny >= img.h) continue;
+              const unsigned char* q = &px[(static_cast<size_t>(ny) * img.w + nx) * 4];
+              if (q[3] == 0 && !(q[0] | q[1] | q[2])) continue;
+              for (int c = 0; c < 3; ++c) sum[c] += q[c];
+              ++n;
+            }
+          if (n > 0)
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(sum[c] / n);
+        }
+      px.swap(next);
+    }
+    for (int y = 0; y < img.h; ++y)
+      std::memcpy(&atlas[(static_cast<size_t>(img.y + y) * kAtlasW + img.x) * 4], &px[static_cast<size_t>(y) * img.w * 4],
+                  static_cast<size_t>(img.w) * 4);
+  }
+  std::sort(imgs.begin(), imgs.end(), [](const Img& a, const Img& b) { return a.name < b.name; });
+  std::ostringstream out;
+  out << "// Generated by brickguard-bake from assets/sprites. Do not edit.\n#include \"render/BakedAssets.h\"\n"
+         "namespace render::baked {\n";
+  WriteBytes(out, "kSpriteAtlasPng", EncodePng(atlas, kAtlasW, atlasH, 4));
+  out << "const Sprite kSprites[] = {\n";
+  for (const Img& img : imgs)
+    out << "{\"" << img.name << "\"," << img.x << "," << img.y << "," << img.w << "," << img.h << "," << img.slice
+        << "},\n";
+  if (imgs.empty()) out << "{\"\",1,1,1,1,0},\n";
+  out << "};\nconst int kSpriteCount = " << imgs.size() << ";\n}  // namespace render::baked\n";
+  std::ofstream(outPath) << out.str();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 5 && std::strcmp(argv[1], "font") == 0) return BakeFonts(argv[2], argv[3], argv[4]);
+  if (argc >= 4 && std::strcmp(argv[1], "sprites") == 0)
+    return BakeSprites(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+  std::fprintf(stderr, "usage: brickguard-bake font OUT.cpp REGULAR.ttf BOLD.ttf\n"
+                       "       brickguard-bake sprites OUT.cpp SVG_DIR NAME.png...\n");
+  return 2;
+}
