@@ -1,0 +1,271 @@
+// The desktop front end: a portrait GLFW window with an OpenGL ES 3 context (Mesa), the mouse as a
+// single touch, arrow keys / WASD as the keyboard joystick (engine::KeyboardStick), and the frame:
+// engine::Loop with the real frame time, then the renderer.
+//
+//   brickguard [--scene PATH] [--width W --height H] [--stats]
+//              [--screenshot PATH --frames N]       render N frames (fixed 1/60 s steps), save a PNG, exit
+//              [--render-png DIR --render-every N]  also save every Nth frame as DIR/frame_NNNNN.png
+//
+// Without --scene it loads assets/scenes/main.scene.json if it exists, else the renderer's demo scene
+// assets/scenes/demo.scene.json. Headless visual checks run this program under Xvfb
+// (tests/app/desktop_smoke).
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Loop.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/KeyboardStick.h"
+#include "engine/ui/UiSystem.h"
+#include "render/Renderer.h"
+
+namespace {
+
+struct Options {
+  std::string scene;
+  std::string screenshot;
+  std::string renderDir;
+  int frames = 0;
+  int renderEvery = 0;
+  int width = 540;
+  int height = 960;
+  bool stats = false;
+};
+
+struct App {
+  engine::Loop* loop = nullptr;
+  render::Renderer* renderer = nullptr;
+  bool pressed = false;
+  engine::Vec2 last{0.0f};
+  int windowW = 1, windowH = 1, fbW = 1, fbH = 1;
+};
+
+App g_app;
+
+engine::Vec2 ToScreen(double x, double y) {
+  // Window coordinates (origin top left) → framebuffer pixels with the origin at the bottom left.
+  const float sx = static_cast<float>(g_app.fbW) / static_cast<float>(std::max(1, g_app.windowW));
+  const float sy = static_cast<float>(g_app.fbH) / static_cast<float>(std::max(1, g_app.windowH));
+  return {static_cast<float>(x) * sx, static_cast<float>(g_app.fbH) - static_cast<float>(y) * sy};
+}
+
+void OnMouseButton(GLFWwindow* window, int button, int action, int) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  double x, y;
+  glfwGetCursorPos(window, &x, &y);
+  engine::PointerEvent e;
+  e.pointerId = 0;
+  e.position = ToScreen(x, y);
+  if (action == GLFW_PRESS) {
+    g_app.pressed = true;
+    g_app.last = e.position;
+    g_app.loop->QueuePointer(engine::PointerPhase::Down, e);
+  } else if (action == GLFW_RELEASE && g_app.pressed) {
+    g_app.pressed = false;
+    e.delta = e.position - g_app.last;
+    g_app.loop->QueuePointer(engine::PointerPhase::Up, e);
+  }
+}
+
+void OnCursor(GLFWwindow*, double x, double y) {
+  if (!g_app.pressed) return;
+  engine::PointerEvent e;
+  e.position = ToScreen(x, y);
+  e.delta = e.position - g_app.last;
+  g_app.last = e.position;
+  g_app.loop->QueuePointer(engine::PointerPhase::Drag, e);
+}
+
+void UpdateSizes(GLFWwindow* window) {
+  glfwGetWindowSize(window, &g_app.windowW, &g_app.windowH);
+  glfwGetFramebufferSize(window, &g_app.fbW, &g_app.fbH);
+  engine::Screen& screen = engine::GetScreen();
+  screen.width = std::max(1, g_app.fbW);
+  screen.height = std::max(1, g_app.fbH);
+  screen.devicePixelRatio = static_cast<float>(g_app.fbW) / static_cast<float>(std::max(1, g_app.windowW));
+  if (g_app.renderer != nullptr) g_app.renderer->Resize(screen.width, screen.height);
+}
+
+void OnFramebufferSize(GLFWwindow* window, int, int) { UpdateSizes(window); }
+
+void UpdateKeyboardStick(GLFWwindow* window) {
+  const auto down = [&](int a, int b) { return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS; };
+  engine::Vec2 v(0.0f);
+  if (down(GLFW_KEY_LEFT, GLFW_KEY_A)) v.x -= 1.0f;
+  if (down(GLFW_KEY_RIGHT, GLFW_KEY_D)) v.x += 1.0f;
+  if (down(GLFW_KEY_DOWN, GLFW_KEY_S)) v.y -= 1.0f;
+  if (down(GLFW_KEY_UP, GLFW_KEY_W)) v.y += 1.0f;
+  const float len = std::sqrt(v.x * v.x + v.y * v.y);
+  engine::KeyboardStick() = len > 1.0f ? v / len : v;
+}
+
+bool SavePng(const std::string& path, render::Renderer& renderer) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels = renderer.ReadPixels(w, h);
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window has no alpha to show
+  if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
+    std::fprintf(stderr, "brickguard: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ParseInt(const char* text, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v <= 0 || v > 1000000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: brickguard [--scene PATH] [--width W --height H] [--stats]\n"
+               "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N]\n");
+  return 2;
+}
+
+GLFWwindow* MakeWindow(const Options& o) {
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  glfwWindowHint(GLFW_SAMPLES, 4);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  GLFWwindow* window = glfwCreateWindow(o.width, o.height, "Brickguard", nullptr, nullptr);
+  if (window == nullptr) {
+    // Some drivers offer GLES only through EGL.
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    window = glfwCreateWindow(o.width, o.height, "Brickguard", nullptr, nullptr);
+  }
+  return window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--scene" && hasValue) {
+      o.scene = argv[++i];
+    } else if (a == "--screenshot" && hasValue) {
+      o.screenshot = argv[++i];
+    } else if (a == "--frames" && hasValue) {
+      if (!ParseInt(argv[++i], o.frames)) return Usage();
+    } else if (a == "--render-png" && hasValue) {
+      o.renderDir = argv[++i];
+    } else if (a == "--render-every" && hasValue) {
+      if (!ParseInt(argv[++i], o.renderEvery)) return Usage();
+    } else if (a == "--width" && hasValue) {
+      if (!ParseInt(argv[++i], o.width)) return Usage();
+    } else if (a == "--height" && hasValue) {
+      if (!ParseInt(argv[++i], o.height)) return Usage();
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else {
+      return Usage();
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+  if (!o.renderDir.empty() && o.renderEvery == 0) o.renderEvery = 30;
+  if (o.scene.empty()) {
+    const std::string main = engine::Assets::Instance().PathOf("scenes/main.scene.json");
+    o.scene = std::filesystem::exists(main) ? main : engine::Assets::Instance().PathOf("scenes/demo.scene.json");
+  }
+
+  if (!glfwInit()) {
+    std::fprintf(stderr, "brickguard: cannot start GLFW (no display?)\n");
+    return 1;
+  }
+  GLFWwindow* window = MakeWindow(o);
+  if (window == nullptr) {
+    std::fprintf(stderr, "brickguard: cannot open a window with an OpenGL ES 3.0 context\n");
+    glfwTerminate();
+    return 1;
+  }
+  glfwMakeContextCurrent(window);
+  const bool offline = !o.screenshot.empty();
+  glfwSwapInterval(offline ? 0 : 1);
+
+  engine::SceneManager scenes;
+  engine::Loop loop(scenes);
+  render::Renderer renderer;
+  g_app.loop = &loop;
+  UpdateSizes(window);
+  if (!renderer.Init(engine::GetScreen().width, engine::GetScreen().height)) {
+    std::fprintf(stderr, "brickguard: renderer: %s\n", renderer.LastError().c_str());
+    glfwTerminate();
+    return 1;
+  }
+  g_app.renderer = &renderer;
+  glfwSetMouseButtonCallback(window, OnMouseButton);
+  glfwSetCursorPosCallback(window, OnCursor);
+  glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+
+  try {
+    scenes.Load(o.scene);
+  } catch (const engine::LoadError& e) {
+    std::fprintf(stderr, "brickguard: %s\n", e.what());
+    renderer.Shutdown();
+    glfwTerminate();
+    return 1;
+  }
+
+  int exitCode = 0;
+  double last = glfwGetTime();
+  long frame = 0;
+  double sumMs = 0.0;
+  long long sumDraws = 0, sumTris = 0;
+  while (!glfwWindowShouldClose(window)) {
+    const double now = glfwGetTime();
+    const float dt = offline ? 1.0f / 60.0f : static_cast<float>(now - last);
+    last = now;
+    glfwPollEvents();
+    UpdateKeyboardStick(window);
+    loop.Frame(dt);
+    engine::Scene* scene = scenes.Active();
+    if (scene == nullptr) break;
+    renderer.Render(*scene);
+    ++frame;
+    const render::FrameStats& s = renderer.Stats();
+    sumMs += s.cpuMs;
+    sumDraws += s.drawCalls;
+    sumTris += s.triangles;
+    if (o.stats && frame % 60 == 0)
+      std::printf("frame %ld: %d draw calls, %d triangles, %d instances (%d culled), %d particles, %.2f ms\n", frame,
+                  s.drawCalls, s.triangles, s.instances, s.culled, s.particles, static_cast<double>(s.cpuMs));
+    if (!o.renderDir.empty() && frame % o.renderEvery == 0) {
+      char name[64];
+      std::snprintf(name, sizeof(name), "/frame_%05ld.png", frame);
+      SavePng(o.renderDir + name, renderer);
+    }
+    if (offline && frame >= o.frames) {
+      if (!SavePng(o.screenshot, renderer)) exitCode = 1;
+      break;
+    }
+    glfwSwapBuffers(window);
+  }
+  if (o.stats && frame > 0)
+    std::printf("average over %ld frames: %.1f draw calls, %.0f triangles, %.2f ms CPU\n", frame,
+                static_cast<double>(sumDraws) / frame, static_cast<double>(sumTris) / frame, sumMs / frame);
+  scenes.Unload();
+  renderer.Shutdown();
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return exitCode;
+}
