@@ -1,0 +1,7 @@
+#include "game/frame/Events.h"
+
+namespace Client {
+
+BG_REGISTER_TAG_PROVIDER(ChangeLocationEventProvider);
+
+}  // namespace Client

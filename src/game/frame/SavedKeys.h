@@ -1,0 +1,32 @@
+// Every key the game keeps in the progress store. The spellings are read back by earlier installs
+// of the game: never change them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/math/Format.h"
+
+namespace Client {
+
+/// Money balance; default 0.
+inline constexpr std::string_view kCurrentMoneyKey = "CurrentMoney";
+/// Number of the wave being played, from 1; default 1.
+inline constexpr std::string_view kCurrentWaveKey = "CurrentWave";
+/// How often the wave number was advanced over the life of the install; default 0; never reset.
+inline constexpr std::string_view kMaxLevelComplieteKey = "MaxLevelCompliete";
+/// Prefix of an upgrade's saved level; see UpgradeKey.
+inline constexpr std::string_view kUpgradeValueIdPrefix = "UpgradeValueId_";
+/// 1 once the wall-repair tutorial is done; default 0.
+inline constexpr std::string_view kIsWallTutorialComplieteKey = "IsWallTutorialCompliete";
+/// 1 once the guided tutorial is finished; default 0.
+inline constexpr std::string_view kTutorialComplieteKey = "TutorialCompliete";
+/// 1 when shadows are on; default 0.
+inline constexpr std::string_view kIsShadowKey = "IsShadow";
+
+/// The saved-level key of the upgrade with this UpgradeId: "UpgradeValueId_7" for 7 (plain decimal).
+inline std::string UpgradeKey(int upgradeId) {
+  return std::string(kUpgradeValueIdPrefix) + engine::ToString(upgradeId);
+}
+
+}  // namespace Client

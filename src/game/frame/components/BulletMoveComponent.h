@@ -1,0 +1,29 @@
+// A bullet in flight.
+#pragma once
+
+#include "ecs/Entity.h"
+#include "engine/assets/FieldTraits.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/SceneObject.h"
+#include "game/frame/ComponentProvider.h"
+
+namespace Client {
+
+struct BulletMoveComponent {
+  BG_RECORD(BulletMoveComponent)
+  engine::Ref<engine::SceneNode> Transform;
+  /// The enemy it flies to.
+  engine::Ref<engine::SceneNode> Target;
+  /// The turret that fired it.
+  ecs::Entity CreatedWeapons{};
+  /// Distance per frame.
+  float Speed = 0.0f;
+  engine::Ref<engine::SceneObject> Trail;
+};
+
+class BulletMoveComponentProvider : public Provider<BulletMoveComponent> {
+  BG_COMPONENT(BulletMoveComponentProvider, Provider<BulletMoveComponent>)
+};
+
+}  // namespace Client

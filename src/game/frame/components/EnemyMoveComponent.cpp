@@ -1,0 +1,10 @@
+#include "game/frame/components/EnemyMoveComponent.h"
+
+namespace Client {
+
+BG_REGISTER_RECORD(EnemyMoveComponent, t.Field("MoveSpeed", &EnemyMoveComponent::MoveSpeed)
+                                           .Field("Transform", &EnemyMoveComponent::Transform)
+                                           .Field("Rigidbody", &EnemyMoveComponent::Rigidbody));
+BG_REGISTER_PROVIDER(EnemyMoveComponentProvider);
+
+}  // namespace Client

@@ -1,0 +1,12 @@
+#include "game/frame/components/EnemySpawnComponent.h"
+
+namespace Client {
+
+BG_REGISTER_RECORD(EnemySpawnComponent, t.Field("WeaponsList", &EnemySpawnComponent::WeaponsList)
+                                            .Field("SpawnPoint", &EnemySpawnComponent::SpawnPoint)
+                                            .Field("Enemys", &EnemySpawnComponent::Enemys)
+                                            .Field("Boss", &EnemySpawnComponent::Boss)
+                                            .Field("EnemyList", &EnemySpawnComponent::EnemyList));
+BG_REGISTER_PROVIDER(EnemySpawnComponentProvider);
+
+}  // namespace Client

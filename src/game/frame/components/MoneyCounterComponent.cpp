@@ -1,0 +1,38 @@
+#include "game/frame/components/MoneyCounterComponent.h"
+
+#include <algorithm>
+
+#include "engine/store/ProgressStore.h"
+#include "game/frame/SavedKeys.h"
+
+namespace Client {
+
+int MoneyCounterComponent::AddMoneyListener(MoneyListener listener) {
+  const int id = m_nextListenerId++;
+  MoneyChangeEvent.push_back(Entry{id, std::move(listener)});
+  return id;
+}
+
+bool MoneyCounterComponent::RemoveMoneyListener(int id) {
+  auto it = std::find_if(MoneyChangeEvent.begin(), MoneyChangeEvent.end(),
+                         [id](const Entry& e) { return e.id == id; });
+  if (it == MoneyChangeEvent.end()) return false;
+  MoneyChangeEvent.erase(it);
+  return true;
+}
+
+int MoneyCounterComponent::GetCurrentMoney() const { return engine::Store().GetInt(kCurrentMoneyKey, 0); }
+
+void MoneyCounterComponent::SetCurrentMoney(int value) {
+  engine::Store().SetInt(kCurrentMoneyKey, value);
+  // Run from a copy: a callback may add or remove listeners, or even delete this component.
+  const std::vector<Entry> listeners = MoneyChangeEvent;
+  for (const Entry& e : listeners)
+    if (e.callback) e.callback();
+}
+
+BG_REGISTER_RECORD(MoneyCounterComponent,
+                   t.Field("CurrentMoneyText", &MoneyCounterComponent::CurrentMoneyText));
+BG_REGISTER_PROVIDER(MoneyCounterComponentProvider);
+
+}  // namespace Client

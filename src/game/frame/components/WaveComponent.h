@@ -1,0 +1,63 @@
+// The single wave state. The wave number lives in the progress store: CurrentWave reads and writes
+// it, and every write also counts one more advance under "MaxLevelCompliete". The wave table is the
+// authored Config; the setting in force and the wave's size are looked up on every call, so they
+// always follow the stored wave number of that moment.
+#pragma once
+
+#include "engine/assets/FieldTraits.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/ui/UiElements.h"
+#include "game/frame/ComponentProvider.h"
+#include "game/frame/config/MainConfigWave.h"
+
+namespace Client {
+
+class WaveComponent {
+  BG_RECORD(WaveComponent)
+  /// "Wave " and the number, or "BOSS".
+  engine::Ref<engine::Text> CurrentWaveText;
+  /// Fill = share of the wave's enemies killed.
+  engine::Ref<engine::Image> Progressbar;
+  /// Ordinary enemies spawned in this wave.
+  int SpawnEnemy = 0;
+  /// Enemies of this wave not yet killed (-1 after a boss).
+  int NotKillEnemy = 0;
+  /// While set, clearing and spawning are suspended.
+  bool IsLose = false;
+  bool IsBossSpawn = false;
+  /// The wave is cleared and the break runs.
+  bool WaveCompliete = false;
+  /// Spawning waits until the game is started.
+  bool GameIsNotStart = false;
+
+ private:
+  engine::AssetRef<MainConfigWave> Config;
+
+ public:
+  /// Spawning waits until the tutorial wall is repaired.
+  bool IsFixWallTutorial = false;
+
+  /// The saved wave number ("CurrentWave", default 1).
+  int GetCurrentWave() const;
+  /// Stores the wave number, then adds 1 to "MaxLevelCompliete", whatever the value written.
+  void SetCurrentWave(int value);
+
+  /// The wave table. Throws std::runtime_error when none was set (the provider refuses that at load).
+  const MainConfigWave& GetConfigWave() const;
+  void SetConfigWave(engine::AssetRef<MainConfigWave> config) { Config = std::move(config); }
+  bool HasConfigWave() const { return static_cast<bool>(Config); }
+
+  /// Index in Settings of the setting in force for the stored wave: walking from the first entry,
+  /// the first whose successor starts above the wave number (compared as floats), else the last.
+  /// The first entry's own start is never consulted. 0 when Settings is empty.
+  int GetCurrentConfigID() const;
+  /// The size of the current wave: the Count of every EnemyTypes entry of the setting in force.
+  /// Throws std::runtime_error when Settings is empty.
+  int GetMaxEnemy() const;
+};
+
+class WaveComponentProvider : public Provider<WaveComponent> {
+  BG_COMPONENT(WaveComponentProvider, Provider<WaveComponent>)
+};
+
+}  // namespace Client

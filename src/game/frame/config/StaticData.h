@@ -1,0 +1,17 @@
+// The game's root configuration asset, referenced by the startup script and injected into the
+// systems that need global tuning.
+#pragma once
+
+#include "engine/assets/FieldTraits.h"
+#include "engine/assets/TypeRegistry.h"
+#include "game/frame/config/WeaponValueConfig.h"
+
+namespace Client {
+
+struct StaticData {
+  BG_RECORD(StaticData)
+  /// The turret upgrade steps the upgrade systems apply.
+  engine::AssetRef<Client::WeaponValueConfig> WeaponValueConfig;
+};
+
+}  // namespace Client

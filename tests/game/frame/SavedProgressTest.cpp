@@ -1,0 +1,125 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/store/ProgressStore.h"
+#include "game/frame/SavedKeys.h"
+#include "game/frame/components/MoneyCounterComponent.h"
+#include "game/frame/components/PlayerBackpackController.h"
+#include "game/frame/components/WaveComponent.h"
+
+using namespace Client;
+
+namespace {
+
+class SavedProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::SetStore(engine::MakeMemoryStore()); }
+  void TearDown() override { engine::SetStore(nullptr); }
+  static int Stored(const char* key) { return engine::Store().GetInt(key, -999); }
+};
+
+TEST_F(SavedProgressTest, FreshInstallReadsDefaults) {
+  EXPECT_EQ(WaveComponent().GetCurrentWave(), 1);
+  EXPECT_EQ(MoneyCounterComponent().GetCurrentMoney(), 0);
+  EXPECT_TRUE(engine::Store().All().empty());  // reading wrote nothing
+}
+
+TEST_F(SavedProgressTest, EveryWaveWriteCountsAnAdvanceButADirectWriteDoesNot) {
+  WaveComponent wave;
+  for (int i = 0; i < 3; ++i)
+    wave.SetCurrentWave(wave.GetCurrentWave() + 1);
+  EXPECT_EQ(Stored("CurrentWave"), 4);
+  EXPECT_EQ(Stored("MaxLevelCompliete"), 3);
+
+  engine::Store().SetInt("CurrentWave", 1);  // a restart writes the key itself
+  EXPECT_EQ(wave.GetCurrentWave(), 1);
+  EXPECT_EQ(Stored("MaxLevelCompliete"), 3);
+
+  wave.SetCurrentWave(1);  // the counter moves whatever the value written
+  EXPECT_EQ(Stored("MaxLevelCompliete"), 4);
+  EXPECT_EQ(WaveComponent().GetCurrentWave(), 1);  // no copy in the component
+}
+
+TEST_F(SavedProgressTest, UpgradeKeysArePlainDecimal) {
+  EXPECT_EQ(UpgradeKey(7), "UpgradeValueId_7");
+  EXPECT_EQ(UpgradeKey(0), "UpgradeValueId_0");
+  EXPECT_EQ(UpgradeKey(16), "UpgradeValueId_16");
+  EXPECT_EQ(UpgradeKey(-1), "UpgradeValueId_-1");
+}
+
+TEST_F(SavedProgressTest, MoneyListenersRunOncePerWriteInRegistrationOrder) {
+  MoneyCounterComponent money;
+  std::vector<std::string> calls;
+  money.AddMoneyListener([&] { calls.push_back("a" + std::to_string(money.GetCurrentMoney())); });
+  const int b = money.AddMoneyListener([&] { calls.push_back("b"); });
+
+  money.SetCurrentMoney(40);
+  money.SetCurrentMoney(-5);  // no clamping: spenders check first
+  EXPECT_EQ(calls, (std::vector<std::string>{"a40", "b", "a-5", "b"}));
+  EXPECT_EQ(Stored("CurrentMoney"), -5);
+
+  calls.clear();
+  engine::Store().SetInt("CurrentMoney", 0);  // a restart's direct write
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(money.GetCurrentMoney(), 0);
+
+  EXPECT_TRUE(money.RemoveMoneyListener(b));
+  EXPECT_FALSE(money.RemoveMoneyListener(b));
+  money.SetCurrentMoney(1);
+  EXPECT_EQ(calls, std::vector<std::string>{"a1"});
+}
+
+TEST_F(SavedProgressTest, ListenersChangedDuringAWriteApplyFromTheNextWrite) {
+  MoneyCounterComponent money;
+  std::vector<std::string> calls;
+  int self = 0;
+  self = money.AddMoneyListener([&] {
+    calls.push_back("once");
+    money.RemoveMoneyListener(self);
+    money.AddMoneyListener([&] { calls.push_back("late"); });
+  });
+  money.SetCurrentMoney(1);
+  EXPECT_EQ(calls, std::vector<std::string>{"once"});
+  money.SetCurrentMoney(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"once", "late"}));
+}
+
+TEST_F(SavedProgressTest, ListenersBelongToTheComponentTheyWereAddedTo) {
+  MoneyCounterComponent a;
+  MoneyCounterComponent b;
+  int bCalls = 0;
+  b.AddMoneyListener([&] { ++bCalls; });
+  a.SetCurrentMoney(12);
+  EXPECT_EQ(b.GetCurrentMoney(), 12);  // the balance is shared through the store
+  EXPECT_EQ(bCalls, 0);
+}
+
+TEST(PlayerBackpackControllerTest, CountStaysInRangeAndTheFlagFollowsEveryWrite) {
+  struct Case {
+    int start;
+    int write;
+    int count;
+    bool full;
+  };
+  const Case cases[] = {
+      {4, 5, 5, true}, {5, 4, 4, false}, {0, -1, 0, false}, {5, 6, 5, true}, {2, 3, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("from " + std::to_string(c.start) + " write " + std::to_string(c.write));
+    PlayerBackpackController pack;
+    pack.MaxBricks = 5;
+    pack.SetCurrentBricks(c.start);
+    pack.SetCurrentBricks(c.write);
+    EXPECT_EQ(pack.GetCurrentBricks(), c.count);
+    EXPECT_EQ(pack.IsMax(), c.full);
+  }
+  PlayerBackpackController pack;
+  pack.MaxBricks = 5;
+  pack.SetCurrentBricks(5);
+  pack.MaxBricks = 8;  // the flag is recomputed only by a write of the count
+  EXPECT_TRUE(pack.IsMax());
+}
+
+}  // namespace
