@@ -2,10 +2,10 @@
 // ground) circling the middle of a 60 × 60 field, a yawed wall across it, and 50 static trigger zones
 // with a script that counts its callbacks. The enemies' velocities are rewritten before every step,
 // as the enemy movement does every pass.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"

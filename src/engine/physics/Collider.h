@@ -44,7 +44,7 @@ class Collider : public Component {
   /// World length of one unit along each of the node's local axes.
   Vec3 WorldAxisScale() const;
   /// Tells the physics world before the collider is deleted, so open trigger pairs end cleanly.
-  void OnRemoved() override;
+  void OnRemoved() final;
 
  private:
   uint64_t m_sequence;

@@ -133,7 +133,8 @@ void PhysicsWorld::GatherColliders() {
   }
 
   // Each body's proxies as one contiguous run of m_proxyOrder (counting sort by body).
-  for (BodyState& b : m_bodies) b.proxyCount = 0;
+  for (BodyState& b : m_bodies)
+    b.proxyCount = 0;
   for (const Proxy& p : m_proxies)
     if (p.body >= 0) ++m_bodies[p.body].proxyCount;
   uint32_t start = 0;
@@ -157,7 +158,8 @@ void PhysicsWorld::MoveBody(BodyState& body, Vec3 delta) {
   delta *= body.free;
   if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) return;
   body.delta += delta;
-  for (uint32_t k = 0; k < body.proxyCount; ++k) m_proxies[m_proxyOrder[body.firstProxy + k]].shape.Translate(delta);
+  for (uint32_t k = 0; k < body.proxyCount; ++k)
+    m_proxies[m_proxyOrder[body.firstProxy + k]].shape.Translate(delta);
 }
 
 void PhysicsWorld::ResolveContacts() {
@@ -403,10 +405,13 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
   }
   for (const PairRecord& r : m_pairs)
     if (involves(r.key) && r.Entered()) ended.push_back(r);
-  m_pairs.erase(std::remove_if(m_pairs.begin(), m_pairs.end(), [&](const PairRecord& r) { return involves(r.key); }),
-                m_pairs.end());
-  std::sort(ended.begin(), ended.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
-  for (const PairRecord& r : ended) DeliverLeave(r);
+  m_pairs.erase(
+      std::remove_if(m_pairs.begin(), m_pairs.end(), [&](const PairRecord& r) { return involves(r.key); }),
+      m_pairs.end());
+  std::sort(ended.begin(), ended.end(),
+            [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+  for (const PairRecord& r : ended)
+    DeliverLeave(r);
 }
 
 // ---- queries -----------------------------------------------------------------------------------

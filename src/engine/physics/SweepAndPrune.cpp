@@ -46,7 +46,8 @@ void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<
   int axis = 0;
   if (variance.y > variance[axis]) axis = 1;
   if (variance.z > variance[axis]) axis = 2;
-  const bool keepOrder = m_sorted.size() == n && (axis == m_axis || variance[axis] < 1.25f * variance[m_axis]);
+  const bool keepOrder =
+      m_sorted.size() == n && (axis == m_axis || variance[axis] < 1.25f * variance[m_axis]);
   const auto isEligible = [&](uint32_t i) { return eligible == nullptr || (*eligible)[i] != 0; };
   const auto before = [](const Entry& a, const Entry& b) {
     return a.lower != b.lower ? a.lower < b.lower : a.index < b.index;
@@ -55,7 +56,8 @@ void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<
   bool sorted = false;
   if (keepOrder) {
     // Same count as last time: refresh the entries in last step's order and insertion-sort them.
-    for (Entry& e : m_sorted) Fill(e, boxes[e.index], e.index, isEligible(e.index));
+    for (Entry& e : m_sorted)
+      Fill(e, boxes[e.index], e.index, isEligible(e.index));
     size_t budget = 8 * n;
     sorted = true;
     for (size_t k = 1; k < n && sorted; ++k) {
@@ -74,7 +76,8 @@ void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<
   if (!sorted) {
     m_axis = axis;
     m_sorted.resize(n);
-    for (size_t i = 0; i < n; ++i) Fill(m_sorted[i], boxes[i], static_cast<uint32_t>(i), isEligible(static_cast<uint32_t>(i)));
+    for (size_t i = 0; i < n; ++i)
+      Fill(m_sorted[i], boxes[i], static_cast<uint32_t>(i), isEligible(static_cast<uint32_t>(i)));
     std::sort(m_sorted.begin(), m_sorted.end(), before);
   }
 

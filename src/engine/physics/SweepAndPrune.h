@@ -16,7 +16,8 @@ class SweepAndPrune {
 
   /// Every pair (i, j), i < j, of overlapping boxes, into `out` (cleared first). With `eligible` set,
   /// a pair is reported only when at least one of its two boxes is marked eligible.
-  void FindPairs(const std::vector<Aabb>& boxes, const std::vector<uint8_t>* eligible, std::vector<Pair>& out);
+  void FindPairs(const std::vector<Aabb>& boxes, const std::vector<uint8_t>* eligible,
+                 std::vector<Pair>& out);
 
  private:
   struct Entry {

@@ -84,7 +84,8 @@ float ClosestSegmentBoxLocal(Vec3 p0, Vec3 p1, Vec3 half, float& bestT) {
   }
   cuts[count++] = 1.0f;
   for (int k = 1; k < count; ++k)  // at most eight values; insertion sort
-    for (int m = k; m > 0 && cuts[m - 1] > cuts[m]; --m) std::swap(cuts[m - 1], cuts[m]);
+    for (int m = k; m > 0 && cuts[m - 1] > cuts[m]; --m)
+      std::swap(cuts[m - 1], cuts[m]);
 
   float best = std::numeric_limits<float>::max();
   bestT = 0.0f;
@@ -134,7 +135,8 @@ float ClosestSegmentBoxLocal(Vec3 p0, Vec3 p1, Vec3 half, float& bestT) {
 }
 
 float BoxRadiusAlong(const WorldShape& box, Vec3 axis) {
-  return box.half.x * std::fabs(glm::dot(box.axes[0], axis)) + box.half.y * std::fabs(glm::dot(box.axes[1], axis)) +
+  return box.half.x * std::fabs(glm::dot(box.axes[0], axis)) +
+         box.half.y * std::fabs(glm::dot(box.axes[1], axis)) +
          box.half.z * std::fabs(glm::dot(box.axes[2], axis));
 }
 
@@ -162,7 +164,8 @@ bool CapsuleBox(const WorldShape& cap, const WorldShape& box, float margin, Shap
   // The core reaches into the box: the shallowest way out over face and edge-cross axes.
   Vec3 candidates[6];
   int count = 0;
-  for (const Vec3& axis : box.axes) candidates[count++] = axis;
+  for (const Vec3& axis : box.axes)
+    candidates[count++] = axis;
   const Vec3 seg = cap.b - cap.a;
   const float segLen = glm::length(seg);
   if (segLen > 1e-6f) {
@@ -199,7 +202,8 @@ bool BoxBox(const WorldShape& first, const WorldShape& second, float margin, Sha
   float best = std::numeric_limits<float>::max();
   Vec3 bestAxis = kVecUp;
   const auto test = [&](Vec3 axis, float bias) {
-    const float overlap = BoxRadiusAlong(first, axis) + BoxRadiusAlong(second, axis) - std::fabs(glm::dot(d, axis));
+    const float overlap =
+        BoxRadiusAlong(first, axis) + BoxRadiusAlong(second, axis) - std::fabs(glm::dot(d, axis));
     if (overlap < -margin) return false;
     if (overlap < best - bias) {
       best = overlap;
@@ -245,7 +249,8 @@ WorldShape WorldShape::Box(Vec3 center, Quat rotation, Vec3 halfExtents) {
   s.axes[1] = m[1];
   s.axes[2] = m[2];
   s.half = glm::abs(halfExtents);
-  const Vec3 extent = glm::abs(s.axes[0]) * s.half.x + glm::abs(s.axes[1]) * s.half.y + glm::abs(s.axes[2]) * s.half.z;
+  const Vec3 extent =
+      glm::abs(s.axes[0]) * s.half.x + glm::abs(s.axes[1]) * s.half.y + glm::abs(s.axes[2]) * s.half.z;
   s.bounds = {center - extent, center + extent};
   s.a = s.b = center;
   return s;
@@ -309,7 +314,8 @@ void ClosestPointsSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, float& s, f
 bool CollideShapes(const WorldShape& first, const WorldShape& second, float margin, ShapeContact& contact) {
   if (first.kind == ShapeKind::Capsule && second.kind == ShapeKind::Capsule)
     return CapsuleCapsule(first, second, margin, contact);
-  if (first.kind == ShapeKind::Box && second.kind == ShapeKind::Box) return BoxBox(first, second, margin, contact);
+  if (first.kind == ShapeKind::Box && second.kind == ShapeKind::Box)
+    return BoxBox(first, second, margin, contact);
   if (first.kind == ShapeKind::Capsule) return CapsuleBox(first, second, margin, contact);
   if (!CapsuleBox(second, first, margin, contact)) return false;
   contact.normal = -contact.normal;

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -40,7 +40,12 @@ TEST(GeometryTest, RayPlaneIntersection) {
   const float down60 = std::sqrt(3.0f) / 2.0f;
   const std::vector<Case> cases = {
       {"straight down onto the ground", {{0, 5, 0}, {0, -1, 0}}, {0, 0, 0}, {0, 1, 0}, true, 5.0f},
-      {"direction length does not scale the distance", {{0, 5, 0}, {0, -4, 0}}, {0, 0, 0}, {0, 1, 0}, true, 5.0f},
+      {"direction length does not scale the distance",
+       {{0, 5, 0}, {0, -4, 0}},
+       {0, 0, 0},
+       {0, 1, 0},
+       true,
+       5.0f},
       {"normal facing away still hits", {{0, 5, 0}, {0, -1, 0}}, {0, 0, 0}, {0, -1, 0}, true, 5.0f},
       {"slanted camera ray", {{0, 10, 0}, {0, -down60, 0.5f}}, {0, 0, 0}, {0, 1, 0}, true, 10.0f / down60},
       {"plane behind the origin", {{0, 5, 0}, {0, 1, 0}}, {0, 0, 0}, {0, 1, 0}, false, -5.0f},
@@ -58,9 +63,10 @@ TEST(GeometryTest, RayPlaneIntersection) {
 
 TEST(GeometryTest, ShapePairsGiveTheMinimumTranslation) {
   const WorldShape unitBox = WorldShape::Box({0, 0, 0}, IdentityQuat(), Vec3(1.0f));
-  const float s = std::sqrt(0.18f);
-  const WorldShape ridgeX = WorldShape::Box({0, 0, 0}, glm::angleAxis(glm::radians(45.0f), kVecRight), Vec3(1.0f));
-  const Quat ridgeZRotation = glm::angleAxis(glm::radians(45.0f), kVecForward);  // distance of (1.3, 1.3) from the box corner (1, 1)
+  const float s = std::sqrt(0.18f);  // distance of (1.3, 1.3) from the box corner (1, 1)
+  const WorldShape ridgeX =
+      WorldShape::Box({0, 0, 0}, glm::angleAxis(glm::radians(45.0f), kVecRight), Vec3(1.0f));
+  const Quat ridgeZRotation = glm::angleAxis(glm::radians(45.0f), kVecForward);
   struct Case {
     const char* name;
     WorldShape first;
@@ -70,39 +76,41 @@ TEST(GeometryTest, ShapePairsGiveTheMinimumTranslation) {
     float depth;
     Vec3 normal;
   };
+  const auto sphere = [](Vec3 c, float r) { return WorldShape::Sphere(c, r); };
+  const auto capsule = [](Vec3 a, Vec3 b, float r) { return WorldShape::Capsule(a, b, r); };
+  const auto box = [](Vec3 c, Quat q, Vec3 half) { return WorldShape::Box(c, q, half); };
+  const Quat none = IdentityQuat();
+  const Vec3 one{1.0f};
+  // clang-format off
   const std::vector<Case> cases = {
-      {"spheres", WorldShape::Sphere({0, 0, 0}, 1), WorldShape::Sphere({1.5f, 0, 0}, 1), 0, true, 0.5f, {1, 0, 0}},
-      {"spheres apart", WorldShape::Sphere({0, 0, 0}, 1), WorldShape::Sphere({2.1f, 0, 0}, 1), 0, false, 0, {}},
-      {"upright capsules side by side", WorldShape::Capsule({0, 0, 0}, {0, 2, 0}, 0.5f),
-       WorldShape::Capsule({0.8f, 1, 0}, {0.8f, 3, 0}, 0.5f), 0, true, 0.2f, {1, 0, 0}},
-      {"crossed capsules", WorldShape::Capsule({-2, 0, 0}, {2, 0, 0}, 0.5f),
-       WorldShape::Capsule({0, 0.6f, -2}, {0, 0.6f, 2}, 0.5f), 0, true, 0.4f, {0, 1, 0}},
-      {"sphere on a box face", WorldShape::Sphere({1.4f, 0, 0}, 0.5f), unitBox, 0, true, 0.1f, {-1, 0, 0}},
-      {"box first flips the normal", unitBox, WorldShape::Sphere({1.4f, 0, 0}, 0.5f), 0, true, 0.1f, {1, 0, 0}},
-      {"sphere at a box edge", WorldShape::Sphere({1.3f, 1.3f, 0}, 0.5f), unitBox, 0, true, 0.5f - s,
+      {"spheres", sphere({0, 0, 0}, 1), sphere({1.5f, 0, 0}, 1), 0, true, 0.5f, {1, 0, 0}},
+      {"spheres apart", sphere({0, 0, 0}, 1), sphere({2.1f, 0, 0}, 1), 0, false, 0, {}},
+      {"upright capsules side by side", capsule({0, 0, 0}, {0, 2, 0}, 0.5f),
+       capsule({0.8f, 1, 0}, {0.8f, 3, 0}, 0.5f), 0, true, 0.2f, {1, 0, 0}},
+      {"crossed capsules", capsule({-2, 0, 0}, {2, 0, 0}, 0.5f),
+       capsule({0, 0.6f, -2}, {0, 0.6f, 2}, 0.5f), 0, true, 0.4f, {0, 1, 0}},
+      {"sphere on a box face", sphere({1.4f, 0, 0}, 0.5f), unitBox, 0, true, 0.1f, {-1, 0, 0}},
+      {"box first flips the normal", unitBox, sphere({1.4f, 0, 0}, 0.5f), 0, true, 0.1f, {1, 0, 0}},
+      {"sphere at a box edge", sphere({1.3f, 1.3f, 0}, 0.5f), unitBox, 0, true, 0.5f - s,
        {-std::sqrt(0.5f), -std::sqrt(0.5f), 0}},
-      {"sphere centre inside a box leaves by the nearest face", WorldShape::Sphere({0.8f, 0.1f, 0}, 0.5f), unitBox, 0,
+      {"sphere centre inside a box leaves by the nearest face", sphere({0.8f, 0.1f, 0}, 0.5f), unitBox, 0,
        true, 0.7f, {-1, 0, 0}},
-      {"capsule core through a box leaves by the nearest face", WorldShape::Capsule({-3, 0.9f, 0}, {3, 0.9f, 0}, 0.25f),
+      {"capsule core through a box leaves by the nearest face", capsule({-3, 0.9f, 0}, {3, 0.9f, 0}, 0.25f),
        unitBox, 0, true, 0.35f, {0, -1, 0}},
-      {"capsule end near a yawed box", WorldShape::Capsule({0, 0.5f, -3}, {0, 0.5f, -1.2f}, 0.5f),
-       WorldShape::Box({0, 0, 0}, Yaw(45), Vec3(0.5f, 1, 0.5f)), 0, true, 0.5f - (1.2f - std::sqrt(0.5f)),
-       {0, 0, 1}},
-      {"boxes along x", unitBox, WorldShape::Box({1.5f, 0.2f, 0}, IdentityQuat(), Vec3(1.0f)), 0, true, 0.5f,
-       {1, 0, 0}},
-      {"yawed box against a box", unitBox, WorldShape::Box({2.2f, 0, 0}, Yaw(45), Vec3(1.0f)), 0, true,
+      {"capsule end near a yawed box", capsule({0, 0.5f, -3}, {0, 0.5f, -1.2f}, 0.5f),
+       box({0, 0, 0}, Yaw(45), {0.5f, 1, 0.5f}), 0, true, 0.5f - (1.2f - std::sqrt(0.5f)), {0, 0, 1}},
+      {"boxes along x", unitBox, box({1.5f, 0.2f, 0}, none, one), 0, true, 0.5f, {1, 0, 0}},
+      {"yawed box against a box", unitBox, box({2.2f, 0, 0}, Yaw(45), one), 0, true,
        1.0f + std::sqrt(2.0f) - 2.2f, {1, 0, 0}},
-      {"box resting on a box", unitBox, WorldShape::Box({0.3f, 1.9f, 0.2f}, Yaw(30), Vec3(1.0f)), 0, true, 0.1f,
-       {0, 1, 0}},
-      {"boxes within the margin", unitBox, WorldShape::Box({2.005f, 0, 0}, IdentityQuat(), Vec3(1.0f)), 0.01f, true,
-       -0.005f, {1, 0, 0}},
-      {"boxes beyond the margin", unitBox, WorldShape::Box({2.02f, 0, 0}, IdentityQuat(), Vec3(1.0f)), 0.01f, false, 0,
-       {}},
+      {"box resting on a box", unitBox, box({0.3f, 1.9f, 0.2f}, Yaw(30), one), 0, true, 0.1f, {0, 1, 0}},
+      {"boxes within the margin", unitBox, box({2.005f, 0, 0}, none, one), 0.01f, true, -0.005f, {1, 0, 0}},
+      {"boxes beyond the margin", unitBox, box({2.02f, 0, 0}, none, one), 0.01f, false, 0, {}},
       // A ridge (edge along x) under a ridge along z: only the edge-cross axis y tells them apart.
-      {"crossed ridges touching", ridgeX, WorldShape::Box({0, 2.8f, 0}, ridgeZRotation, Vec3(1.0f)), 0, true,
+      {"crossed ridges touching", ridgeX, box({0, 2.8f, 0}, ridgeZRotation, one), 0, true,
        2.0f * std::sqrt(2.0f) - 2.8f, {0, 1, 0}},
-      {"crossed ridges apart", ridgeX, WorldShape::Box({0, 2.88f, 0}, ridgeZRotation, Vec3(1.0f)), 0, false, 0, {}},
+      {"crossed ridges apart", ridgeX, box({0, 2.88f, 0}, ridgeZRotation, one), 0, false, 0, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShapeContact contact;

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/assets/Json.h"
 #include "engine/assets/SceneLoader.h"
@@ -84,7 +84,8 @@ class PhysicsTest : public ::testing::Test {
     return p;
   }
   /// A static trigger box with a probe labelled by the object's name.
-  static SceneObject& Zone(Scene& scene, const std::string& name, Vec3 position, SceneNode* parent = nullptr) {
+  static SceneObject& Zone(Scene& scene, const std::string& name, Vec3 position,
+                           SceneNode* parent = nullptr) {
     SceneObject& o = scene.CreateObject(name, parent);
     o.Node().SetPosition(position);
     auto& box = o.AddComponent<BoxCollider>();
@@ -119,11 +120,18 @@ TEST_F(PhysicsTest, EnterStayLeavePairUpThroughEveryWayOfEnding) {
     std::function<void(SceneObject& area, SceneObject& zone, SceneObject& player)> undo;
   };
   const std::vector<Case> cases = {
-      {"player walks out", [](auto&, auto&, SceneObject& p) { p.Node().SetPosition({10, 0, 0}); },
-       [](auto&, auto&, SceneObject& p) { p.Node().SetPosition({0, 0, 0}); }},
-      {"player collider disabled", [](auto&, auto&, SceneObject& p) { p.GetComponent<Collider>()->SetEnabled(false); },
+      {"player walks out",
+       [](auto&, auto&, SceneObject& p) {
+         p.Node().SetPosition({10, 0, 0});
+       },
+       [](auto&, auto&, SceneObject& p) {
+         p.Node().SetPosition({0, 0, 0});
+       }},
+      {"player collider disabled",
+       [](auto&, auto&, SceneObject& p) { p.GetComponent<Collider>()->SetEnabled(false); },
        [](auto&, auto&, SceneObject& p) { p.GetComponent<Collider>()->SetEnabled(true); }},
-      {"zone collider disabled", [](auto&, SceneObject& z, auto&) { z.GetComponent<Collider>()->SetEnabled(false); },
+      {"zone collider disabled",
+       [](auto&, SceneObject& z, auto&) { z.GetComponent<Collider>()->SetEnabled(false); },
        [](auto&, SceneObject& z, auto&) { z.GetComponent<Collider>()->SetEnabled(true); }},
       {"player deactivated", [](auto&, auto&, SceneObject& p) { p.SetActive(false); },
        [](auto&, auto&, SceneObject& p) { p.SetActive(true); }},
@@ -170,11 +178,14 @@ TEST_F(PhysicsTest, DestroyedSidesLeaveOnceAndNeverDangle) {
        },
        {"Zone:Leave:Player/Player:Player", "Player:Leave:Zone/Zone:Untagged"}},
       // Removed before any step: the leave goes out during removal, to the side that survives.
-      {"player destroyed, removed at once", [](Scene& s, auto&, SceneObject& p) { s.Destroy(&p); },
+      {"player destroyed, removed at once",
+       [](Scene& s, auto&, SceneObject& p) { s.Destroy(&p); },
        {"Zone:Leave:Player/Player:Player"}},
       // Only the collider goes: the zone's own script survives and hears the leave as well.
       {"zone collider destroyed",
-       [](Scene& s, SceneObject& z, auto&) { s.Destroy(static_cast<Component*>(z.GetComponent<Collider>())); },
+       [](Scene& s, SceneObject& z, auto&) {
+         s.Destroy(static_cast<Component*>(z.GetComponent<Collider>()));
+       },
        {"Zone:Leave:Player/Player:Player", "Player:Leave:Zone/Zone:Untagged"}},
       {"player collider removed now",
        [](Scene&, auto&, SceneObject& p) { p.RemoveComponentNow(p.GetComponent<Collider>()); },
@@ -186,7 +197,8 @@ TEST_F(PhysicsTest, DestroyedSidesLeaveOnceAndNeverDangle) {
     Scene scene;
     SceneObject& zone = Zone(scene, "Zone", {0, 0, 0});
     SceneObject& player = Mover(scene, "Player", {0.5f, 0, 0});
-    for (auto* p : {zone.GetComponent<TriggerProbe>(), player.GetComponent<TriggerProbe>()}) p->logStay = false;
+    for (auto* p : {zone.GetComponent<TriggerProbe>(), player.GetComponent<TriggerProbe>()})
+      p->logStay = false;
     scene.Physics().Step(kDt);
     ASSERT_EQ(Take().size(), 2u);
     c.act(scene, zone, player);
@@ -232,7 +244,8 @@ TEST_F(PhysicsTest, OrderFollowsCreationAndLeavesComeFirst) {
     SceneObject& m1 = Mover(scene, "M1", {10, 0, 0});
     SceneObject& m2 = Mover(scene, "M2", {100, 0, 0});
     SceneObject& t3 = Zone(scene, "T3", {1, 0, 0});  // a trigger on a trigger: one pair, both hear it
-    for (auto* p : scene.FindAll<TriggerProbe>()) p->logStay = false;
+    for (auto* p : scene.FindAll<TriggerProbe>())
+      p->logStay = false;
     (void)t1;
     (void)t3;
     scene.Physics().Step(kDt);
@@ -308,7 +321,8 @@ TEST_F(PhysicsTest, TriggerTouchingWhatItsBodyRestsAgainstCountsAsOverlap) {
   trigger.radius = 0.5f;
   enemy.GetComponent<RigidBody>()->SetVelocity({0, 0, 5});
   enemy.GetComponent<TriggerProbe>()->logStay = false;
-  for (int i = 0; i < 60; ++i) scene.Physics().Step(kDt);
+  for (int i = 0; i < 60; ++i)
+    scene.Physics().Step(kDt);
   EXPECT_NEAR(enemy.Node().Position().z, 4.0f, 1e-3f);
   EXPECT_EQ(Take(), (Lines{"Enemy:Enter:Wall/Wall:Wall"}));
 }
@@ -327,7 +341,8 @@ TEST_F(PhysicsTest, SolidBoxStopsABodyUntilItIsDisabled) {
     SceneObject& player = Mover(scene, "Player", {0, 0, 0});
     auto& body = *player.GetComponent<RigidBody>();
     body.SetVelocity({0, 0, 5});
-    for (int i = 0; i < 60; ++i) scene.Physics().Step(kDt);
+    for (int i = 0; i < 60; ++i)
+      scene.Physics().Step(kDt);
     // Resting on the wall's face: centre half the thickness plus the radius in front of it.
     const Vec3 normal = wall.Node().Forward();
     EXPECT_NEAR(glm::dot(player.Node().Position() - wall.Node().Position(), normal), -1.0f, 1e-3f);
@@ -336,7 +351,8 @@ TEST_F(PhysicsTest, SolidBoxStopsABodyUntilItIsDisabled) {
     box.SetEnabled(false);
     body.SetVelocity({0, 0, 5});
     const float before = player.Node().Position().z;
-    for (int i = 0; i < 25; ++i) scene.Physics().Step(kDt);
+    for (int i = 0; i < 25; ++i)
+      scene.Physics().Step(kDt);
     EXPECT_NEAR(player.Node().Position().z, before + 2.5f, 1e-3f);
   }
 }
@@ -403,7 +419,8 @@ TEST_F(PhysicsTest, GravityPullsBodiesOntoTheGroundAndOntoBoxes) {
   crate.AddComponent<RigidBody>();
   crate.AddComponent<BoxCollider>();
   ball.GetComponent<RigidBody>()->useGravity = true;
-  for (int i = 0; i < 100; ++i) scene.Physics().Step(kDt);
+  for (int i = 0; i < 100; ++i)
+    scene.Physics().Step(kDt);
   ExpectNear(ball.Node().Position(), {0, 0.5f, 0});
   ExpectNear(crate.Node().Position(), {5, 1.5f, 0});
   EXPECT_NEAR(ball.GetComponent<RigidBody>()->Velocity().y, 0.0f, 1e-4f);
@@ -457,9 +474,10 @@ TEST_F(PhysicsTest, CollidersAndBodiesLoadFromSceneJson) {
   EXPECT_EQ(enemy->GetComponent<SphereCollider>()->radius, 0.25f);
   EXPECT_EQ(enemy->GetComponents<Collider>().size(), 3u);
 
-  for (const char* bad : {R"({"type": "CapsuleCollider", "direction": 3})", R"({"type": "SphereCollider", "radius": -1})",
-                          R"({"type": "BoxCollider", "size": [1, -1, 1]})", R"({"type": "RigidBody", "mass": 0})",
-                          R"({"type": "Collider"})"}) {
+  for (const char* bad :
+       {R"({"type": "CapsuleCollider", "direction": 3})", R"({"type": "SphereCollider", "radius": -1})",
+        R"({"type": "BoxCollider", "size": [1, -1, 1]})", R"({"type": "RigidBody", "mass": 0})",
+        R"({"type": "Collider"})"}) {
     SCOPED_TRACE(bad);
     const std::string doc = std::string(R"({"objects": [{"name": "X", "components": [)") + bad + "]}]}";
     Scene other;
