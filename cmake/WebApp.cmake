@@ -1,0 +1,121 @@
+# The web page: brickguard.js + .wasm + .data, and the page around it, all in the build folder
+# (build-web/ for the `web` preset), ready to be served as it is.
+#
+# Included by the root CMakeLists.txt when EMSCRIPTEN is set, after the libraries and the renderer;
+# cmake/Web.cmake has already set the compile and link flags every target shares.
+#
+# The same file runs as a script (cmake -P) to stage the page once the program is linked: it hashes
+# the build's files into a build id, writes index.html and sw.js with the id filled in (the service
+# worker's cache is named after it; the page asks for every file with ?v=<id>, so a new build never
+# mixes with a cached one) and copies the rest of the page.
+
+set(BRICKGUARD_WEB_PAGE_FILES index.html style.css shell.js sw.js manifest.webmanifest)
+set(BRICKGUARD_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  # -DPAGE_DIR=<src/app/web> -DOUT_DIR=<build folder>
+  set(content "")
+  foreach(f brickguard.js brickguard.wasm brickguard.data)
+    file(SHA256 ${OUT_DIR}/${f} h)
+    string(APPEND content "${f}:${h}\n")
+  endforeach()
+  foreach(f ${BRICKGUARD_WEB_PAGE_FILES})
+    file(SHA256 ${PAGE_DIR}/${f} h)
+    string(APPEND content "${f}:${h}\n")
+  endforeach()
+  foreach(f ${BRICKGUARD_WEB_ICONS})
+    file(SHA256 ${OUT_DIR}/icons/${f} h)
+    string(APPEND content "icons/${f}:${h}\n")
+  endforeach()
+  string(SHA256 build_id "${content}")
+  string(SUBSTRING ${build_id} 0 12 BRICKGUARD_BUILD_ID)
+  configure_file(${PAGE_DIR}/index.html ${OUT_DIR}/index.html @ONLY)
+  configure_file(${PAGE_DIR}/sw.js ${OUT_DIR}/sw.js @ONLY)
+  foreach(f style.css shell.js manifest.webmanifest)
+    configure_file(${PAGE_DIR}/${f} ${OUT_DIR}/${f} COPYONLY)
+  endforeach()
+  file(WRITE ${OUT_DIR}/build-id.txt "${BRICKGUARD_BUILD_ID}\n")
+  return()
+endif()
+
+set(web_page_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/app/web)
+set(web_out ${CMAKE_BINARY_DIR})
+
+if(NOT TARGET brickguard_render)
+  message(STATUS "The web page needs the renderer (BRICKGUARD_RENDER=ON); brickguard-web is not built")
+  return()
+endif()
+
+# The state dump is the headless runner's, so both front ends report the same shape.
+file(GLOB web_srcs CONFIGURE_DEPENDS ${web_page_dir}/*.cpp)
+add_executable(brickguard-web ${web_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/src/app/headless/StateDump.cpp)
+set_target_properties(brickguard-web PROPERTIES OUTPUT_NAME brickguard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_out})
+target_link_libraries(brickguard-web PRIVATE brickguard_render brickguard_warnings)
+brickguard_link_game(brickguard-web)
+
+# Assets: everything under assets/ goes into brickguard.data as /assets, except what only the
+# build or the editor reads (the sprites' SVGs are baked into the renderer). The link depends on
+# every file, so an edited asset repackages.
+set(BRICKGUARD_WEB_ASSET_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets CACHE PATH
+  "Folder packaged as /assets into the web build (another one serves a test scene)")
+set(web_asset_excludes *.svg *.md *.txt *.blend *.blend1 *.xcf *.psd *.kra */.* *~)
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${BRICKGUARD_WEB_ASSET_DIR}/*)
+set(web_preload "SHELL:--preload-file ${BRICKGUARD_WEB_ASSET_DIR}@/assets")
+foreach(pattern ${web_asset_excludes})
+  list(APPEND web_preload "SHELL:--exclude-file \"${pattern}\"")
+endforeach()
+
+target_link_options(brickguard-web PRIVATE
+  ${web_preload}
+  -sENVIRONMENT=web
+  # Strings cross from wasm through TextDecoder only (every browser with WebGL 2 has it).
+  -sTEXTDECODER=2
+  # No fullscreen or pointer-lock requests are deferred to a later user gesture; drop that machinery.
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+  # Nothing runs after main returns but the animation frames; never tear the runtime down.
+  -sEXIT_RUNTIME=0)
+set_property(TARGET brickguard-web APPEND PROPERTY LINK_DEPENDS ${web_assets})
+
+# Icons, rasterised from the one SVG: the plain ones keep its rounded corners; the maskable one and
+# Apple's (the systems cut their own shape) are square, through a style sheet that drops the
+# background's corner radius. The artwork already sits inside the maskable safe zone.
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert is missing (librsvg2-bin): run ./scripts/setup")
+endif()
+set(icon_svg ${web_page_dir}/icon.svg)
+set(icon_square_css ${CMAKE_CURRENT_BINARY_DIR}/icon-square.css)
+file(WRITE ${icon_square_css} "#background { rx: 0; ry: 0; }\n")
+set(icon_outputs)
+foreach(f ${BRICKGUARD_WEB_ICONS})
+  list(APPEND icon_outputs ${web_out}/icons/${f})
+endforeach()
+add_custom_command(
+  OUTPUT ${icon_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_out}/icons
+  COMMAND ${RSVG_CONVERT} -w 192 -h 192 -o ${web_out}/icons/icon-192.png ${icon_svg}
+  COMMAND ${RSVG_CONVERT} -w 512 -h 512 -o ${web_out}/icons/icon-512.png ${icon_svg}
+  COMMAND ${RSVG_CONVERT} -s ${icon_square_css} -w 512 -h 512 -o ${web_out}/icons/icon-maskable-512.png ${icon_svg}
+  COMMAND ${RSVG_CONVERT} -s ${icon_square_css} -w 180 -h 180 -o ${web_out}/icons/apple-touch-icon.png ${icon_svg}
+  DEPENDS ${icon_svg}
+  COMMENT "Rasterising the web page's icons"
+  VERBATIM)
+
+set(page_sources)
+foreach(f ${BRICKGUARD_WEB_PAGE_FILES})
+  list(APPEND page_sources ${web_page_dir}/${f})
+endforeach()
+set(page_outputs)
+foreach(f ${BRICKGUARD_WEB_PAGE_FILES})
+  list(APPEND page_outputs ${web_out}/${f})
+endforeach()
+set(page_stamp ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/brickguard-web-page.stamp)
+add_custom_command(
+  OUTPUT ${page_stamp}
+  BYPRODUCTS ${page_outputs} ${web_out}/build-id.txt
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${web_page_dir} -DOUT_DIR=${web_out} -P ${CMAKE_CURRENT_LIST_FILE}
+  COMMAND ${CMAKE_COMMAND} -E touch ${page_stamp}
+  DEPENDS brickguard-web $<TARGET_FILE:brickguard-web> ${page_sources} ${icon_outputs} ${CMAKE_CURRENT_LIST_FILE}
+  COMMENT "Staging the web page"
+  VERBATIM)
+add_custom_target(brickguard-web-page ALL DEPENDS ${page_stamp})

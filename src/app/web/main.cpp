@@ -1,0 +1,61 @@
+// brickguard-web: the game in a browser page (index.html loads brickguard.js).
+// main() sets up the store, the assets packaged into the virtual file system, the WebGL canvas and
+// the scene, then hands control to the browser's animation frames and returns.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "WebApp.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Random.h"
+#include "engine/store/ProgressStore.h"
+
+namespace web {
+void InstallTestHook();
+}
+
+// The page address's ?scene=<path under assets/> (tests open a scene of their choice), or "".
+EM_JS(int, BgSceneParameter, (char* out, int size), {
+  var scene = new URLSearchParams(location.search).get('scene');
+  if (!scene) return 0;
+  stringToUTF8(scene, out, size);
+  return lengthBytesUTF8(scene) < size ? 1 : 0;
+});
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+// The scene the address asks for; else the game's scene when it is there, else the demo scene.
+std::string StartScene() {
+  const engine::Assets& assets = engine::Assets::Instance();
+  char requested[512];
+  if (BgSceneParameter(requested, sizeof requested)) return assets.PathOf(requested);
+  const std::string main = assets.PathOf("scenes/main.scene.json");
+  return FileExists(main) ? main : assets.PathOf("scenes/demo.scene.json");
+}
+
+void Tick() { web::App().Tick(); }
+
+}  // namespace
+
+int main() {
+  web::InstallTestHook();
+  engine::SetStore(engine::MakeLocalStorageStore("brickguard."));
+  // The build packages assets/ as /assets in the virtual file system (--preload-file).
+  engine::Assets::Instance().SetRoot("/assets");
+  engine::SeedGlobalRandom(static_cast<uint64_t>(emscripten_get_now() * 1000.0) ^
+                           static_cast<uint64_t>(emscripten_random() * 4294967296.0));
+
+  web::WebApp& app = web::App();
+  if (!app.Start() || !app.LoadScene(StartScene())) return 1;
+  // fps 0: one call per animation frame; main returns and the page keeps running.
+  emscripten_set_main_loop(Tick, 0, EM_FALSE);
+  return 0;
+}

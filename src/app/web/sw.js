@@ -1,0 +1,70 @@
+// Offline play: keeps one build of the page in a cache named after its build id.
+// Install: fetches every file of the build past the HTTP cache. Activate: deletes the caches of
+// older builds. Fetch: the page itself comes from the network when it answers in time (so a new
+// build shows up on the next visit) and from the cache otherwise; the files of the build, which the
+// page asks for with ?v=<build id>, come from the cache first.
+'use strict';
+
+const BUILD = '@BRICKGUARD_BUILD_ID@';
+const CACHE = 'brickguard-' + BUILD;
+const PAGE = './';
+const FILES = [
+  PAGE,
+  'manifest.webmanifest',
+  'icons/icon-192.png',
+  'icons/icon-512.png',
+  'icons/icon-maskable-512.png',
+  'icons/apple-touch-icon.png',
+].concat(['style.css', 'shell.js', 'brickguard.js', 'brickguard.wasm', 'brickguard.data'].map((f) => f + '?v=' + BUILD));
+const NETWORK_WAIT_MS = 3000;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(
+    caches.open(CACHE)
+      .then((cache) => cache.addAll(FILES.map((url) => new Request(url, { cache: 'reload' }))))
+      .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    caches.keys()
+      .then((keys) => Promise.all(keys.filter((k) => k.startsWith('brickguard-') && k !== CACHE).map((k) => caches.delete(k))))
+      .then(() => self.clients.claim()));
+});
+
+function pageFromNetworkOrCache(request) {
+  // The cached page stays the one this worker installed: it names exactly the files in its cache.
+  const cached = () => caches.open(CACHE).then((cache) => cache.match(PAGE));
+  return new Promise((resolve) => {
+    let done = false;
+    const finish = (response) => {
+      if (!done && response) {
+        done = true;
+        resolve(response);
+      }
+    };
+    const timer = setTimeout(() => cached().then(finish), NETWORK_WAIT_MS);
+    fetch(request)
+      .then((response) => {
+        clearTimeout(timer);
+        finish(response);
+      })
+      .catch(() => {
+        clearTimeout(timer);
+        cached().then((response) => finish(response || Response.error()));
+      });
+  });
+}
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  if (request.mode === 'navigate') {
+    event.respondWith(pageFromNetworkOrCache(request));
+    return;
+  }
+  event.respondWith(
+    caches.open(CACHE)
+      .then((cache) => cache.match(request))
+      .then((hit) => hit || fetch(request)));
+});

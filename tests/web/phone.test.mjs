@@ -1,0 +1,244 @@
+// The web page in a phone-sized, touch-enabled Chromium: it starts and draws, touches reach the
+// game exactly once each, the canvas follows the window, a scene that does not load shows the error
+// screen, and after one visit the page plays with the server gone.
+// Run through tests/web/run, which serves the build and sets BRICKGUARD_WEB_URL, BRICKGUARD_WEB_DIR
+// and CHROMIUM. Prints the download size and the time to the first frame (figures, not checks).
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const pageUrl = process.env.BRICKGUARD_WEB_URL;
+const buildDir = path.resolve(root, process.env.BRICKGUARD_WEB_DIR || 'build-web');
+const artifacts = path.join(here, 'artifacts');
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const figures = [];
+
+let browser;
+
+before(async () => {
+  assert.ok(pageUrl, 'BRICKGUARD_WEB_URL is not set: run tests/web/run');
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+    ],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  const sizes = ['brickguard.wasm', 'brickguard.js', 'brickguard.data'].map((f) => {
+    const gz = zlib.gzipSync(fs.readFileSync(path.join(buildDir, f)), { level: 9 }).length;
+    return [f, gz];
+  });
+  const total = sizes.reduce((sum, [, gz]) => sum + gz, 0);
+  figures.unshift(`web download (gzip -9): ${sizes.map(([f, gz]) => `${f} ${kb(gz)}`).join(' + ')}` +
+    ` = ${kb(total)} (budget 600 KB)`);
+  for (const line of figures) console.log(`# ${line}`);
+});
+
+function kb(bytes) {
+  return `${(bytes / 1024).toFixed(1)} KB`;
+}
+
+async function openPhone(address = pageUrl) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(address);
+  return { context, page, errors };
+}
+
+// Waits until the page has rendered `count` frames in all, or shows its error screen.
+async function framesReached(page, count) {
+  await page.waitForFunction(
+    (n) => window.brickguard && (window.brickguard.error || (window.brickguard.frames && window.brickguard.frames() >= n)),
+    count, { timeout: 30_000 });
+  assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
+}
+
+async function moreFrames(page, count = 3) {
+  await framesReached(page, (await page.evaluate(() => window.brickguard.frames())) + count);
+}
+
+// Distinct colours of a PNG, decoded by the browser itself.
+async function distinctColours(context, png) {
+  const scratch = await context.newPage();
+  try {
+    return await scratch.evaluate(async (b64) => {
+      const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+      const bitmap = await createImageBitmap(blob);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = canvas.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      const pixels = new Uint32Array(g.getImageData(0, 0, bitmap.width, bitmap.height).data.buffer);
+      return new Set(pixels).size;
+    }, png.toString('base64'));
+  } finally {
+    await scratch.close();
+  }
+}
+
+describe('on a phone', () => {
+  let context;
+  let page;
+  let errors;
+
+  before(async () => {
+    ({ context, page, errors } = await openPhone());
+    await framesReached(page, 1);
+    const firstFrameMs = await page.evaluate(() => window.brickguard.firstFrameMs);
+    figures.push(`first frame ${firstFrameMs.toFixed(0)} ms after navigation (cold cache; target 1500 ms)`);
+  });
+
+  after(async () => {
+    await context?.close();
+  });
+
+  test('starts, fills the screen at full resolution and draws the scene', async () => {
+    await moreFrames(page, 10);
+    const layout = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height,
+               loading: getComputedStyle(document.getElementById('loading')).display };
+    });
+    assert.deepEqual(layout, { width: 1170, height: 2532, cssWidth: 390, cssHeight: 844, loading: 'none' });
+
+    fs.mkdirSync(artifacts, { recursive: true });
+    const shot = await page.screenshot({ path: path.join(artifacts, 'phone.png') });
+    const colours = await distinctColours(context, shot);
+    assert.ok(colours >= 16, `the screen shows ${colours} colour(s): nothing is drawn but the clear colour`);
+
+    const stats = await page.evaluate(() => window.brickguard.stats());
+    figures.push(`renderer: ${stats.drawCalls} draw calls, ${stats.triangles} triangles, ` +
+      `${stats.renderMs.toFixed(1)} ms render / ${stats.frameMs.toFixed(1)} ms frame CPU (swiftshader)`);
+    assert.deepEqual(errors, []);
+  });
+
+  test('each touch reaches the game once, and a drag moves the joystick', async () => {
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const pointerEvents = () => page.evaluate(() => window.brickguard.pointerEvents());
+
+    // A tap: one down and one up, and no emulated mouse click after it.
+    let before = await pointerEvents();
+    await touch('touchStart', [{ x: 195, y: 700, id: 1 }]);
+    await touch('touchEnd', []);
+    await moreFrames(page);
+    assert.equal(await pointerEvents() - before, 2);
+
+    const joystick = await page.evaluate(() => window.brickguard.query('Canvas/Joystick'));
+    const parts = joystick ? Object.keys((await page.evaluate(() => window.brickguard.dump())).objects)
+      .filter((p) => p === 'Canvas/Joystick' || p.startsWith('Canvas/Joystick/')) : [];
+    const pose = () => page.evaluate((paths) => paths.map((p) => window.brickguard.query(p)?.anchoredPosition ?? null), parts);
+
+    const rect = joystick?.rect ?? { left: 0, top: 422, width: 390, height: 422 };
+    const x = rect.left + rect.width / 2;
+    const y = rect.top + rect.height / 2;
+    const rest = await pose();
+    before = await pointerEvents();
+    await touch('touchStart', [{ x, y, id: 7 }]);
+    for (let step = 1; step <= 5; ++step) await touch('touchMove', [{ x: x + 12 * step, y: y - 12 * step, id: 7 }]);
+    await moreFrames(page);
+    const held = await pose();
+    await touch('touchEnd', []);
+    await moreFrames(page);
+    assert.equal(await pointerEvents() - before, 7, 'down, five drags and up');
+
+    if (joystick) {
+      assert.notDeepEqual(held, rest, 'the joystick did not follow the drag');
+      assert.deepEqual(await pose(), rest, 'the joystick did not return to rest when the finger lifted');
+    }
+    assert.deepEqual(errors, []);
+  });
+
+  test('the drawing buffer follows the window', async () => {
+    await page.setViewportSize({ width: 844, height: 390 });
+    await moreFrames(page);
+    const layout = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, expected: [Math.round(r.width * 3), Math.round(r.height * 3)], portrait: r.width < r.height };
+    });
+    assert.deepEqual([layout.width, layout.height], layout.expected);
+    assert.ok(layout.portrait, 'a landscape window keeps a portrait column');
+    await page.setViewportSize(phone.viewport);
+  });
+});
+
+test('a scene that does not load shows the error screen', async () => {
+  const { context, page } = await openPhone(`${pageUrl}?scene=scenes/missing.scene.json`);
+  try {
+    await page.waitForFunction(() => window.brickguard && window.brickguard.error, null, { timeout: 30_000 });
+    const screen = await page.evaluate(() => ({
+      visible: !document.getElementById('error').hidden,
+      text: document.querySelector('#error pre').textContent,
+      exitCode: window.brickguard.exitCode,
+      frames: window.brickguard.frames(),
+    }));
+    assert.equal(screen.visible, true);
+    assert.match(screen.text, /missing\.scene\.json/);
+    assert.equal(screen.exitCode, 1);
+    assert.equal(screen.frames, 0);
+  } finally {
+    await context.close();
+  }
+});
+
+// A server of its own, so that it can be stopped under the page.
+async function startServer() {
+  const server = spawn('python3', [path.join(root, 'scripts/web'), '--dir', buildDir, '--port', '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
+      if (m) resolve(m[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server exited (${code})`)));
+  });
+  return { address, stop: () => new Promise((resolve) => {
+    if (server.exitCode !== null || server.signalCode !== null) return resolve();
+    server.once('exit', resolve);
+    server.kill();
+  }) };
+}
+
+test('after one visit the page plays offline', async () => {
+  const server = await startServer();
+  let context;
+  try {
+    let page;
+    ({ context, page } = await openPhone(server.address));
+    await framesReached(page, 1);
+    const buildId = fs.readFileSync(path.join(buildDir, 'build-id.txt'), 'utf8').trim();
+    const cached = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const entries = names.length ? (await (await caches.open(names[0])).keys()).length : 0;
+      return { names, entries };
+    });
+    assert.deepEqual(cached.names, [`brickguard-${buildId}`]);
+    assert.equal(cached.entries, 11);
+
+    await server.stop();
+    await page.reload();
+    await framesReached(page, 1);
+  } finally {
+    await context?.close();
+    await server.stop();
+  }
+});
