@@ -625,12 +625,14 @@ void RendererImpl::EmitQuad(std::vector<OverlayVertex>& out, const Mat4& m, Vec2
   const Vec2 p[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
   const Vec2 uv[4] = {{uvLo.x, uvHi.y}, {uvHi.x, uvHi.y}, {uvHi.x, uvLo.y}, {uvLo.x, uvLo.y}};
   static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+  // On the screen overlay z is meaningless (a UI node may carry a depth in it): flatten it.
+  const bool flat = &out == &m_ui;
   for (int k : kOrder) {
     const Vec4 w = m * Vec4(p[k], 0.0f, 1.0f);
     OverlayVertex v;
     v.pos[0] = w.x;
     v.pos[1] = w.y;
-    v.pos[2] = w.z;
+    v.pos[2] = flat ? 0.0f : w.z;
     v.uv[0] = uv[k].x;
     v.uv[1] = uv[k].y;
     SetColor(v.color, c);

@@ -21,8 +21,8 @@ void Basis(Vec3 axis, Vec3& u, Vec3& v) {
 }
 }  // namespace
 
-void ParticleEffect::OnCreated() {
-  if (playOnAwake) Play();
+void ParticleEffect::OnActiveChanged(bool nowActive) {
+  if (nowActive && playOnAwake) Play();
 }
 
 void ParticleEffect::Play() {

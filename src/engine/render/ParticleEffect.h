@@ -33,7 +33,7 @@ class ParticleEffect : public Component {
   BG_COMPONENT(ParticleEffect, Component)
 
  public:
-  bool playOnAwake = false;
+  bool playOnAwake = false;  ///< Play() whenever the effect becomes active (creation, SetActive(true))
   bool loop = false;
   float duration = 1.0f;        ///< seconds of emission for a one-shot effect
   int burstCount = 10;          ///< emitted by Play()
@@ -72,7 +72,7 @@ class ParticleEffect : public Component {
   void Seed(uint64_t seed) { m_random.Seed(seed); }
 
  protected:
-  void OnCreated() override;
+  void OnActiveChanged(bool nowActive) override;
 
  private:
   void Emit(int count);

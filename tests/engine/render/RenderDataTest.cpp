@@ -90,6 +90,19 @@ TEST_F(ParticleTest, LoopingRateSettlesAtRateTimesLifetime) {
   EXPECT_TRUE(e.Particles().empty());
 }
 
+TEST(ParticleEffectTest, PlayOnAwakePlaysWheneverTheEffectBecomesActive) {
+  auto scene = Load(R"({"objects": [{"name": "Puff", "components": [
+      {"type": "ParticleEffect", "playOnAwake": true, "burstCount": 5}]}]})");
+  SceneObject& puff = *scene->Find("Puff");
+  auto* e = puff.GetComponent<ParticleEffect>();
+  EXPECT_EQ(e->Particles().size(), 5u);
+  puff.SetActive(false);
+  e->Clear();
+  puff.SetActive(true);  // a pooled death effect shown again bursts again
+  EXPECT_EQ(e->Particles().size(), 5u);
+  EXPECT_TRUE(e->IsPlaying());
+}
+
 TEST(TrailTest, KeepsRecentPointsAndFollowsTheNode) {
   Scene scene;
   SceneObject& o = scene.CreateObject("Bullet");
