@@ -30,8 +30,10 @@ Vec2 Canvas::CanvasSize() const {
 }
 
 void Canvas::ApplyToNode() {
-  const Screen& screen = GetScreen();
   SceneNode& node = Node();
+  // A canvas inside another canvas is laid out by the outer one.
+  if (node.Parent() != nullptr && node.Parent()->Object().GetComponentInParent<Canvas>() != nullptr) return;
+  const Screen& screen = GetScreen();
   const Vec3 centre(0.5f * static_cast<float>(screen.width), 0.5f * static_cast<float>(screen.height), 0.0f);
   const float s = ScaleFactor();
   if (node.LocalScale() != Vec3(s, s, 1.0f)) node.SetLocalScale(Vec3(s, s, 1.0f));

@@ -14,7 +14,8 @@ namespace engine {
 /// Root of a screen-overlay UI. Children with RectTransforms are laid out in canvas units.
 /// The canvas drives its own node: at the screen's centre, scaled by ScaleFactor(), so that world
 /// space under it is screen pixels (origin bottom left). A RectTransform on the canvas object itself
-/// is ignored (the canvas rectangle is always the whole screen).
+/// is ignored (the canvas rectangle is always the whole screen). A canvas nested in another one is
+/// only a marker: the outer canvas places everything.
 class Canvas : public Component {
   BG_COMPONENT(Canvas, Component)
 
