@@ -2,7 +2,7 @@
 //
 // Per frame: (1) advance effects, lay the UI out; (2) collect mesh instances from every active
 // MeshRenderer (a primitive is one instance, a model one per part), cull them against the camera's
-// frustum, and bucket them by (mesh, texture, unlit, transparent) — the colour, emissive and shadow
+// frustum, and bucket them by (mesh, texture, unlit, mirrored, transparent) — the colour, emissive and shadow
 // flag travel per instance, so a bucket is one instanced draw whatever the materials; (3) shadow
 // pass: every caster, bucketed by mesh, into a depth map seen from the light through an orthographic
 // box around the camera's focus on the ground, snapped to whole texels so shadows do not shimmer
@@ -443,8 +443,11 @@ void RendererImpl::AddInstance(int mesh, const Mat4& world, const engine::Materi
       }
   }
   const int texture = mat->texture.empty() ? -1 : SpriteIndex(mat->texture);
+  // A mirrored instance (negative scale) turns its faces inside out: drawn with the other winding.
+  const bool mirrored = glm::determinant(Mat4(world)) < 0.0f;
   const uint64_t key = static_cast<uint64_t>(mesh) | (static_cast<uint64_t>(texture + 1) << 8) |
                        (static_cast<uint64_t>(mat->unlit ? 1 : 0) << 24) |
+                       (static_cast<uint64_t>(mirrored ? 1 : 0) << 25) |
                        (static_cast<uint64_t>(transparent ? 1 : 0) << 40);
   m_buckets[key].push_back(inst);
   ++stats.instances;
@@ -555,6 +558,7 @@ void RendererImpl::DrawBuckets(bool transparent) {
     const int mesh = static_cast<int>(key & 0xFF);
     const int texture = static_cast<int>((key >> 8) & 0xFFFF) - 1;
     const bool unlit = ((key >> 24) & 1) != 0;
+    glFrontFace(((key >> 25) & 1) != 0 ? GL_CCW : GL_CW);
     glUniform1f(U(m_meshProgram, "uUnlit"), unlit ? 1.0f : 0.0f);
     glUniform1f(U(m_meshProgram, "uTextured"), texture >= 0 ? 1.0f : 0.0f);
     if (texture >= 0) glUniform4fv(U(m_meshProgram, "uTexRect"), 1, glm::value_ptr(SpriteUv(texture)));
@@ -976,6 +980,7 @@ void RendererImpl::Render(engine::Scene& scene) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawBuckets(true);
+    glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
     DrawParticles(scene, *camera);
     DrawWorldOverlay(scene, *camera);
