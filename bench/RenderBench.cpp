@@ -22,7 +22,8 @@ std::unique_ptr<engine::Scene> LoadDemo() {
 
 void BM_DemoEffectsAndLayout(benchmark::State& state) {
   auto scene = LoadDemo();
-  for (int i = 0; i < 120; ++i) engine::UpdateEffects(*scene, 1.0f / 60.0f);  // reach the steady particle count
+  for (int i = 0; i < 120; ++i)
+    engine::UpdateEffects(*scene, 1.0f / 60.0f);  // reach the steady particle count
   for (auto _ : state) {
     engine::UpdateEffects(*scene, 1.0f / 60.0f);
     scene->Ui().Layout();
@@ -34,7 +35,8 @@ BENCHMARK(BM_DemoEffectsAndLayout)->Unit(benchmark::kMicrosecond);
 void BM_DemoTouchHitTest(benchmark::State& state) {
   auto scene = LoadDemo();
   scene->Ui().Layout();
-  for (auto _ : state) benchmark::DoNotOptimize(scene->Ui().Raycast({540.0f, 300.0f}));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(scene->Ui().Raycast({540.0f, 300.0f}));
 }
 BENCHMARK(BM_DemoTouchHitTest)->Unit(benchmark::kMicrosecond);
 

@@ -18,10 +18,10 @@ struct Glyph {
 };
 
 struct Font {
-  float lineHeight;  ///< ascent − descent in atlas pixels (text sizes are line heights)
-  float ascent;      ///< above the baseline, atlas pixels
-  float descent;     ///< below the baseline (negative)
-  float sdfSpread;   ///< distance in atlas pixels between the 0.5 edge value and 0 or 1
+  float lineHeight;     ///< ascent − descent in atlas pixels (text sizes are line heights)
+  float ascent;         ///< above the baseline, atlas pixels
+  float descent;        ///< below the baseline (negative)
+  float sdfSpread;      ///< distance in atlas pixels between the 0.5 edge value and 0 or 1
   const Glyph* glyphs;  ///< sorted by codepoint
   int glyphCount;
 };

@@ -6,8 +6,8 @@ namespace render {
 struct FrameStats {
   int drawCalls = 0;
   int triangles = 0;
-  int instances = 0;   ///< mesh instances drawn in the main pass (after culling)
-  int culled = 0;      ///< mesh instances outside the view
+  int instances = 0;  ///< mesh instances drawn in the main pass (after culling)
+  int culled = 0;     ///< mesh instances outside the view
   int shadowCasters = 0;
   int particles = 0;
   int uiQuads = 0;

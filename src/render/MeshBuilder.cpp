@@ -40,7 +40,8 @@ class Builder {
   }
   MeshData Finish() {
     float r = 0.0f;
-    for (const MeshVertex& v : m_data.vertices) r = std::max(r, glm::length(v.position));
+    for (const MeshVertex& v : m_data.vertices)
+      r = std::max(r, glm::length(v.position));
     m_data.boundingRadius = r;
     return std::move(m_data);
   }
@@ -71,8 +72,8 @@ void Box(Builder& b, float bevel) {
     const int u = (a + 1) % 3, w = (a + 2) % 3;  // strip along axis w between faces a and u
     for (float sa : {-1.0f, 1.0f})
       for (float su : {-1.0f, 1.0f})
-        b.Quad(Axes(a, sa * h, u, su * c, w, -c), Axes(a, sa * c, u, su * h, w, -c), Axes(a, sa * c, u, su * h, w, c),
-               Axes(a, sa * h, u, su * c, w, c), o);
+        b.Quad(Axes(a, sa * h, u, su * c, w, -c), Axes(a, sa * c, u, su * h, w, -c),
+               Axes(a, sa * c, u, su * h, w, c), Axes(a, sa * h, u, su * c, w, c), o);
   }
   for (float sx : {-1.0f, 1.0f})
     for (float sy : {-1.0f, 1.0f})
@@ -103,16 +104,18 @@ void Cylinder(Builder& b, int n, float top) {
 void Sphere(Builder& b) {
   // Icosahedron subdivided once: 80 faces, even low-poly facets.
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-  const int f[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+  std::vector<Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  const int f[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                         {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                        {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-  for (Vec3& p : v) p = glm::normalize(p) * 0.5f;
+                        {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+  for (Vec3& p : v)
+    p = glm::normalize(p) * 0.5f;
   const Vec3 o(0.0f);
   for (const auto& tri : f) {
     const Vec3 a = v[tri[0]], c = v[tri[1]], d = v[tri[2]];
-    const Vec3 ab = glm::normalize(a + c) * 0.5f, bc = glm::normalize(c + d) * 0.5f, ca = glm::normalize(d + a) * 0.5f;
+    const Vec3 ab = glm::normalize(a + c) * 0.5f, bc = glm::normalize(c + d) * 0.5f,
+               ca = glm::normalize(d + a) * 0.5f;
     b.Tri(a, ab, ca, o);
     b.Tri(ab, c, bc, o);
     b.Tri(ca, bc, d, o);
@@ -134,7 +137,8 @@ void Capsule(Builder& b, int n, int rings) {
   for (size_t k = 0; k + 1 < lat.size(); ++k) {
     const Vec3 inside(0.0f, std::clamp((lat[k].first + lat[k + 1].first) * 0.5f, -0.5f, 0.5f), 0.0f);
     for (int i = 0; i < n; ++i) {
-      const Vec3 a0 = Ring(i, n, lat[k].second, lat[k].first), a1 = Ring(i + 1, n, lat[k].second, lat[k].first);
+      const Vec3 a0 = Ring(i, n, lat[k].second, lat[k].first),
+                 a1 = Ring(i + 1, n, lat[k].second, lat[k].first);
       const Vec3 c0 = Ring(i, n, lat[k + 1].second, lat[k + 1].first);
       const Vec3 c1 = Ring(i + 1, n, lat[k + 1].second, lat[k + 1].first);
       b.Tri(a0, a1, c1, inside);
@@ -160,9 +164,11 @@ MeshData BuildPrimitive(std::string_view name) {
   } else if (name == "capsule") {
     Capsule(b, 12, 3);
   } else if (name == "plane") {
-    b.Quad(Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f), Vec3(0, -1, 0));
+    b.Quad(Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f),
+           Vec3(0, -1, 0));
   } else if (name == "quad") {
-    b.Quad(Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0), Vec3(-0.5f, 0.5f, 0), Vec3(0, 0, 1));
+    b.Quad(Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0), Vec3(-0.5f, 0.5f, 0),
+           Vec3(0, 0, 1));
   }
   return b.Finish();
 }

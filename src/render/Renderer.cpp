@@ -2,8 +2,8 @@
 //
 // Per frame: (1) advance effects, lay the UI out; (2) collect mesh instances from every active
 // MeshRenderer (a primitive is one instance, a model one per part), cull them against the camera's
-// frustum, and bucket them by (mesh, texture, unlit, mirrored, transparent) — the colour, emissive and shadow
-// flag travel per instance, so a bucket is one instanced draw whatever the materials; (3) shadow
+// frustum, and bucket them by (mesh, texture, unlit, mirrored, transparent) — the colour, emissive
+// and shadow flag travel per instance, so a bucket is one instanced draw whatever the materials; (3) shadow
 // pass: every caster, bucketed by mesh, into a depth map seen from the light through an orthographic
 // box around the camera's focus on the ground, snapped to whole texels so shadows do not shimmer
 // when the camera moves; (4) main pass: background gradient, opaque buckets, transparent buckets,
@@ -204,8 +204,8 @@ class RendererImpl {
   void UiWalk(engine::SceneObject& object);
   void EmitImage(const engine::Image& image, const engine::RectTransform& rect, bool pressed);
   void EmitText(const engine::Text& text, const engine::RectTransform& rect);
-  void EmitQuad(std::vector<OverlayVertex>& out, const Mat4& m, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, Color c,
-                int mode, Color outline = Color(0.0f));
+  void EmitQuad(std::vector<OverlayVertex>& out, const Mat4& m, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi,
+                Color c, int mode, Color outline = Color(0.0f));
   void EmitScreenQuad(Vec2 lo, Vec2 hi, Color bottom, Color top, int mode);
 
   GLuint m_meshProgram = 0, m_depthProgram = 0, m_overlayProgram = 0, m_particleProgram = 0;
@@ -318,7 +318,8 @@ bool RendererImpl::Init(int width, int height) {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(32));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(48));
-  for (GLuint a = 1; a <= 4; ++a) glVertexAttribDivisor(a, 1);
+  for (GLuint a = 1; a <= 4; ++a)
+    glVertexAttribDivisor(a, 1);
   glBindVertexArray(0);
 
   m_spriteTex = LoadPngTexture(baked::kSpriteAtlasPng, baked::kSpriteAtlasPngSize, 4, m_spriteW, m_spriteH);
@@ -386,10 +387,12 @@ int RendererImpl::SpriteIndex(const std::string& name) {
   if (it != m_spriteIndex.end()) return it->second;
   int index = -1;
   const baked::Sprite* end = baked::kSprites + baked::kSpriteCount;
-  const baked::Sprite* s = std::lower_bound(baked::kSprites, end, name,
-                                            [](const baked::Sprite& a, const std::string& n) { return n.compare(a.name) > 0; });
+  const baked::Sprite* s =
+      std::lower_bound(baked::kSprites, end, name,
+                       [](const baked::Sprite& a, const std::string& n) { return n.compare(a.name) > 0; });
   if (s != end && name == s->name) index = static_cast<int>(s - baked::kSprites);
-  if (index < 0 && !name.empty()) engine::LogWarning("renderer: no sprite named \"" + name + "\" (drawn plain)");
+  if (index < 0 && !name.empty())
+    engine::LogWarning("renderer: no sprite named \"" + name + "\" (drawn plain)");
   m_spriteIndex.emplace(name, index);
   return index;
 }
@@ -412,13 +415,15 @@ const std::vector<PartInfo>& RendererImpl::PartsOf(const engine::Model& model) {
   for (const engine::ModelPart& p : model.parts) {
     const int mesh = static_cast<int>(std::find(names.begin(), names.end(), p.mesh) - names.begin());
     if (mesh >= static_cast<int>(names.size())) continue;
-    const Mat4 local = glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(p.rotation) * glm::scale(Mat4(1.0f), p.scale);
+    const Mat4 local =
+        glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(p.rotation) * glm::scale(Mat4(1.0f), p.scale);
     parts.push_back({mesh, local, p.slot});
   }
   return m_parts.emplace(&model, std::move(parts)).first->second;
 }
 
-void RendererImpl::AddInstance(int mesh, const Mat4& world, const engine::Material* mat, const engine::MeshRenderer& r,
+void RendererImpl::AddInstance(int mesh, const Mat4& world, const engine::Material* mat,
+                               const engine::MeshRenderer& r,
                                const std::array<engine::FrustumPlane, 6>* planes) {
   static const engine::Material kDefault = [] {
     engine::Material m;
@@ -454,8 +459,10 @@ void RendererImpl::AddInstance(int mesh, const Mat4& world, const engine::Materi
 }
 
 void RendererImpl::CollectMeshes(engine::Scene& scene, const engine::Camera* camera) {
-  for (auto& [key, list] : m_buckets) list.clear();
-  for (auto& list : m_casters) list.clear();
+  for (auto& [key, list] : m_buckets)
+    list.clear();
+  for (auto& list : m_casters)
+    list.clear();
   std::array<engine::FrustumPlane, 6> planes;
   if (camera != nullptr) planes = camera->FrustumPlanes();
   const auto& names = engine::PrimitiveMeshNames();
@@ -478,7 +485,8 @@ void RendererImpl::CollectMeshes(engine::Scene& scene, const engine::Camera* cam
     }
     if (model == nullptr) continue;
     for (const PartInfo& part : PartsOf(*model))
-      AddInstance(part.mesh, world * part.local, r->MaterialAt(part.slot), *r, camera != nullptr ? &planes : nullptr);
+      AddInstance(part.mesh, world * part.local, r->MaterialAt(part.slot), *r,
+                  camera != nullptr ? &planes : nullptr);
   }
   // One upload: buckets, then casters.
   m_upload.clear();
@@ -543,7 +551,8 @@ void RendererImpl::ShadowPass(const Mat4& lightViewProj) {
     if (m_casters[m].empty()) continue;
     glBindVertexArray(m_meshes[m].vao);
     BindInstances(m_casterOffsets[m]);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, m_meshes[m].vertexCount, static_cast<GLsizei>(m_casters[m].size()));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m_meshes[m].vertexCount,
+                          static_cast<GLsizei>(m_casters[m].size()));
     ++stats.drawCalls;
     stats.triangles += m_meshes[m].vertexCount / 3 * static_cast<int>(m_casters[m].size());
   }
@@ -615,16 +624,16 @@ void RendererImpl::DrawParticles(engine::Scene& scene, const engine::Camera& cam
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     }
     glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(ParticleInstance)), list.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(ParticleInstance)),
+                 list.data(), GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.size()));
     ++stats.drawCalls;
     stats.triangles += 2 * static_cast<int>(list.size());
   }
 }
 
-void RendererImpl::EmitQuad(std::vector<OverlayVertex>& out, const Mat4& m, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi,
-                            Color c, int mode, Color outline) {
+void RendererImpl::EmitQuad(std::vector<OverlayVertex>& out, const Mat4& m, Vec2 lo, Vec2 hi, Vec2 uvLo,
+                            Vec2 uvHi, Color c, int mode, Color outline) {
   // Corners: bottom left, bottom right, top right, top left; uvLo is the top-left texel (rows run down).
   const Vec2 p[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
   const Vec2 uv[4] = {{uvLo.x, uvHi.y}, {uvHi.x, uvHi.y}, {uvHi.x, uvLo.y}, {uvLo.x, uvLo.y}};
@@ -693,8 +702,8 @@ void RendererImpl::DrawWorldOverlay(engine::Scene& scene, const engine::Camera& 
     LayoutText(font, wt->text, wt->fontSize, wt->align, 0.0f, m_glyphs);
     const Mat4& m = wt->Node().LocalToWorld();
     for (const GlyphQuad& g : m_glyphs)
-      EmitQuad(m_worldAlpha, m, g.min, g.max, g.uvMin / Vec2(m_fontW, m_fontH), g.uvMax / Vec2(m_fontW, m_fontH),
-               wt->color, kModeGlyph, wt->outlineColor);
+      EmitQuad(m_worldAlpha, m, g.min, g.max, g.uvMin / Vec2(m_fontW, m_fontH),
+               g.uvMax / Vec2(m_fontW, m_fontH), wt->color, kModeGlyph, wt->outlineColor);
   }
   const Mat4 vp = camera.ViewProjection();
   DrawOverlay(m_worldAlpha, vp, false);
@@ -719,8 +728,8 @@ void RendererImpl::DrawOverlay(const std::vector<OverlayVertex>& vertices, const
   }
   glBindVertexArray(m_overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_overlayVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(OverlayVertex)), vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(OverlayVertex)),
+               vertices.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   ++stats.drawCalls;
   stats.triangles += static_cast<int>(vertices.size() / 3);
@@ -761,7 +770,10 @@ void RendererImpl::EmitImage(const engine::Image& image, const engine::RectTrans
     const float aspect = static_cast<float>(sprite->w) / static_cast<float>(sprite->h);
     const Vec2 c = (lo + hi) * 0.5f;
     Vec2 half = (hi - lo) * 0.5f;
-    if (half.x / half.y > aspect) half.x = half.y * aspect; else half.y = half.x / aspect;
+    if (half.x / half.y > aspect)
+      half.x = half.y * aspect;
+    else
+      half.y = half.x / aspect;
     lo = c - half;
     hi = c + half;
   }
@@ -843,9 +855,15 @@ void RendererImpl::EmitImage(const engine::Image& image, const engine::RectTrans
   const float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
   Vec2 clipLo = lo, clipHi = hi;
   if (image.fillMethod == engine::FillMethod::Horizontal) {
-    if (image.fillOrigin == 1) clipLo.x = hi.x - (hi.x - lo.x) * f; else clipHi.x = lo.x + (hi.x - lo.x) * f;
+    if (image.fillOrigin == 1)
+      clipLo.x = hi.x - (hi.x - lo.x) * f;
+    else
+      clipHi.x = lo.x + (hi.x - lo.x) * f;
   } else if (image.fillMethod == engine::FillMethod::Vertical) {
-    if (image.fillOrigin == 1) clipLo.y = hi.y - (hi.y - lo.y) * f; else clipHi.y = lo.y + (hi.y - lo.y) * f;
+    if (image.fillOrigin == 1)
+      clipLo.y = hi.y - (hi.y - lo.y) * f;
+    else
+      clipHi.y = lo.y + (hi.y - lo.y) * f;
   }
   for (Cell cell : cells) {
     const Vec2 a = glm::max(cell.lo, clipLo), b = glm::min(cell.hi, clipHi);
@@ -853,11 +871,12 @@ void RendererImpl::EmitImage(const engine::Image& image, const engine::RectTrans
     const Vec2 span = cell.hi - cell.lo;
     const auto uvAt = [&](Vec2 p) {  // p in local units → atlas pixels
       const Vec2 t = (p - cell.lo) / span;
-      return Vec2(cell.uvLo.x + (cell.uvHi.x - cell.uvLo.x) * t.x, cell.uvHi.y + (cell.uvLo.y - cell.uvHi.y) * t.y);
+      return Vec2(cell.uvLo.x + (cell.uvHi.x - cell.uvLo.x) * t.x,
+                  cell.uvHi.y + (cell.uvLo.y - cell.uvHi.y) * t.y);
     };
     const Vec2 uvBottomLeft = uvAt(a), uvTopRight = uvAt(b);
-    EmitQuad(m_ui, m, a, b, Vec2(uvBottomLeft.x, uvTopRight.y) / atlas, Vec2(uvTopRight.x, uvBottomLeft.y) / atlas, color,
-             kModeSprite);
+    EmitQuad(m_ui, m, a, b, Vec2(uvBottomLeft.x, uvTopRight.y) / atlas,
+             Vec2(uvTopRight.x, uvBottomLeft.y) / atlas, color, kModeSprite);
     ++stats.uiQuads;
   }
 }
@@ -873,8 +892,8 @@ void RendererImpl::EmitText(const engine::Text& text, const engine::RectTransfor
   const Mat4& m = rect.Node().LocalToWorld();
   const Vec2 atlas(static_cast<float>(m_fontW), static_cast<float>(m_fontH));
   for (const GlyphQuad& g : m_glyphs) {
-    EmitQuad(m_ui, m, centre + g.min, centre + g.max, g.uvMin / atlas, g.uvMax / atlas, text.color, kModeGlyph,
-             text.outlineColor);
+    EmitQuad(m_ui, m, centre + g.min, centre + g.max, g.uvMin / atlas, g.uvMax / atlas, text.color,
+             kModeGlyph, text.outlineColor);
     ++stats.uiQuads;
   }
 }
@@ -892,11 +911,13 @@ void RendererImpl::UiWalk(engine::SceneObject& object) {
       }
     }
   }
-  for (engine::SceneNode* child : object.Node().Children()) UiWalk(child->Object());
+  for (engine::SceneNode* child : object.Node().Children())
+    UiWalk(child->Object());
 }
 
 void RendererImpl::BuildUi(engine::Scene& scene) {
-  for (engine::Canvas* canvas : scene.Ui().CanvasesInDrawOrder()) UiWalk(canvas->Object());
+  for (engine::Canvas* canvas : scene.Ui().CanvasesInDrawOrder())
+    UiWalk(canvas->Object());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -917,7 +938,8 @@ void RendererImpl::Render(engine::Scene& scene) {
   engine::Light* light = engine::Light::Main(scene);
 
   CollectMeshes(scene, camera);
-  const bool shadows = camera != nullptr && light != nullptr && light->shadows && m_shadowFbo != 0 && stats.shadowCasters > 0;
+  const bool shadows =
+      camera != nullptr && light != nullptr && light->shadows && m_shadowFbo != 0 && stats.shadowCasters > 0;
   Mat4 lightViewProj(1.0f);
   if (shadows) {
     lightViewProj = ShadowMatrix(*camera, *light);
@@ -927,12 +949,14 @@ void RendererImpl::Render(engine::Scene& scene) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, m_width, m_height);
   glDepthMask(GL_TRUE);
-  glClearColor(settings->backgroundBottom.x, settings->backgroundBottom.y, settings->backgroundBottom.z, 1.0f);
+  glClearColor(settings->backgroundBottom.x, settings->backgroundBottom.y, settings->backgroundBottom.z,
+               1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_BLEND);
 
   const engine::Screen& screen = engine::GetScreen();
-  const Mat4 uiProj = glm::ortho(0.0f, static_cast<float>(screen.width), 0.0f, static_cast<float>(screen.height), -1.0f, 1.0f);
+  const Mat4 uiProj = glm::ortho(0.0f, static_cast<float>(screen.width), 0.0f,
+                                 static_cast<float>(screen.height), -1.0f, 1.0f);
   const Vec2 screenSize(static_cast<float>(screen.width), static_cast<float>(screen.height));
 
   // Background gradient.
@@ -953,7 +977,8 @@ void RendererImpl::Render(engine::Scene& scene) {
     glUseProgram(m_meshProgram);
     glUniformMatrix4fv(U(m_meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(camera->ViewProjection()));
     glUniformMatrix4fv(U(m_meshProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    const Vec3 lightDir = light != nullptr ? glm::normalize(light->Direction()) : glm::normalize(Vec3(0.3f, -1.0f, 0.4f));
+    const Vec3 lightDir =
+        light != nullptr ? glm::normalize(light->Direction()) : glm::normalize(Vec3(0.3f, -1.0f, 0.4f));
     const Vec3 lightColor = light != nullptr ? Vec3(light->color) * light->intensity : Vec3(0.0f);
     glUniform3fv(U(m_meshProgram, "uLightDir"), 1, glm::value_ptr(lightDir));
     glUniform3fv(U(m_meshProgram, "uLightColor"), 1, glm::value_ptr(lightColor));
@@ -962,8 +987,10 @@ void RendererImpl::Render(engine::Scene& scene) {
     glUniform3fv(U(m_meshProgram, "uAmbSky"), 1, glm::value_ptr(sky));
     glUniform3fv(U(m_meshProgram, "uAmbGround"), 1, glm::value_ptr(ground));
     glUniform1f(U(m_meshProgram, "uShadowOn"), shadows ? 1.0f : 0.0f);
-    glUniform1f(U(m_meshProgram, "uShadowStrength"), light != nullptr ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    const float texelWorld = (light != nullptr ? light->shadowDistance : 40.0f) / static_cast<float>(kShadowSize);
+    glUniform1f(U(m_meshProgram, "uShadowStrength"),
+                light != nullptr ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
+    const float texelWorld =
+        (light != nullptr ? light->shadowDistance : 40.0f) / static_cast<float>(kShadowSize);
     glUniform1f(U(m_meshProgram, "uShadowTexel"), texelWorld / kShadowDepthRange);
     glUniform3fv(U(m_meshProgram, "uCamPos"), 1, glm::value_ptr(m_camPos));
     glUniform3f(U(m_meshProgram, "uFog"), settings->fogStart, settings->fogEnd, settings->fog ? 1.0f : 0.0f);

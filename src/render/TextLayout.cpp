@@ -32,8 +32,8 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 const baked::Glyph* FindGlyph(const baked::Font& font, uint32_t cp) {
   const baked::Glyph* end = font.glyphs + font.glyphCount;
   const auto find = [&](uint32_t c) -> const baked::Glyph* {
-    const baked::Glyph* g =
-        std::lower_bound(font.glyphs, end, c, [](const baked::Glyph& a, uint32_t v) { return a.codepoint < v; });
+    const baked::Glyph* g = std::lower_bound(
+        font.glyphs, end, c, [](const baked::Glyph& a, uint32_t v) { return a.codepoint < v; });
     return (g != end && g->codepoint == c) ? g : nullptr;
   };
   if (const baked::Glyph* g = find(cp)) return g;

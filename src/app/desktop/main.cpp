@@ -9,14 +9,14 @@
 // Without --scene it loads assets/scenes/main.scene.json if it exists, else the renderer's demo scene
 // assets/scenes/demo.scene.json. Headless visual checks run this program under Xvfb
 // (tests/app/desktop_smoke).
-#include <GLFW/glfw3.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <GLFW/glfw3.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -102,7 +102,9 @@ void UpdateSizes(GLFWwindow* window) {
 void OnFramebufferSize(GLFWwindow* window, int, int) { UpdateSizes(window); }
 
 void UpdateKeyboardStick(GLFWwindow* window) {
-  const auto down = [&](int a, int b) { return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS; };
+  const auto down = [&](int a, int b) {
+    return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS;
+  };
   engine::Vec2 v(0.0f);
   if (down(GLFW_KEY_LEFT, GLFW_KEY_A)) v.x -= 1.0f;
   if (down(GLFW_KEY_RIGHT, GLFW_KEY_D)) v.x += 1.0f;
@@ -115,7 +117,8 @@ void UpdateKeyboardStick(GLFWwindow* window) {
 bool SavePng(const std::string& path, render::Renderer& renderer) {
   int w = 0, h = 0;
   std::vector<uint8_t> pixels = renderer.ReadPixels(w, h);
-  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window has no alpha to show
+  for (size_t i = 3; i < pixels.size(); i += 4)
+    pixels[i] = 255;  // the window has no alpha to show
   if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
     std::fprintf(stderr, "brickguard: cannot write %s\n", path.c_str());
     return false;
@@ -185,7 +188,8 @@ int main(int argc, char** argv) {
   if (!o.renderDir.empty() && o.renderEvery == 0) o.renderEvery = 30;
   if (o.scene.empty()) {
     const std::string main = engine::Assets::Instance().PathOf("scenes/main.scene.json");
-    o.scene = std::filesystem::exists(main) ? main : engine::Assets::Instance().PathOf("scenes/demo.scene.json");
+    o.scene =
+        std::filesystem::exists(main) ? main : engine::Assets::Instance().PathOf("scenes/demo.scene.json");
   }
 
   if (!glfwInit()) {
@@ -247,8 +251,9 @@ int main(int argc, char** argv) {
     sumDraws += s.drawCalls;
     sumTris += s.triangles;
     if (o.stats && frame % 60 == 0)
-      std::printf("frame %ld: %d draw calls, %d triangles, %d instances (%d culled), %d particles, %.2f ms\n", frame,
-                  s.drawCalls, s.triangles, s.instances, s.culled, s.particles, static_cast<double>(s.cpuMs));
+      std::printf("frame %ld: %d draw calls, %d triangles, %d instances (%d culled), %d particles, %.2f ms\n",
+                  frame, s.drawCalls, s.triangles, s.instances, s.culled, s.particles,
+                  static_cast<double>(s.cpuMs));
     if (!o.renderDir.empty() && frame % o.renderEvery == 0) {
       char name[64];
       std::snprintf(name, sizeof(name), "/frame_%05ld.png", frame);

@@ -19,7 +19,8 @@ float Camera::Aspect() const {
 
 Mat4 Camera::ViewMatrix() const {
   const SceneNode& node = Node();
-  const Mat4 world = glm::translate(Mat4(1.0f), node.Position()) * glm::mat4_cast(glm::normalize(node.Rotation()));
+  const Mat4 world =
+      glm::translate(Mat4(1.0f), node.Position()) * glm::mat4_cast(glm::normalize(node.Rotation()));
   return glm::inverse(world);
 }
 
@@ -33,8 +34,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   const Screen& s = GetScreen();
   const float w = clip.w != 0.0f ? clip.w : 1e-12f;
   const Vec2 ndc(clip.x / w, clip.y / w);
-  return Vec3((ndc.x * 0.5f + 0.5f) * static_cast<float>(s.width), (ndc.y * 0.5f + 0.5f) * static_cast<float>(s.height),
-              view.z);
+  return Vec3((ndc.x * 0.5f + 0.5f) * static_cast<float>(s.width),
+              (ndc.y * 0.5f + 0.5f) * static_cast<float>(s.height), view.z);
 }
 
 std::array<FrustumPlane, 6> Camera::FrustumPlanes() const {

@@ -16,7 +16,8 @@ const Model* MeshRenderer::GetModel() const {
 }
 
 const Material* MeshRenderer::MaterialAt(int slot) const {
-  if (slot >= 0 && static_cast<size_t>(slot) < materials.size() && materials[slot]) return materials[slot].Get();
+  if (slot >= 0 && static_cast<size_t>(slot) < materials.size() && materials[slot])
+    return materials[slot].Get();
   if (const Model* model = GetModel())
     if (slot >= 0 && static_cast<size_t>(slot) < model->materials.size() && model->materials[slot])
       return model->materials[slot].Get();
@@ -30,8 +31,10 @@ void CheckRenderer(const MeshRenderer& r, LoadContext& ctx) {
   try {
     (void)r.GetModel();
   } catch (const LoadError& e) {
-    ctx.Fail("a primitive (box, bevelbox, cylinder, cone, sphere, capsule, plane, quad) or a model under "
-             "assets/models; \"" + r.mesh + "\" is neither (" + e.what() + ")");
+    ctx.Fail(
+        "a primitive (box, bevelbox, cylinder, cone, sphere, capsule, plane, quad) or a model under "
+        "assets/models; \"" +
+        r.mesh + "\" is neither (" + e.what() + ")");
   }
 }
 }  // namespace

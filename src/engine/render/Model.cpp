@@ -19,7 +19,8 @@ bool IsPrimitiveMesh(std::string_view name) {
 
 int Model::SlotCount() const {
   int n = 0;
-  for (const ModelPart& p : parts) n = std::max(n, p.slot + 1);
+  for (const ModelPart& p : parts)
+    n = std::max(n, p.slot + 1);
   return n;
 }
 
@@ -27,7 +28,8 @@ namespace {
 void CheckPart(const ModelPart& part, LoadContext& ctx) {
   if (!IsPrimitiveMesh(part.mesh)) {
     std::string list;
-    for (const auto& n : PrimitiveMeshNames()) list += (list.empty() ? "" : ", ") + n;
+    for (const auto& n : PrimitiveMeshNames())
+      list += (list.empty() ? "" : ", ") + n;
     ctx.Fail("mesh of a model part: one of " + list + ", not \"" + part.mesh + "\"");
   }
   if (part.slot < 0 || part.slot > 15) ctx.Fail("slot: a material slot from 0 to 15");

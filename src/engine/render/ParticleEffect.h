@@ -35,22 +35,22 @@ class ParticleEffect : public Component {
  public:
   bool playOnAwake = false;  ///< Play() whenever the effect becomes active (creation, SetActive(true))
   bool loop = false;
-  float duration = 1.0f;        ///< seconds of emission for a one-shot effect
-  int burstCount = 10;          ///< emitted by Play()
-  float rate = 0.0f;            ///< particles per second while playing
+  float duration = 1.0f;  ///< seconds of emission for a one-shot effect
+  int burstCount = 10;    ///< emitted by Play()
+  float rate = 0.0f;      ///< particles per second while playing
   int maxParticles = 1000;
-  Vec2 lifetime{0.6f, 1.0f};    ///< min, max seconds
-  Vec2 startSpeed{2.0f, 4.0f};  ///< min, max world units per second
+  Vec2 lifetime{0.6f, 1.0f};         ///< min, max seconds
+  Vec2 startSpeed{2.0f, 4.0f};       ///< min, max world units per second
   Vec3 direction{0.0f, 1.0f, 0.0f};  ///< emission axis in the node's local space
-  float coneAngle = 30.0f;      ///< half angle in degrees (180 = every direction)
-  float radius = 0.0f;          ///< particles start anywhere inside this sphere around the node
-  Vec2 startSize{0.2f, 0.3f};   ///< min, max world units
-  float endSizeScale = 0.0f;    ///< size at the end of life, as a fraction of the start size
+  float coneAngle = 30.0f;           ///< half angle in degrees (180 = every direction)
+  float radius = 0.0f;               ///< particles start anywhere inside this sphere around the node
+  Vec2 startSize{0.2f, 0.3f};        ///< min, max world units
+  float endSizeScale = 0.0f;         ///< size at the end of life, as a fraction of the start size
   Color startColor{1.0f, 0.9f, 0.5f, 1.0f};
   Color endColor{1.0f, 0.5f, 0.2f, 0.0f};
   Vec3 gravity{0.0f, -9.81f, 0.0f};  ///< world units per second squared
-  float drag = 0.0f;            ///< fraction of velocity lost per second
-  bool additive = false;        ///< glowing (added) instead of blended
+  float drag = 0.0f;                 ///< fraction of velocity lost per second
+  bool additive = false;             ///< glowing (added) instead of blended
   /// Optional sprite name for the billboard (e.g. "coin"); empty draws a soft round dot.
   std::string sprite;
 

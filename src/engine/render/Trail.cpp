@@ -8,9 +8,11 @@ namespace engine {
 
 void Trail::Update(float dt) {
   if (dt < 0.0f) dt = 0.0f;
-  for (TrailPoint& p : m_points) p.age += dt;
+  for (TrailPoint& p : m_points)
+    p.age += dt;
   size_t drop = 0;
-  while (drop < m_points.size() && m_points[drop].age > time) ++drop;
+  while (drop < m_points.size() && m_points[drop].age > time)
+    ++drop;
   if (drop > 0) m_points.erase(m_points.begin(), m_points.begin() + static_cast<long>(drop));
   if (!emitting) return;
   const Vec3 here = Node().Position();

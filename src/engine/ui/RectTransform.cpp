@@ -84,7 +84,8 @@ void RectTransform::SyncChain() const {
   // Root first: a parent's place feeds the child's world matrix.
   SceneNode* chain[64];
   int n = 0;
-  for (SceneNode* p = &Node(); p != nullptr && n < 64; p = p->Parent()) chain[n++] = p;
+  for (SceneNode* p = &Node(); p != nullptr && n < 64; p = p->Parent())
+    chain[n++] = p;
   for (int i = n - 1; i >= 0; --i) {
     SceneObject& o = chain[i]->Object();
     if (Canvas* c = o.GetComponent<Canvas>()) c->ApplyToNode();
@@ -163,8 +164,8 @@ bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
   const Vec2 size = Size();
   const Vec2 lo = -pivot * size;
   const Vec2 hi = lo + size;
-  return local.x >= std::min(lo.x, hi.x) && local.x <= std::max(lo.x, hi.x) && local.y >= std::min(lo.y, hi.y) &&
-         local.y <= std::max(lo.y, hi.y);
+  return local.x >= std::min(lo.x, hi.x) && local.x <= std::max(lo.x, hi.x) &&
+         local.y >= std::min(lo.y, hi.y) && local.y <= std::max(lo.y, hi.y);
 }
 
 BG_REGISTER(RectTransform, t.Field("anchorMin", &RectTransform::anchorMin)

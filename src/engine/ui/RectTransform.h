@@ -26,11 +26,11 @@ class RectTransform : public Component {
   BG_COMPONENT(RectTransform, Component)
 
  public:
-  Vec2 anchorMin{0.5f, 0.5f};       ///< fraction of the parent rectangle (0,0 = bottom left)
+  Vec2 anchorMin{0.5f, 0.5f};  ///< fraction of the parent rectangle (0,0 = bottom left)
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};           ///< fraction of this rectangle
-  Vec2 anchoredPosition{0.0f};      ///< pivot's offset from the anchor reference point (canvas units)
-  Vec2 sizeDelta{100.0f, 100.0f};   ///< size beyond the anchors' span (canvas units)
+  Vec2 pivot{0.5f, 0.5f};          ///< fraction of this rectangle
+  Vec2 anchoredPosition{0.0f};     ///< pivot's offset from the anchor reference point (canvas units)
+  Vec2 sizeDelta{100.0f, 100.0f};  ///< size beyond the anchors' span (canvas units)
 
   /// The anchored position, reconciled with the node first.
   Vec2 AnchoredPosition() const;

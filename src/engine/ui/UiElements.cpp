@@ -16,7 +16,8 @@ namespace engine {
 
 float Canvas::ScaleFactor() const {
   const Screen& screen = GetScreen();
-  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.width <= 0 || screen.height <= 0)
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.width <= 0 ||
+      screen.height <= 0)
     return 1.0f;
   const float logW = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
   const float logH = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
@@ -62,7 +63,8 @@ void Button::Click() {
   if (t == nullptr) throw std::runtime_error("button " + Object().Path() + ": its target object is missing");
   if (method.empty()) throw std::runtime_error("button " + Object().Path() + ": no method is bound");
   if (t->SendMessage(method) == 0)
-    throw std::runtime_error("button " + Object().Path() + ": nothing on " + t->Path() + " has method " + method);
+    throw std::runtime_error("button " + Object().Path() + ": nothing on " + t->Path() + " has method " +
+                             method);
 }
 
 BG_REGISTER_ENUM(FillMethod, {"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Radial360", 3});

@@ -31,12 +31,14 @@ void HitWalk(SceneObject& object, Vec2 point, Component*& hit) {
         break;
       }
   }
-  for (SceneNode* child : object.Node().Children()) HitWalk(child->Object(), point, hit);
+  for (SceneNode* child : object.Node().Children())
+    HitWalk(child->Object(), point, hit);
 }
 
 void LayoutWalk(SceneObject& object) {
   if (RectTransform* rect = object.GetComponent<RectTransform>()) rect->Sync();
-  for (SceneNode* child : object.Node().Children()) LayoutWalk(child->Object());
+  for (SceneNode* child : object.Node().Children())
+    LayoutWalk(child->Object());
 }
 
 std::vector<Script*> PointerScripts(SceneObject& object) {
@@ -60,7 +62,8 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
     if (!c->Object().ActiveInHierarchy() || !c->Enabled()) continue;
     roots.push_back(c);
   }
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   return roots;
 }
 
@@ -75,7 +78,8 @@ void UiSystem::Layout() {
 
 Component* UiSystem::Raycast(Vec2 screenPoint) const {
   Component* hit = nullptr;
-  for (Canvas* c : CanvasesInDrawOrder()) HitWalk(c->Object(), screenPoint, hit);
+  for (Canvas* c : CanvasesInDrawOrder())
+    HitWalk(c->Object(), screenPoint, hit);
   return hit;
 }
 

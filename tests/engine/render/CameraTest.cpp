@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Screen.h"
 #include "engine/math/MathUtil.h"
@@ -42,7 +42,8 @@ TEST_F(CameraTest, WorldToScreenPointOfPointsInFront) {
   const float halfH = 10.0f * std::tan(glm::radians(30.0f));  // fov 60, 10 units ahead
   const float halfW = halfH * 1080.0f / 1920.0f;
   ExpectVec(cam.WorldToScreenPoint({0.0f, 0.0f, 10.0f}), {540.0f, 960.0f, 10.0f}, 1e-2f);
-  ExpectVec(cam.WorldToScreenPoint({halfW, 0.0f, 10.0f}), {1080.0f, 960.0f, 10.0f}, 1e-2f);  // +x is screen right
+  ExpectVec(cam.WorldToScreenPoint({halfW, 0.0f, 10.0f}), {1080.0f, 960.0f, 10.0f},
+            1e-2f);  // +x is screen right
   ExpectVec(cam.WorldToScreenPoint({0.0f, -halfH, 10.0f}), {540.0f, 0.0f, 10.0f}, 1e-2f);
   EXPECT_LT(cam.WorldToScreenPoint({0.0f, 0.0f, -5.0f}).z, 0.0f);  // behind
 

@@ -64,13 +64,15 @@ TEST_F(ParticleTest, BurstLivesItsLifetimeUnderGravityThenEnds) {
   e.duration = 0.1f;
   e.Play();
   ASSERT_EQ(e.Particles().size(), 25u);
-  for (int i = 0; i < 10; ++i) e.Simulate(0.02f);  // 0.2 s
+  for (int i = 0; i < 10; ++i)
+    e.Simulate(0.02f);  // 0.2 s
   ASSERT_EQ(e.Particles().size(), 25u);
   const Particle& p = e.Particles().front();
-  EXPECT_LT(p.position.y, 5.0f);                  // falling
+  EXPECT_LT(p.position.y, 5.0f);                           // falling
   EXPECT_NEAR(e.ColorOf(p).w, 1.0f - 0.2f / 0.5f, 1e-3f);  // fading with age
-  EXPECT_FALSE(e.IsPlaying());                   // one-shot emission is over
-  for (int i = 0; i < 20; ++i) e.Simulate(0.02f);
+  EXPECT_FALSE(e.IsPlaying());                             // one-shot emission is over
+  for (int i = 0; i < 20; ++i)
+    e.Simulate(0.02f);
   EXPECT_TRUE(e.Particles().empty());
   EXPECT_FALSE(e.IsAlive());
 }
@@ -82,11 +84,13 @@ TEST_F(ParticleTest, LoopingRateSettlesAtRateTimesLifetime) {
   e.rate = 200.0f;
   e.lifetime = {1.0f, 1.0f};
   e.Play();
-  for (int i = 0; i < 150; ++i) e.Simulate(1.0f / 60.0f);
+  for (int i = 0; i < 150; ++i)
+    e.Simulate(1.0f / 60.0f);
   EXPECT_NEAR(static_cast<float>(e.Particles().size()), 200.0f, 5.0f);
   EXPECT_TRUE(e.IsPlaying());
   e.Stop();
-  for (int i = 0; i < 70; ++i) e.Simulate(1.0f / 60.0f);
+  for (int i = 0; i < 70; ++i)
+    e.Simulate(1.0f / 60.0f);
   EXPECT_TRUE(e.Particles().empty());
 }
 
@@ -116,10 +120,12 @@ TEST(TrailTest, KeepsRecentPointsAndFollowsTheNode) {
   const auto& pts = trail.Points();
   ASSERT_GE(pts.size(), 2u);
   EXPECT_EQ(pts.back().position, Vec3(9.0f, 0.0f, 0.0f));
-  for (const TrailPoint& p : pts) EXPECT_LE(p.age, trail.time);
+  for (const TrailPoint& p : pts)
+    EXPECT_LE(p.age, trail.time);
   EXPECT_LE(pts.size(), 7u);  // only the last 0.1 s (5 steps) and the head
   trail.emitting = false;
-  for (int i = 0; i < 10; ++i) trail.Update(0.02f);
+  for (int i = 0; i < 10; ++i)
+    trail.Update(0.02f);
   EXPECT_TRUE(trail.Points().empty());
 }
 

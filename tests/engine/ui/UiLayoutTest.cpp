@@ -46,7 +46,9 @@ class UiLayoutTest : public ::testing::Test {
     LoadObjectsInto(*scene, Json::parse(text), "hud.scene.json");
     return scene;
   }
-  static RectTransform& Rect(Scene& s, const char* path) { return *s.Find(path)->GetComponent<RectTransform>(); }
+  static RectTransform& Rect(Scene& s, const char* path) {
+    return *s.Find(path)->GetComponent<RectTransform>();
+  }
 
  private:
   Screen m_saved;
@@ -59,11 +61,11 @@ TEST_F(UiLayoutTest, CanvasScaleMatchesWidthHeightOrBlend) {
     float scale;
   };
   const Case cases[] = {
-      {1080, 1920, 0.5f, 1.0f},    // the reference itself
-      {540, 960, 0.5f, 0.5f},      // same aspect, half size
-      {1080, 2400, 0.0f, 1.0f},    // taller phone, width matched
-      {1080, 2400, 1.0f, 1.25f},   // taller phone, height matched
-      {2160, 960, 0.5f, 1.0f},     // log blend: ×2 wide and ×0.5 tall cancel out
+      {1080, 1920, 0.5f, 1.0f},   // the reference itself
+      {540, 960, 0.5f, 0.5f},     // same aspect, half size
+      {1080, 2400, 0.0f, 1.0f},   // taller phone, width matched
+      {1080, 2400, 1.0f, 1.25f},  // taller phone, height matched
+      {2160, 960, 0.5f, 1.0f},    // log blend: ×2 wide and ×0.5 tall cancel out
   };
   for (const Case& c : cases) {
     SetScreen(c.w, c.h);
@@ -84,7 +86,10 @@ TEST_F(UiLayoutTest, AnchoredRectanglesLandOnTheScreenForSeveralSizes) {
   const float s = std::sqrt(1.25f);
   const Case cases[] = {
       {540, 960, {430.0f, 895.0f}, {530.0f, 945.0f}, 1040.0f},
-      {1080, 2400, {1080.0f - 220.0f * s, 2400.0f - 130.0f * s}, {1080.0f - 20.0f * s, 2400.0f - 30.0f * s},
+      {1080,
+       2400,
+       {1080.0f - 220.0f * s, 2400.0f - 130.0f * s},
+       {1080.0f - 20.0f * s, 2400.0f - 30.0f * s},
        1080.0f / s - 40.0f},
   };
   for (const Case& c : cases) {
@@ -98,7 +103,8 @@ TEST_F(UiLayoutTest, AnchoredRectanglesLandOnTheScreenForSeveralSizes) {
     EXPECT_NEAR(Rect(*scene, "Canvas/Bar").Size().x, c.barWidth, 1e-2f);
     EXPECT_NEAR(Rect(*scene, "Canvas/Bar").Size().y, 100.0f, 1e-4f);
     // The dot sits 10 units in from the badge's bottom-left corner.
-    ExpectVec(Vec2(Rect(*scene, "Canvas/Badge/Dot").Node().Position()), c.badgeMin + Vec2(10.0f) * (c.badgeMax.x - c.badgeMin.x) / 200.0f);
+    ExpectVec(Vec2(Rect(*scene, "Canvas/Badge/Dot").Node().Position()),
+              c.badgeMin + Vec2(10.0f) * (c.badgeMax.x - c.badgeMin.x) / 200.0f);
   }
 }
 

@@ -127,15 +127,16 @@ TEST_F(UiPointerTest, InactiveOrNonTargetElementsLetThePointerThrough) {
 }
 
 TEST_F(UiPointerTest, DragAndUpFollowTheObjectThatTookTheDownPerPointer) {
-  Send(PointerPhase::Down, kCentre, 0);                   // panel
-  Send(PointerPhase::Down, {50.0f, 50.0f}, 1);            // back
-  Send(PointerPhase::Drag, {1000.0f, 1800.0f}, 0);        // off the panel: still the panel's
-  Send(PointerPhase::Drag, kCentre, 1);                   // over the panel: still the background's
+  Send(PointerPhase::Down, kCentre, 0);             // panel
+  Send(PointerPhase::Down, {50.0f, 50.0f}, 1);      // back
+  Send(PointerPhase::Drag, {1000.0f, 1800.0f}, 0);  // off the panel: still the panel's
+  Send(PointerPhase::Drag, kCentre, 1);             // over the panel: still the background's
   Send(PointerPhase::Up, {1000.0f, 1800.0f}, 0);
-  Send(PointerPhase::Drag, kCentre, 0);                   // after its up, pointer 0 belongs to nobody
+  Send(PointerPhase::Drag, kCentre, 0);  // after its up, pointer 0 belongs to nobody
   Send(PointerPhase::Up, kCentre, 1);
-  Send(PointerPhase::Drag, kCentre, 7);                   // never went down
-  EXPECT_EQ(Journal(), (Lines{"panel:down:0", "back:down:1", "panel:drag:0", "back:drag:1", "panel:up:0", "back:up:1"}));
+  Send(PointerPhase::Drag, kCentre, 7);  // never went down
+  EXPECT_EQ(Journal(),
+            (Lines{"panel:down:0", "back:down:1", "panel:drag:0", "back:drag:1", "panel:up:0", "back:up:1"}));
   EXPECT_EQ(m_scene->Ui().PointerOwner(0), nullptr);
 }
 
