@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,7 +13,12 @@
 
 namespace {
 
-std::string Temp(const std::string& name) { return testing::TempDir() + "/bg-headless-" + name; }
+// ctest runs each test in its own process at the same time: names carry the test and the pid.
+std::string Temp(const std::string& name) {
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  return testing::TempDir() + "/bg-headless-" + (info != nullptr ? info->name() : "x") + "-" +
+         std::to_string(getpid()) + "-" + name;
+}
 
 int RunHeadless(const std::string& args, std::string* err = nullptr) {
   const std::string errFile = Temp("stderr.txt");
