@@ -5,9 +5,9 @@
 # cmake/Web.cmake has already set the compile and link flags every target shares.
 #
 # The same file runs as a script (cmake -P) to stage the page once the program is linked: it hashes
-# the build's files into a build id, writes index.html and sw.js with the id filled in (the service
-# worker's cache is named after it; the page asks for every file with ?v=<id>, so a new build never
-# mixes with a cached one) and copies the rest of the page.
+# the build's files into a build id, writes index.html (with the id and the download sizes) and
+# sw.js with the id filled in (the service worker's cache is named after it; the page asks for
+# every file with ?v=<id>, so a new build never mixes with a cached one) and copies the rest.
 
 set(BRICKGUARD_WEB_PAGE_FILES index.html style.css shell.js sw.js manifest.webmanifest)
 set(BRICKGUARD_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
@@ -29,6 +29,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endforeach()
   string(SHA256 build_id "${content}")
   string(SUBSTRING ${build_id} 0 12 BRICKGUARD_BUILD_ID)
+  file(SIZE ${OUT_DIR}/brickguard.wasm BRICKGUARD_WASM_SIZE)  # for the loading bar
+  file(SIZE ${OUT_DIR}/brickguard.data BRICKGUARD_DATA_SIZE)
   configure_file(${PAGE_DIR}/index.html ${OUT_DIR}/index.html @ONLY)
   configure_file(${PAGE_DIR}/sw.js ${OUT_DIR}/sw.js @ONLY)
   foreach(f style.css shell.js manifest.webmanifest)
@@ -52,6 +54,22 @@ add_executable(brickguard-web ${web_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/src/app/he
 set_target_properties(brickguard-web PROPERTIES OUTPUT_NAME brickguard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_out})
 target_link_libraries(brickguard-web PRIVATE brickguard_render brickguard_warnings)
 brickguard_link_game(brickguard-web)
+
+# Download size over speed: the page's budget is 600 KB (gzip) for wasm + js + data, and about half
+# of the wasm is baked atlases that no optimiser shrinks. -Oz code is about 10 % smaller than -O2
+# here, the difference between fitting and not; it costs about a millisecond of CPU per frame in
+# headless Chromium with the fixed steps of a slow frame, well inside a phone's frame. "speed"
+# keeps the build type's flags (-O2 for Release).
+set(BRICKGUARD_WEB_OPTIMIZE size CACHE STRING "Code of the web page: size (-Oz) or speed (the build type's flags)")
+set_property(CACHE BRICKGUARD_WEB_OPTIMIZE PROPERTY STRINGS size speed)
+if(BRICKGUARD_WEB_OPTIMIZE STREQUAL "size")
+  foreach(t brickguard_engine brickguard_ecs brickguard_game brickguard_render brickguard-web)
+    target_compile_options(${t} PRIVATE -Oz)
+  endforeach()
+  target_link_options(brickguard-web PRIVATE -Oz)
+elseif(NOT BRICKGUARD_WEB_OPTIMIZE STREQUAL "speed")
+  message(FATAL_ERROR "BRICKGUARD_WEB_OPTIMIZE must be size or speed, not '${BRICKGUARD_WEB_OPTIMIZE}'")
+endif()
 
 # Assets: everything under assets/ goes into brickguard.data as /assets, except what only the
 # build or the editor reads (the sprites' SVGs are baked into the renderer). The link depends on

@@ -1,5 +1,6 @@
 // The web page in a phone-sized, touch-enabled Chromium: it starts and draws, touches reach the
-// game exactly once each, the canvas follows the window, a scene that does not load shows the error
+// game exactly once each, hiding the page pauses it and lets go of held fingers, the canvas follows
+// the window, the mouse works in a desktop window, a scene that does not load shows the error
 // screen, and after one visit the page plays with the server gone.
 // Run through tests/web/run, which serves the build and sets BRICKGUARD_WEB_URL, BRICKGUARD_WEB_DIR
 // and CHROMIUM. Prints the download size and the time to the first frame (figures, not checks).
@@ -140,9 +141,8 @@ describe('on a phone', () => {
     assert.equal(await pointerEvents() - before, 2);
 
     const joystick = await page.evaluate(() => window.brickguard.query('Canvas/Joystick'));
-    const parts = joystick ? Object.keys((await page.evaluate(() => window.brickguard.dump())).objects)
-      .filter((p) => p === 'Canvas/Joystick' || p.startsWith('Canvas/Joystick/')) : [];
-    const pose = () => page.evaluate((paths) => paths.map((p) => window.brickguard.query(p)?.anchoredPosition ?? null), parts);
+    const parts = await joystickParts(page);
+    const pose = () => joystickPose(page, parts);
 
     const rect = joystick?.rect ?? { left: 0, top: 422, width: 390, height: 422 };
     const x = rect.left + rect.width / 2;
@@ -164,6 +164,41 @@ describe('on a phone', () => {
     assert.deepEqual(errors, []);
   });
 
+  test('hiding the page stops the frames and lets go of a held finger', async () => {
+    const parts = await joystickParts(page);
+    const { rect } = (await page.evaluate(() => window.brickguard.query('Canvas/Joystick'))) ??
+      { rect: { left: 0, top: 422, width: 390, height: 422 } };
+    const x = rect.left + rect.width / 2;
+    const y = rect.top + rect.height / 2;
+    const rest = await joystickPose(page, parts);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 3 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x + 50, y, id: 3 }] });
+    await moreFrames(page);
+    const before = await page.evaluate(() => window.brickguard.pointerEvents());
+
+    // The phone switches apps with the finger still down: no touchend ever comes.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    try {
+      const frames = await page.evaluate(() => window.brickguard.frames());
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+      assert.equal(await page.evaluate(() => window.brickguard.frames()), frames, 'frames ran while hidden');
+      assert.equal(await page.evaluate(() => window.brickguard.pointerEvents()) - before, 1, 'one lift for the held finger');
+    } finally {
+      await setHidden(false);
+    }
+    await moreFrames(page);
+    assert.deepEqual(await joystickPose(page, parts), rest, 'the joystick stayed held');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await moreFrames(page);
+    assert.equal(await page.evaluate(() => window.brickguard.pointerEvents()) - before, 1, 'the touchend after the release is not a second lift');
+  });
+
   test('the drawing buffer follows the window', async () => {
     await page.setViewportSize({ width: 844, height: 390 });
     await moreFrames(page);
@@ -176,6 +211,43 @@ describe('on a phone', () => {
     assert.ok(layout.portrait, 'a landscape window keeps a portrait column');
     await page.setViewportSize(phone.viewport);
   });
+});
+
+// Anchored positions of the joystick's UI objects, or [] when the scene has no joystick.
+async function joystickParts(page) {
+  if (!(await page.evaluate(() => window.brickguard.query('Canvas/Joystick')))) return [];
+  return Object.keys((await page.evaluate(() => window.brickguard.dump())).objects)
+    .filter((p) => p === 'Canvas/Joystick' || p.startsWith('Canvas/Joystick/'));
+}
+
+function joystickPose(page, parts) {
+  return page.evaluate((paths) => paths.map((p) => window.brickguard.query(p)?.anchoredPosition ?? null), parts);
+}
+
+test('on a desktop the mouse drives the joystick in the portrait column', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await framesReached(page, 1);
+    const parts = await joystickParts(page);
+    if (!parts.length) return;
+    const { rect } = await page.evaluate(() => window.brickguard.query('Canvas/Joystick'));
+    assert.ok(rect.left > 0, 'the canvas is a column in the middle of a wide window');
+    const x = rect.left + rect.width / 2;
+    const y = rect.top + rect.height / 2;
+    const rest = await joystickPose(page, parts);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 40, y - 40, { steps: 4 });
+    await moreFrames(page);
+    assert.notDeepEqual(await joystickPose(page, parts), rest, 'the joystick did not follow the mouse');
+    await page.mouse.up();
+    await moreFrames(page);
+    assert.deepEqual(await joystickPose(page, parts), rest);
+  } finally {
+    await context.close();
+  }
 });
 
 test('a scene that does not load shows the error screen', async () => {

@@ -178,6 +178,7 @@ void WebApp::Tick() {
   UpdateCanvasSize();
   try {
     m_loop.Frame(dt);
+    if (engine::Scene* scene = m_scenes.Active()) m_renderer->Render(*scene);
   } catch (const engine::LoadError& e) {  // the game asked for a scene that does not load
     Fail(e.what());
     return;
@@ -185,7 +186,6 @@ void WebApp::Tick() {
     Fail(std::string("The game stopped: ") + e.what());
     return;
   }
-  if (engine::Scene* scene = m_scenes.Active()) m_renderer->Render(*scene);
   m_lastFrameMs = emscripten_get_now() - now;
   if (++m_framesRendered == 1) BgFirstFrame();
 }

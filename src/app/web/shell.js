@@ -18,24 +18,72 @@
     document.body.classList.add('failed');
   }
 
-  window.Module = {
+  // Download progress of the two big files, weighted by their sizes (written into the page by the
+  // build, so that a server compressing them does not skew the bar).
+  var sizes = document.querySelector('meta[name="brickguard-sizes"]').content.split(',').map(Number);
+  var loaded = { wasm: 0, data: 0 };
+  function progress(part, fraction) {
+    loaded[part] = Math.max(loaded[part], Math.min(1, fraction));
+    var total = sizes[0] + sizes[1];
+    var done = (loaded.wasm * sizes[0] + loaded.data * sizes[1]) / total;
+    bar.style.width = (100 * done).toFixed(1) + '%';
+    status.textContent = done < 1 ? 'Loading… ' + Math.floor(100 * done) + ' %' : 'Starting…';
+  }
+
+  function locate(path) {
     // Every file of one build is asked for with the same ?v=, so the browser's and the service
     // worker's caches can never hand out a .wasm from another build than the .js.
-    locateFile: function (path) { return path + '?v=' + build; },
-    // The data package reports "Downloading data... (loaded/total)"; the wasm file is fetched
-    // alongside it and is the smaller of the two.
+    return path + '?v=' + build;
+  }
+
+  // Compiles the wasm while it downloads, as the default loader does, counting the bytes on the way.
+  function instantiateWasm(imports, receiveInstance) {
+    function counted(response) {
+      if (!response.ok) throw new Error('brickguard.wasm: HTTP ' + response.status);
+      if (!response.body || !window.ReadableStream) return response;
+      var reader = response.body.getReader();
+      var bytes = 0;
+      var stream = new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) {
+              progress('wasm', 1);
+              controller.close();
+              return;
+            }
+            bytes += chunk.value.length;
+            progress('wasm', bytes / sizes[0]);
+            controller.enqueue(chunk.value);
+          });
+        }
+      });
+      return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
+    }
+    fetch(locate('brickguard.wasm'), { credentials: 'same-origin' })
+      .then(counted)
+      .then(function (response) {
+        if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(response, imports);
+        return response.arrayBuffer().then(function (b) { return WebAssembly.instantiate(b, imports); });
+      })
+      .then(function (result) {
+        progress('wasm', 1);
+        receiveInstance(result.instance, result.module);
+      }, function (e) {
+        showError('Could not load the game: ' + e);
+      });
+    return {};  // asynchronous: the exports arrive through receiveInstance
+  }
+
+  window.Module = {
+    locateFile: locate,
+    instantiateWasm: instantiateWasm,
+    // The data package reports "Downloading data... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m && +m[2] > 0) {
-        bar.style.width = Math.min(100, 100 * m[1] / m[2]).toFixed(1) + '%';
-        status.textContent = 'Loading… ' + Math.round(m[2] / 1024) + ' KB';
-      } else if (!text) {
-        bar.style.width = '100%';
-        status.textContent = 'Starting…';
-      }
+      if (m && /data/.test(text) && +m[2] > 0) progress('data', m[1] / m[2]);
     },
     monitorRunDependencies: function (left) {
-      if (left === 0) Module.setStatus('');
+      if (left === 0) progress('data', 1);
     },
     onAbort: function (what) {
       showError('The game stopped: ' + what);
