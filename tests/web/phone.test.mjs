@@ -273,6 +273,8 @@ test('a scene that does not load shows the error screen', async () => {
 async function startServer() {
   const server = spawn('python3', [path.join(root, 'scripts/web'), '--dir', buildDir, '--port', '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
+  const orphanGuard = () => server.kill();
+  process.once('exit', orphanGuard);
   const address = await new Promise((resolve, reject) => {
     let out = '';
     server.stdout.on('data', (chunk) => {
@@ -283,6 +285,7 @@ async function startServer() {
     server.on('exit', (code) => reject(new Error(`the server exited (${code})`)));
   });
   return { address, stop: () => new Promise((resolve) => {
+    process.removeListener('exit', orphanGuard);
     if (server.exitCode !== null || server.signalCode !== null) return resolve();
     server.once('exit', resolve);
     server.kill();

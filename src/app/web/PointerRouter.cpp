@@ -26,7 +26,8 @@ std::optional<PointerRouter::Routed> PointerRouter::MouseUp(Vec2 pixel) { return
 
 std::vector<PointerRouter::Routed> PointerRouter::ReleaseAll() {
   std::vector<Routed> out;
-  for (const Slot& s : m_slots) out.push_back({PointerPhase::Up, {s.pointerId, s.last, Vec2(0.0f)}});
+  for (const Slot& s : m_slots)
+    out.push_back({PointerPhase::Up, {s.pointerId, s.last, Vec2(0.0f)}});
   m_slots.clear();
   return out;
 }
@@ -66,7 +67,8 @@ PointerRouter::Slot* PointerRouter::Find(bool mouse, long touchId) {
 
 int PointerRouter::FreePointerId() const {
   int id = 0;
-  while (std::any_of(m_slots.begin(), m_slots.end(), [id](const Slot& s) { return s.pointerId == id; })) ++id;
+  while (std::any_of(m_slots.begin(), m_slots.end(), [id](const Slot& s) { return s.pointerId == id; }))
+    ++id;
   return id;
 }
 

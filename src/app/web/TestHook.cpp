@@ -8,10 +8,10 @@
 //                   anchoredPosition and rect (CSS pixels of the page, origin top left)
 //   dump()          the state dump: frame, time, errors, objects, labels, store
 // Each C function returns JSON text in a buffer that stays valid until the next call.
-#include <emscripten.h>
-
 #include <string>
 #include <vector>
+
+#include <emscripten.h>
 
 #include "../headless/StateDump.h"
 #include "WebApp.h"
@@ -37,7 +37,9 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE double bg_frames() { return static_cast<double>(web::App().FramesRendered()); }
 
-EMSCRIPTEN_KEEPALIVE double bg_pointer_events() { return static_cast<double>(web::App().PointerEventsQueued()); }
+EMSCRIPTEN_KEEPALIVE double bg_pointer_events() {
+  return static_cast<double>(web::App().PointerEventsQueued());
+}
 
 /// A buffer of `size` bytes for passing text into the functions below.
 EMSCRIPTEN_KEEPALIVE char* bg_argument(int size) {

@@ -13,11 +13,11 @@
 // frame after it returns counts as one fixed step, so a phone that slept does not fast-forward.
 #include "WebApp.h"
 
-#include <emscripten.h>
-#include <emscripten/html5.h>
-
 #include <cmath>
 #include <exception>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "engine/assets/Json.h"
 #include "engine/core/Log.h"
@@ -65,7 +65,8 @@ EM_BOOL TouchCallback(int eventType, const EmscriptenTouchEvent* e, void* user) 
   auto* app = static_cast<WebApp*>(user);
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
-    if (t.isChanged) app->OnTouch(eventType, t.identifier, static_cast<double>(t.clientX), static_cast<double>(t.clientY));
+    if (t.isChanged)
+      app->OnTouch(eventType, t.identifier, static_cast<double>(t.clientX), static_cast<double>(t.clientY));
   }
   return EM_TRUE;
 }
@@ -263,7 +264,8 @@ void WebApp::OnVisibility(bool hidden) {
   m_hidden = hidden;
   if (hidden) {
     // The lifts of fingers that are down now will never arrive; a held joystick must not stay held.
-    for (const PointerRouter::Routed& up : m_pointers.ReleaseAll()) Queue(up);
+    for (const PointerRouter::Routed& up : m_pointers.ReleaseAll())
+      Queue(up);
     engine::Store().Flush();
   } else {
     m_loop.ClampNextFrame();

@@ -1,10 +1,10 @@
 // brickguard-web: the game in a browser page (index.html loads brickguard.js).
 // main() sets up the store, the assets packaged into the virtual file system, the WebGL canvas and
 // the scene, then hands control to the browser's animation frames and returns.
-#include <emscripten.h>
-
 #include <cstdio>
 #include <string>
+
+#include <emscripten.h>
 
 #include "WebApp.h"
 #include "engine/assets/Assets.h"
