@@ -72,7 +72,11 @@ void SceneNode::SetEuler(Vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
 
 Vec3 SceneNode::LossyScale() const {
   if (m_parent == nullptr) return m_localScale;
-  return m_parent->LossyScale() * m_localScale;
+  // The lengths of the world axes: right for a child turned inside a non-uniformly scaled parent,
+  // where multiplying the scales axis by axis is not. The sign of the node's own scale is kept.
+  const Mat4& m = LocalToWorld();
+  const Vec3 s{glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+  return {m_localScale.x < 0 ? -s.x : s.x, m_localScale.y < 0 ? -s.y : s.y, m_localScale.z < 0 ? -s.z : s.z};
 }
 
 void SceneNode::SetPositionAndRotation(Vec3 position, Quat rotation) {

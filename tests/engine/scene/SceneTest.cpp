@@ -102,6 +102,15 @@ TEST_F(SceneTest, WorldPoseThroughParentsAndReparenting) {
   EXPECT_FALSE(a.Node().SetParent(&b.Node()));  // no cycles
 }
 
+TEST_F(SceneTest, LossyScaleOfATurnedChildUnderAStretchedParent) {
+  Scene scene;
+  SceneObject& parent = scene.CreateObject("P");
+  parent.Node().SetLocalScale({2, 1, 1});
+  SceneObject& child = scene.CreateObject("C", &parent.Node());
+  child.Node().SetLocalEuler({0, 90, 0});
+  ExpectNear(child.Node().LossyScale(), {1, 1, 2});  // its x runs along the parent's z
+}
+
 TEST_F(SceneTest, LookAtWithUpHint) {
   Scene scene;
   SceneObject& a = scene.CreateObject("A");
