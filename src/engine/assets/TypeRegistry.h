@@ -209,6 +209,7 @@ struct EnumRegistrar {
 /// In the body of a plain record (configuration assets, nested records).
 #define BG_RECORD(Class) \
  public:                 \
+  using BaseType = void; \
   static const ::engine::TypeInfo& StaticType();
 
 /// In one .cpp: the field list. `t` is the TypeBuilder; chain .Field/.Method/.Order/.Validate on it.
@@ -226,16 +227,7 @@ struct EnumRegistrar {
 #define BG_REGISTER(Class, ...) BG_REGISTER_AS(Class, #Class, __VA_ARGS__)
 
 /// Records have no base: `struct WaveSetting { BG_RECORD(WaveSetting) float SpawnInterval = 0; };`
-#define BG_REGISTER_RECORD(Class, ...)                                                            \
-  const ::engine::TypeInfo& Class::StaticType() {                                                 \
-    static const ::engine::TypeInfo info =                                                        \
-        ::engine::detail::MakeTypeInfo<Class, void>(#Class, [](::engine::TypeBuilder<Class>& t) { \
-          (void)t;                                                                                \
-          __VA_ARGS__;                                                                            \
-        });                                                                                       \
-    return info;                                                                                  \
-  }                                                                                               \
-  static const ::engine::detail::Registrar BG_CONCAT(bgRegistrar_, __LINE__){Class::StaticType()}
+#define BG_REGISTER_RECORD(Class, ...) BG_REGISTER_AS(Class, #Class, __VA_ARGS__)
 
 #define BG_REGISTER_ENUM(Enum, ...) \
   static const ::engine::EnumRegistrar<Enum> BG_CONCAT(bgEnumRegistrar_, __LINE__){#Enum, {__VA_ARGS__}}
