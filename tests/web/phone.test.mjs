@@ -164,6 +164,32 @@ describe('on a phone', () => {
     assert.deepEqual(errors, []);
   });
 
+  test('dragging the joystick upward walks the character along world +z', async () => {
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const player = () => page.evaluate(() => window.brickguard.query('Player'));
+    const start = await player();
+    assert.ok(start, 'the scene has no Player');
+    const { rect } = (await page.evaluate(() => window.brickguard.query('Canvas/Joystick'))) ??
+      { rect: { left: 0, top: 422, width: 390, height: 422 } };
+    const x = rect.left + rect.width / 2;
+    const y = rect.top + rect.height / 2;
+    await touch('touchStart', [{ x, y, id: 5 }]);
+    for (let step = 1; step <= 4; ++step) await touch('touchMove', [{ x, y: y - 15 * step, id: 5 }]);
+    await moreFrames(page, 8);
+    const walked = await player();
+    fs.mkdirSync(artifacts, { recursive: true });
+    await page.screenshot({ path: path.join(artifacts, 'phone-walk.png') });
+    await touch('touchEnd', []);
+    await moreFrames(page);
+    const dx = walked.position[0] - start.position[0];
+    const dz = walked.position[2] - start.position[2];
+    assert.ok(dz > 1, `the character moved ${dz.toFixed(2)} along +z`);
+    assert.ok(Math.abs(dx) < 0.2 * dz, `the character drifted ${dx.toFixed(2)} sideways`);
+    figures.push(`joystick up: the character walked ${dz.toFixed(2)} along +z`);
+    assert.deepEqual(errors, []);
+  });
+
   test('hiding the page stops the frames and lets go of a held finger', async () => {
     const parts = await joystickParts(page);
     const { rect } = (await page.evaluate(() => window.brickguard.query('Canvas/Joystick'))) ??
