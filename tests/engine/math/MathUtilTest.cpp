@@ -5,18 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ExpectNear.h"
 #include "engine/math/MathUtil.h"
 
 namespace engine {
+using testsupport::ExpectNear;
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-void ExpectVecNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 Quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kVecUp); }
 
@@ -77,20 +75,20 @@ TEST(MathUtilTest, VectorToleranceIsSquaredLengthBelowOneInTenBillion) {
 }
 
 TEST(MathUtilTest, MoveTowardsVectorStopsAtTarget) {
-  ExpectVecNear(MoveTowards(Vec3(0.0f), Vec3(0.0f, 0.0f, 10.0f), 3.0f), Vec3(0.0f, 0.0f, 3.0f));
+  ExpectNear(MoveTowards(Vec3(0.0f), Vec3(0.0f, 0.0f, 10.0f), 3.0f), Vec3(0.0f, 0.0f, 3.0f));
   EXPECT_EQ(MoveTowards(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 3.0f), Vec3(0.0f, 0.0f, 1.0f));
   EXPECT_EQ(MoveTowards(Vec3(1.0f, 2.0f, 3.0f), Vec3(4.0f), 0.0f), Vec3(1.0f, 2.0f, 3.0f));
 }
 
 TEST(MathUtilTest, EulerAnglesComposeYawPitchRoll) {
   // Pitching the camera by 60 degrees makes it look down and ahead.
-  ExpectVecNear(EulerToQuat(Vec3(60.0f, 0.0f, 0.0f)) * kVecForward, Vec3(0.0f, -0.8660254f, 0.5f));
+  ExpectNear(EulerToQuat(Vec3(60.0f, 0.0f, 0.0f)) * kVecForward, Vec3(0.0f, -0.8660254f, 0.5f));
   // Yaw +90 turns forward to the right (left-handed, y up).
-  ExpectVecNear(EulerToQuat(Vec3(0.0f, 90.0f, 0.0f)) * kVecForward, kVecRight);
+  ExpectNear(EulerToQuat(Vec3(0.0f, 90.0f, 0.0f)) * kVecForward, kVecRight);
   // Yaw applies after pitch: pitch down 30 first, then turn right.
-  ExpectVecNear(EulerToQuat(Vec3(30.0f, 90.0f, 0.0f)) * kVecForward, Vec3(0.8660254f, -0.5f, 0.0f));
+  ExpectNear(EulerToQuat(Vec3(30.0f, 90.0f, 0.0f)) * kVecForward, Vec3(0.8660254f, -0.5f, 0.0f));
   // Roll applies before pitch: roll takes right to up, then pitch 90 takes up to forward.
-  ExpectVecNear(EulerToQuat(Vec3(90.0f, 0.0f, 90.0f)) * kVecRight, kVecForward);
+  ExpectNear(EulerToQuat(Vec3(90.0f, 0.0f, 90.0f)) * kVecRight, kVecForward);
 }
 
 TEST(MathUtilTest, EulerRoundTripKeepsAnglesWithinRange) {
@@ -131,15 +129,15 @@ TEST(MathUtilTest, LookRotationFacesForwardAndKeepsUpright) {
   const Vec3 dirs[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {1, 2, 3}, {-0.3f, -0.9f, 0.1f}, {0, 0, 0.001f}};
   for (const Vec3& d : dirs) {
     const Quat q = LookRotation(d);
-    ExpectVecNear(q * kVecForward, glm::normalize(d));
+    ExpectNear(q * kVecForward, glm::normalize(d));
     // Upright: right stays horizontal and up points to the upper half.
     EXPECT_NEAR((q * kVecRight).y, 0.0f, 1e-5f);
     EXPECT_GT((q * kVecUp).y, 0.0f);
     EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
   }
-  ExpectVecNear(LookRotation(Vec3(0, 0, -1)) * kVecRight, Vec3(-1, 0, 0));
+  ExpectNear(LookRotation(Vec3(0, 0, -1)) * kVecRight, Vec3(-1, 0, 0));
   // The up hint rolls the result.
-  ExpectVecNear(LookRotation(kVecForward, kVecRight) * kVecUp, kVecRight);
+  ExpectNear(LookRotation(kVecForward, kVecRight) * kVecUp, kVecRight);
 }
 
 TEST(MathUtilTest, LookRotationDegenerateInputs) {
@@ -147,26 +145,26 @@ TEST(MathUtilTest, LookRotationDegenerateInputs) {
   for (const Vec3& d : {Vec3(0, 1, 0), Vec3(0, -5, 0)}) {
     const Quat q = LookRotation(d);
     EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
-    ExpectVecNear(q * kVecForward, glm::normalize(d));
+    ExpectNear(q * kVecForward, glm::normalize(d));
   }
-  ExpectVecNear(LookRotation(Vec3(0, 0, 1), Vec3(0, 0, 1)) * kVecForward, kVecForward);
+  ExpectNear(LookRotation(Vec3(0, 0, 1), Vec3(0, 0, 1)) * kVecForward, kVecForward);
 }
 
 TEST(MathUtilTest, RotateTowardsLimitsAngleAndMagnitude) {
   // 90 degrees apart, one radian per step.
   const Vec3 step = RotateTowards(kVecForward, kVecRight, 1.0f, 0.0f);
-  ExpectVecNear(step, Vec3(std::sin(1.0f), 0.0f, std::cos(1.0f)));
+  ExpectNear(step, Vec3(std::sin(1.0f), 0.0f, std::cos(1.0f)));
   EXPECT_NEAR(glm::length(step), 1.0f, 1e-5f);
   // Within the angle limit: target's direction, length moved by at most the magnitude limit.
   const Vec3 target(0.1f, 0.0f, 1.0f);
-  ExpectVecNear(RotateTowards(Vec3(0, 0, 2), target, 1.0f, 0.5f), glm::normalize(target) * 1.5f);
+  ExpectNear(RotateTowards(Vec3(0, 0, 2), target, 1.0f, 0.5f), glm::normalize(target) * 1.5f);
   EXPECT_NEAR(glm::length(RotateTowards(kVecForward, Vec3(0, 0, 5), 1.0f, 1.0f)), 2.0f, 1e-5f);
   // Reached exactly.
-  ExpectVecNear(RotateTowards(Vec3(0, 0, 3), Vec3(3, 0, 0), kPi, 10.0f), Vec3(3, 0, 0));
+  ExpectNear(RotateTowards(Vec3(0, 0, 3), Vec3(3, 0, 0), kPi, 10.0f), Vec3(3, 0, 0));
 }
 
 TEST(MathUtilTest, RotateTowardsOppositeTurnsAboutUp) {
-  ExpectVecNear(RotateTowards(kVecForward, Vec3(0, 0, -3), kPi / 2, 10.0f), Vec3(3, 0, 0));
+  ExpectNear(RotateTowards(kVecForward, Vec3(0, 0, -3), kPi / 2, 10.0f), Vec3(3, 0, 0));
   const Vec3 vertical = RotateTowards(kVecUp, -kVecUp, kPi / 2, 0.0f);
   EXPECT_NEAR(glm::length(vertical), 1.0f, 1e-5f);
   EXPECT_NEAR(vertical.y, 0.0f, 1e-5f);
@@ -176,8 +174,8 @@ TEST(MathUtilTest, RotateTowardsZeroVectorsMoveLinearly) {
   // An idle joystick gives a zero target: the facing must stay exactly as it is.
   const Vec3 facing(0.3f, 0.0f, -0.7f);
   EXPECT_EQ(RotateTowards(facing, Vec3(0.0f), 0.2f, 0.0f), facing);
-  ExpectVecNear(RotateTowards(Vec3(0, 0, 2), Vec3(0.0f), 1.0f, 0.5f), Vec3(0, 0, 1.5f));
-  ExpectVecNear(RotateTowards(Vec3(0.0f), Vec3(0, 0, 1), 1.0f, 0.25f), Vec3(0, 0, 0.25f));
+  ExpectNear(RotateTowards(Vec3(0, 0, 2), Vec3(0.0f), 1.0f, 0.5f), Vec3(0, 0, 1.5f));
+  ExpectNear(RotateTowards(Vec3(0.0f), Vec3(0, 0, 1), 1.0f, 0.25f), Vec3(0, 0, 0.25f));
 }
 
 TEST(MathUtilTest, NlerpTakesTheShorterArcAndClampsT) {
@@ -207,9 +205,9 @@ TEST(MathUtilTest, QuaternionAngleAndRotateTowards) {
 }
 
 TEST(MathUtilTest, FromToRotationMapsDirections) {
-  ExpectVecNear(FromToRotation(Vec3(1, 0, 0), Vec3(0, 2, 0)) * kVecRight, kVecUp);
-  ExpectVecNear(FromToRotation(kVecForward, -kVecForward) * kVecForward, -kVecForward);
-  ExpectVecNear(FromToRotation(kVecUp, -kVecUp) * kVecUp, -kVecUp);
+  ExpectNear(FromToRotation(Vec3(1, 0, 0), Vec3(0, 2, 0)) * kVecRight, kVecUp);
+  ExpectNear(FromToRotation(kVecForward, -kVecForward) * kVecForward, -kVecForward);
+  ExpectNear(FromToRotation(kVecUp, -kVecUp) * kVecUp, -kVecUp);
   EXPECT_EQ(FromToRotation(Vec3(0.0f), kVecUp), IdentityQuat());
 }
 

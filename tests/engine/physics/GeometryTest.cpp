@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ExpectNear.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Geometry.h"
@@ -17,14 +18,10 @@
 #include "engine/scene/Scene.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 namespace {
 
-void ExpectNear(Vec3 actual, Vec3 expected, float eps = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
 
 Quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kVecUp); }
 

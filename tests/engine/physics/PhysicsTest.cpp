@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ExpectNear.h"
 #include "engine/assets/Json.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/SceneManager.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 namespace {
 
@@ -65,11 +67,6 @@ using Lines = std::vector<std::string>;
 
 constexpr float kDt = 0.02f;
 
-void ExpectNear(Vec3 actual, Vec3 expected, float eps = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
 
 class PhysicsTest : public ::testing::Test {
  protected:
@@ -379,8 +376,8 @@ TEST_F(PhysicsTest, OverlappingBodiesArePushedApart) {
     a.GetComponent<RigidBody>()->mass = c.firstMass;
     b.GetComponent<RigidBody>()->isKinematic = c.secondKinematic;
     scene.Physics().Step(kDt);
-    ExpectNear(a.Node().Position(), {c.expectedFirstX, 0, 0});
-    ExpectNear(b.Node().Position(), {c.expectedSecondX, 0, 0});
+    ExpectNear(a.Node().Position(), {c.expectedFirstX, 0, 0}, 1e-3f);
+    ExpectNear(b.Node().Position(), {c.expectedSecondX, 0, 0}, 1e-3f);
   }
 }
 
@@ -421,8 +418,8 @@ TEST_F(PhysicsTest, GravityPullsBodiesOntoTheGroundAndOntoBoxes) {
   ball.GetComponent<RigidBody>()->useGravity = true;
   for (int i = 0; i < 100; ++i)
     scene.Physics().Step(kDt);
-  ExpectNear(ball.Node().Position(), {0, 0.5f, 0});
-  ExpectNear(crate.Node().Position(), {5, 1.5f, 0});
+  ExpectNear(ball.Node().Position(), {0, 0.5f, 0}, 1e-3f);
+  ExpectNear(crate.Node().Position(), {5, 1.5f, 0}, 1e-3f);
   EXPECT_NEAR(ball.GetComponent<RigidBody>()->Velocity().y, 0.0f, 1e-4f);
   EXPECT_NEAR(crate.GetComponent<RigidBody>()->Velocity().y, 0.0f, 1e-4f);
 }

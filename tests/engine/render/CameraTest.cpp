@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ExpectNear.h"
 #include "engine/core/Screen.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 namespace {
 
@@ -31,26 +33,21 @@ class CameraTest : public ::testing::Test {
   Screen m_saved;
 };
 
-void ExpectVec(Vec3 a, Vec3 b, float eps) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST_F(CameraTest, WorldToScreenPointOfPointsInFront) {
   Camera& cam = MakeCamera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
   const float halfH = 10.0f * std::tan(glm::radians(30.0f));  // fov 60, 10 units ahead
   const float halfW = halfH * 1080.0f / 1920.0f;
-  ExpectVec(cam.WorldToScreenPoint({0.0f, 0.0f, 10.0f}), {540.0f, 960.0f, 10.0f}, 1e-2f);
-  ExpectVec(cam.WorldToScreenPoint({halfW, 0.0f, 10.0f}), {1080.0f, 960.0f, 10.0f},
+  ExpectNear(cam.WorldToScreenPoint({0.0f, 0.0f, 10.0f}), {540.0f, 960.0f, 10.0f}, 1e-2f);
+  ExpectNear(cam.WorldToScreenPoint({halfW, 0.0f, 10.0f}), {1080.0f, 960.0f, 10.0f},
             1e-2f);  // +x is screen right
-  ExpectVec(cam.WorldToScreenPoint({0.0f, -halfH, 10.0f}), {540.0f, 0.0f, 10.0f}, 1e-2f);
+  ExpectNear(cam.WorldToScreenPoint({0.0f, -halfH, 10.0f}), {540.0f, 0.0f, 10.0f}, 1e-2f);
   EXPECT_LT(cam.WorldToScreenPoint({0.0f, 0.0f, -5.0f}).z, 0.0f);  // behind
 
   // The game's view: 60° down. A point on the forward axis lands on the centre at its distance.
   Camera& tilted = MakeCamera({0.0f, 12.0f, -7.0f}, {60.0f, 0.0f, 0.0f});
   const Vec3 ahead = Vec3(0.0f, 12.0f, -7.0f) + 8.0f * Vec3(0.0f, -0.8660254f, 0.5f);
-  ExpectVec(tilted.WorldToScreenPoint(ahead), {540.0f, 960.0f, 8.0f}, 1e-2f);
+  ExpectNear(tilted.WorldToScreenPoint(ahead), {540.0f, 960.0f, 8.0f}, 1e-2f);
   // Further along the ground is higher up the screen.
   EXPECT_GT(tilted.WorldToScreenPoint({0.0f, 0.0f, 5.0f}).y, tilted.WorldToScreenPoint({0.0f, 0.0f, 0.0f}).y);
 }
@@ -80,8 +77,8 @@ TEST_F(CameraTest, FrustumPlanesComeLeftRightBottomTopNearFarFacingIn) {
 TEST_F(CameraTest, ScreenPointToRayRunsThroughThePixel) {
   Camera& cam = MakeCamera({0.0f, 12.0f, -7.0f}, {60.0f, 0.0f, 0.0f});
   const Ray centre = cam.ScreenPointToRay({540.0f, 960.0f});
-  ExpectVec(centre.direction, cam.Node().Forward(), 1e-4f);
-  ExpectVec(centre.origin, cam.Node().Position() + cam.Node().Forward() * cam.nearClip, 1e-3f);
+  ExpectNear(centre.direction, cam.Node().Forward(), 1e-4f);
+  ExpectNear(centre.origin, cam.Node().Position() + cam.Node().Forward() * cam.nearClip, 1e-3f);
   // Round trip through a corner pixel.
   const Ray corner = cam.ScreenPointToRay({100.0f, 1700.0f});
   const Vec3 back = cam.WorldToScreenPoint(corner.GetPoint(15.0f));

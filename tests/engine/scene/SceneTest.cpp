@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ExpectNear.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
@@ -10,6 +11,7 @@
 #include "support/TestScripts.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 using testsupport::Journal;
 using testsupport::RecorderScript;
 
@@ -30,11 +32,6 @@ class SceneTest : public ::testing::Test {
   }
 };
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST_F(SceneTest, HandlesReadNoneOnlyAfterEndOfFrame) {
   Scene scene;

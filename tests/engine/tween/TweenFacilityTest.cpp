@@ -1,3 +1,4 @@
+#include "support/ExpectNear.h"
 #include "engine/tween/TweenFacility.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/scene/Scene.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 namespace {
 
@@ -33,11 +35,6 @@ class TweenFacilityTest : public ::testing::Test {
   TweenFacility& tweens = scene.Tweens();
 };
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST_F(TweenFacilityTest, MovesFollowTheEaseAndLandExactlyAtTheEnd) {
   SceneNode& a = scene.CreateObject("A").Node();

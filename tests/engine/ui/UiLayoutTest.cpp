@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ExpectNear.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 namespace {
 
@@ -16,10 +18,6 @@ void SetScreen(int w, int h) {
   GetScreen().height = h;
 }
 
-void ExpectVec(Vec2 a, Vec2 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-}
 
 // A canvas with a corner badge (anchored to the top right), a bottom bar stretched across the width,
 // and a child inside the badge.
@@ -72,7 +70,7 @@ TEST_F(UiLayoutTest, CanvasScaleMatchesWidthHeightOrBlend) {
     Canvas canvas;
     canvas.matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
-    ExpectVec(canvas.CanvasSize(), Vec2(c.w, c.h) / c.scale);
+    ExpectNear(canvas.CanvasSize(), Vec2(c.w, c.h) / c.scale);
   }
 }
 
@@ -98,12 +96,12 @@ TEST_F(UiLayoutTest, AnchoredRectanglesLandOnTheScreenForSeveralSizes) {
     scene->Ui().Layout();
     Vec3 corners[4];
     Rect(*scene, "Canvas/Badge").ScreenCorners(corners);
-    ExpectVec(Vec2(corners[0]), c.badgeMin);
-    ExpectVec(Vec2(corners[2]), c.badgeMax);
+    ExpectNear(Vec2(corners[0]), c.badgeMin);
+    ExpectNear(Vec2(corners[2]), c.badgeMax);
     EXPECT_NEAR(Rect(*scene, "Canvas/Bar").Size().x, c.barWidth, 1e-2f);
     EXPECT_NEAR(Rect(*scene, "Canvas/Bar").Size().y, 100.0f, 1e-4f);
     // The dot sits 10 units in from the badge's bottom-left corner.
-    ExpectVec(Vec2(Rect(*scene, "Canvas/Badge/Dot").Node().Position()),
+    ExpectNear(Vec2(Rect(*scene, "Canvas/Badge/Dot").Node().Position()),
               c.badgeMin + Vec2(10.0f) * (c.badgeMax.x - c.badgeMin.x) / 200.0f);
   }
 }
@@ -114,16 +112,16 @@ TEST_F(UiLayoutTest, ScreenPointToLocalPointIsRelativeToThePivotInCanvasUnits) {
   RectTransform& badge = Rect(*scene, "Canvas/Badge");  // pivot at its top right, screen (530, 945)
   Vec2 local;
   ASSERT_TRUE(badge.ScreenPointToLocalPoint({530.0f, 945.0f}, local));
-  ExpectVec(local, {0.0f, 0.0f});
+  ExpectNear(local, {0.0f, 0.0f});
   ASSERT_TRUE(badge.ScreenPointToLocalPoint({480.0f, 920.0f}, local));
-  ExpectVec(local, {-100.0f, -50.0f});
+  ExpectNear(local, {-100.0f, -50.0f});
   EXPECT_TRUE(badge.ContainsScreenPoint({480.0f, 920.0f}));
   EXPECT_FALSE(badge.ContainsScreenPoint({420.0f, 920.0f}));
 
   // A scaled-up rectangle: the same screen offset is fewer local units.
   badge.Node().SetLocalScale({2.0f, 2.0f, 1.0f});
   ASSERT_TRUE(badge.ScreenPointToLocalPoint({480.0f, 920.0f}, local));
-  ExpectVec(local, {-50.0f, -25.0f});
+  ExpectNear(local, {-50.0f, -25.0f});
   // Collapsed to nothing: no local point exists.
   badge.Node().SetLocalScale({0.0f, 0.0f, 1.0f});
   EXPECT_FALSE(badge.ScreenPointToLocalPoint({480.0f, 920.0f}, local));
@@ -140,25 +138,25 @@ TEST_F(UiLayoutTest, NodeAndAnchoredPositionFollowEachOther) {
   auto scene = Load(kHud);
   RectTransform& bar = Rect(*scene, "Canvas/Bar");
   // Bar pivot: bottom centre of the canvas + 40 units up = screen (270, 20).
-  ExpectVec(Vec2(bar.Node().Position()), {270.0f, 20.0f});
+  ExpectNear(Vec2(bar.Node().Position()), {270.0f, 20.0f});
 
   // On the overlay world units are screen pixels: placing the node moves the rectangle.
   bar.Node().SetPosition({100.0f, 50.0f, 0.0f});
-  ExpectVec(bar.AnchoredPosition(), {(100.0f - 270.0f) * 2.0f, 100.0f});
+  ExpectNear(bar.AnchoredPosition(), {(100.0f - 270.0f) * 2.0f, 100.0f});
 
   bar.SetAnchoredPosition({0.0f, 0.0f});
-  ExpectVec(Vec2(bar.Node().Position()), {270.0f, 0.0f});
+  ExpectNear(Vec2(bar.Node().Position()), {270.0f, 0.0f});
 
   // A plain field write is picked up at the next layout.
   bar.anchoredPosition = {20.0f, 40.0f};
   scene->Ui().Layout();
-  ExpectVec(Vec2(bar.Node().Position()), {280.0f, 20.0f});
+  ExpectNear(Vec2(bar.Node().Position()), {280.0f, 20.0f});
 
   // A new screen size keeps the anchored position and moves the node.
   SetScreen(1080, 1920);
   scene->Ui().Layout();
-  ExpectVec(bar.AnchoredPosition(), {20.0f, 40.0f});
-  ExpectVec(Vec2(bar.Node().Position()), {560.0f, 40.0f});
+  ExpectNear(bar.AnchoredPosition(), {20.0f, 40.0f});
+  ExpectNear(Vec2(bar.Node().Position()), {560.0f, 40.0f});
 }
 
 TEST_F(UiLayoutTest, SetSizeAccountsForStretchedAnchors) {
@@ -166,8 +164,8 @@ TEST_F(UiLayoutTest, SetSizeAccountsForStretchedAnchors) {
   auto scene = Load(kHud);
   RectTransform& bar = Rect(*scene, "Canvas/Bar");
   bar.SetSize({500.0f, 80.0f});
-  ExpectVec(bar.Size(), {500.0f, 80.0f});
-  ExpectVec(bar.sizeDelta, {500.0f - 1080.0f, 80.0f});
+  ExpectNear(bar.Size(), {500.0f, 80.0f});
+  ExpectNear(bar.sizeDelta, {500.0f - 1080.0f, 80.0f});
 }
 
 }  // namespace

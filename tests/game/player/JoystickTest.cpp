@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ExpectNear.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
@@ -7,6 +8,7 @@
 #include "game/player/JoystickMovement.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 namespace {
 
@@ -49,16 +51,12 @@ class JoystickTest : public ::testing::Test {
   RectTransform* head = nullptr;
 };
 
-void ExpectVec(Vec2 a, Vec2 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-3f);
-  EXPECT_NEAR(a.y, b.y, 1e-3f);
-}
 
 TEST_F(JoystickTest, PressMovesTheRingButNotTheInput) {
   Load();
   stick->OnPointerDown(At(-200, 100));
-  ExpectVec(ring->AnchoredPosition(), {-200, 100});
-  ExpectVec(stick->InputVector(), {0, 0});
+  ExpectNear(ring->AnchoredPosition(), {-200, 100});
+  ExpectNear(stick->InputVector(), {0, 0});
   EXPECT_EQ(stick->ReturnVectorDirection(), Vec3(0.0f));
 }
 
@@ -76,8 +74,8 @@ TEST_F(JoystickTest, DeflectionIsScaledToTheRingAndClampedToOne) {
     Load();
     stick->OnPointerDown(At(0, 0));
     stick->OnDrag(At(c.finger.x, c.finger.y));
-    ExpectVec(stick->InputVector(), c.input);
-    ExpectVec(head->AnchoredPosition(), c.input * 150.0f);  // on the rim at full deflection
+    ExpectNear(stick->InputVector(), c.input);
+    ExpectNear(head->AnchoredPosition(), c.input * 150.0f);  // on the rim at full deflection
   }
   const Vec3 up = stick->ReturnVectorDirection();
   EXPECT_GT(up.z, 0.0f);
@@ -89,9 +87,9 @@ TEST_F(JoystickTest, ReleaseReturnsRingAndKnob) {
   stick->OnPointerDown(At(-200, 100));
   stick->OnDrag(At(-150, 100));
   stick->OnPointerUp(At(-150, 100));
-  ExpectVec(ring->AnchoredPosition(), {0, 0});
-  ExpectVec(head->AnchoredPosition(), {0, 0});
-  ExpectVec(stick->InputVector(), {0, 0});
+  ExpectNear(ring->AnchoredPosition(), {0, 0});
+  ExpectNear(head->AnchoredPosition(), {0, 0});
+  ExpectNear(stick->InputVector(), {0, 0});
 }
 
 TEST_F(JoystickTest, NonSquareRingScalesAxesSeparately) {
