@@ -339,6 +339,13 @@ void Scene::RunRoutines() {
                    m_routines.end());
 }
 
+void Scene::NotifyRemoval(Component& c) {
+  if (c.m_removalNotified) return;
+  c.m_removalNotified = true;
+  for (auto& [id, listener] : m_removalListeners) listener(c);
+  c.OnRemoved();
+}
+
 int Scene::AddRemovalListener(std::function<void(Component&)> listener) {
   const int id = m_nextListenerId++;
   m_removalListeners.emplace_back(id, std::move(listener));
@@ -387,10 +394,7 @@ void Scene::EndOfFrame(float scaledDeltaTime) {
         Guard("OnDestroy", [&] { script->OnDestroy(); });
       }
     }
-    for (Component* c : ordered) {
-      for (auto& [id, listener] : m_removalListeners) listener(*c);
-      c->OnRemoved();
-    }
+    for (Component* c : ordered) NotifyRemoval(*c);
     // One compaction pass over every list, then delete.
     for (auto& [type, list] : m_registry)
       list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return c == nullptr || doomed.count(c); }),

@@ -108,6 +108,8 @@ class Scene {
   void RegisterScript(Script& s);
   void UnregisterScript(Script& s);
   void QueueStart(Script& s);
+  /// Tells the removal listeners and the component itself, once.
+  void NotifyRemoval(Component& c);
   void Remove(SceneObject* object);
   SceneObject& CopyHierarchy(const SceneObject& src, SceneNode* parent, CloneMap& map,
                              std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);

@@ -97,13 +97,19 @@ Component* SceneObject::GetComponentOfType(const TypeInfo& type) const {
 void SceneObject::RemoveComponentNow(Component* component) {
   auto it = std::find_if(m_components.begin(), m_components.end(),
                          [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
-  if (it == m_components.end()) return;
+  if (it == m_components.end() || component->m_destroyed) return;
   if (component->m_activeState) {
     component->m_activeState = false;
     component->OnActiveChanged(false);
   }
+  // Gone for every lookup from now on; the memory goes at the end of the frame, because the frame
+  // may hold the component in a list it is walking (a pending start, a callback batch).
   component->m_destroyed = true;
-  if (m_scene != nullptr) m_scene->Unregister(*component);
+  if (m_scene != nullptr) {
+    m_scene->NotifyRemoval(*component);  // facilities drop it now (a trigger pair ends at once)
+    m_scene->m_pendingComponentDestroy.push_back(component);
+    return;
+  }
   component->OnRemoved();
   m_components.erase(it);
 }

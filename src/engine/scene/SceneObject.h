@@ -78,8 +78,8 @@ class SceneObject : public Handled {
   }
   Component& AddComponent(std::unique_ptr<Component> component);
   Component* GetComponentOfType(const TypeInfo& type) const;
-  /// Removes and deletes a component now (used by scene conversion for providers); its OnRemoved
-  /// runs first. Not for use while the scene iterates that component's kind.
+  /// Removes a component now (scene conversion removes providers this way): from this call on no
+  /// lookup finds it and it gets no more callbacks; it is deleted at the end of the frame.
   void RemoveComponentNow(Component* component);
   const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 

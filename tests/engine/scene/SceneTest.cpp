@@ -17,6 +17,21 @@ using testsupport::RecorderScript;
 
 namespace {
 
+// Removes a sibling component when it starts, as scene conversion removes providers.
+class RemoverScript : public Script {
+  BG_COMPONENT(RemoverScript, Script)
+
+ public:
+  Component* victim = nullptr;
+  void OnStart() override { Object().RemoveComponentNow(victim); }
+};
+
+}  // namespace
+
+BG_REGISTER(RemoverScript, (void)0);
+
+namespace {
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -238,6 +253,22 @@ TEST_F(SceneTest, ScriptErrorsAreContainedAndCounted) {
   loop.Frame(0.016f);
   EXPECT_EQ(RuntimeErrorCount(), 2);
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "B:OnUpdate"), 2);
+}
+
+TEST_F(SceneTest, ComponentRemovedDuringStartsIsSkippedThenDeletedAtFrameEnd) {
+  SceneManager manager;
+  Scene& scene = manager.Install(std::make_unique<Scene>());
+  SceneObject& o = scene.CreateObject("A");
+  auto& remover = o.AddComponent<RemoverScript>();
+  auto& victim = AddRecorder(o, "V");  // queued to start after the remover
+  remover.victim = &victim;
+  Ref<RecorderScript> ref(&victim);
+  Journal().clear();
+  Loop loop(manager);
+  loop.Frame(0.016f);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "V:OnStart"), 0);
+  EXPECT_EQ(o.GetComponent<RecorderScript>(), nullptr);
+  EXPECT_FALSE(ref);  // deleted at the end of that frame
 }
 
 TEST_F(SceneTest, SendMessageCallsRegisteredMethods) {
