@@ -5,11 +5,14 @@
 //   brickguard [--scene PATH] [--width W --height H] [--stats]
 //              [--screenshot PATH --frames N]       render N frames (fixed 1/60 s steps), save a PNG, exit
 //              [--render-png DIR --render-every N]  also save every Nth frame as DIR/frame_NNNNN.png
+//              [--store memory|PATH]               saved progress (default: the player's data folder;
+//                                                  memory for --screenshot runs)
 //
 // Without --scene it loads assets/scenes/main.scene.json if it exists, else the renderer's demo scene
 // assets/scenes/demo.scene.json. Headless visual checks run this program under Xvfb
 // (tests/app/desktop_smoke).
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,8 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/core/Random.h"
+#include "engine/store/ProgressStore.h"
 #include "engine/ui/KeyboardStick.h"
 #include "engine/ui/UiSystem.h"
 #include "render/Renderer.h"
@@ -43,6 +48,7 @@ struct Options {
   int width = 540;
   int height = 960;
   bool stats = false;
+  std::string store;  // empty: the player's progress file (memory for screenshot runs)
 };
 
 struct App {
@@ -137,7 +143,7 @@ bool ParseInt(const char* text, int& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: brickguard [--scene PATH] [--width W --height H] [--stats]\n"
-               "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N]\n");
+               "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N] [--store memory|PATH]\n");
   return 2;
 }
 
@@ -180,12 +186,18 @@ int main(int argc, char** argv) {
       if (!ParseInt(argv[++i], o.height)) return Usage();
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--store" && hasValue) {
+      o.store = argv[++i];
     } else {
       return Usage();
     }
   }
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   if (!o.renderDir.empty() && o.renderEvery == 0) o.renderEvery = 30;
+  if (!o.renderDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.renderDir, ec);  // a failure shows as "cannot write" per frame
+  }
   if (o.scene.empty()) {
     const std::string main = engine::Assets::Instance().PathOf("scenes/main.scene.json");
     o.scene =
@@ -205,6 +217,13 @@ int main(int argc, char** argv) {
   glfwMakeContextCurrent(window);
   const bool offline = !o.screenshot.empty();
   glfwSwapInterval(offline ? 0 : 1);
+
+  // Progress lives in the player's data folder; a screenshot run must not touch it.
+  if (o.store.empty()) o.store = offline ? "memory" : engine::DefaultStorePath();
+  engine::SetStore(o.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(o.store));
+  if (!offline) {
+    engine::SeedGlobalRandom(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  }
 
   engine::SceneManager scenes;
   engine::Loop loop(scenes);
