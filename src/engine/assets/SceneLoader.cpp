@@ -48,7 +48,6 @@ class DocumentLoader {
     } else {
       obj = &m_scene.CreateObjectInactive("Object", parent);
     }
-    m_created.push_back(obj);
     if (parent == nullptr) m_roots.push_back(obj);
     ReadString(j, "name", [&](std::string v) { obj->SetName(std::move(v)); });
     ReadString(j, "tag", [&](std::string v) { obj->SetTag(std::move(v)); });
@@ -174,7 +173,6 @@ class DocumentLoader {
   Scene& m_scene;
   LoadContext m_ctx;
   std::map<std::string, SceneObject*> m_ids;
-  std::vector<SceneObject*> m_created;
   std::vector<SceneObject*> m_roots;
 };
 

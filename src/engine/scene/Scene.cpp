@@ -38,7 +38,6 @@ Scene::Scene(bool templateStore) : m_templateStore(templateStore) {
 }
 
 Scene::~Scene() {
-  m_tearingDown = true;
   // Scripts see their scene torn down like an end-of-frame destroy of every root.
   for (SceneObject* root : Roots()) Destroy(root);
   EndOfFrame(0.0f);

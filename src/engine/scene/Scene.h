@@ -114,13 +114,11 @@ class Scene {
   SceneObject& CopyHierarchy(const SceneObject& src, SceneNode* parent, CloneMap& map,
                              std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
   void CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out);
-  void CompactRegistries();
 
   std::string m_name;
   std::vector<std::unique_ptr<SceneObject>> m_objects;  // every object of the scene, in creation order
   std::map<const TypeInfo*, std::vector<Component*>> m_registry;
   std::vector<Script*> m_scripts;  // active-and-enabled scripts, sorted by (order, sequence); may hold nulls
-  bool m_scriptsDirty = false;
   std::vector<Script*> m_pendingStarts;
   std::vector<SceneObject*> m_pendingDestroy;
   std::vector<Component*> m_pendingComponentDestroy;
@@ -136,7 +134,6 @@ class Scene {
   std::vector<Routine> m_routines;
   std::vector<std::pair<int, std::function<void(Component&)>>> m_removalListeners;
   int m_nextListenerId = 1;
-  bool m_tearingDown = false;
   bool m_templateStore = false;
   uint64_t m_nextSequence = 1;
 
