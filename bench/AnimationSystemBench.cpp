@@ -1,9 +1,9 @@
 // One frame's animation step for a crowd of blocky enemies playing the game's enemy controller
 // (walk cycle on six nodes), with a crossfade running on a tenth of them each frame, so the figure
 // covers sampling, blending and writing the poses.
-#include <benchmark/benchmark.h>
-
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -32,7 +32,8 @@ void BM_AnimateEnemies(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     // Every frame a different tenth of the crowd stops or starts walking.
-    for (int i = frame % 10; i < count; i += 10) animators[static_cast<size_t>(i)]->SetBool("IsWalk", (frame / 10) % 2 == 0);
+    for (int i = frame % 10; i < count; i += 10)
+      animators[static_cast<size_t>(i)]->SetBool("IsWalk", (frame / 10) % 2 == 0);
     scene.Animation().Update(1.0f / 60.0f);
     ++frame;
   }

@@ -5,9 +5,9 @@
 // BM_PlainVector is the baseline: the same update over two plain std::vectors, one per component,
 // which is the layout the pools have (one array per type), so the gap is the framework's own cost.
 // BM_OneFrameEvents attaches an event to every entity of a query and runs the removal step.
-#include <benchmark/benchmark.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "ecs/Systems.h"
 #include "ecs/World.h"
@@ -102,7 +102,8 @@ void BM_OneFrameEvents(benchmark::State& state) {
   group.OneFrame<HitEvent>();
   group.Init();
   for (auto _ : state) {
-    for (int k = 0; k < bodies.size(); ++k) world.Add<HitEvent>(bodies.GetEntity(k));
+    for (int k = 0; k < bodies.size(); ++k)
+      world.Add<HitEvent>(bodies.GetEntity(k));
     if (hit.size() != n) state.SkipWithError("events missing");
     group.Run();
     if (!hit.empty()) state.SkipWithError("events left");

@@ -70,7 +70,8 @@ class Injector {
 
   template <class T>
   void Field(T& field, std::string_view name = {}) {
-    static_assert(std::is_pointer_v<T>, "only pointer fields are injected (the world, queries, registered objects)");
+    static_assert(std::is_pointer_v<T>,
+                  "only pointer fields are injected (the world, queries, registered objects)");
     (void)field;
     (void)name;
   }

@@ -13,7 +13,8 @@ uint32_t PoolBase::TakeSlot(uint32_t index, uint64_t stamp) {
   assert(!Has(index));
   if (index >= m_sparse.size()) {
     size_t size = m_sparse.size() < 16 ? 16 : m_sparse.size();
-    while (size <= index) size *= 2;
+    while (size <= index)
+      size *= 2;
     m_sparse.resize(size, kNoSlot);
   }
   uint32_t slot;

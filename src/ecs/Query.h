@@ -161,7 +161,8 @@ class Query final : public detail::QueryViewBase {
         k += run;
       }
     } else {
-      for (uint32_t k = 0; k < n; ++k) Call(f, entities[k], Get<Ts>(static_cast<int>(k))...);
+      for (uint32_t k = 0; k < n; ++k)
+        Call(f, entities[k], Get<Ts>(static_cast<int>(k))...);
     }
   }
 
@@ -193,7 +194,8 @@ class Query final : public detail::QueryViewBase {
   template <class F, size_t... I>
   static void EachRun(F& f, const Entity* entities, uint32_t run, const std::tuple<Ts*...>& base,
                       std::index_sequence<I...>) {
-    for (uint32_t j = 0; j < run; ++j) Call(f, entities[j], Element<Ts>(std::get<I>(base), j)...);
+    for (uint32_t j = 0; j < run; ++j)
+      Call(f, entities[j], Element<Ts>(std::get<I>(base), j)...);
   }
 
   template <class F>

@@ -7,7 +7,8 @@
 
 namespace ecs::detail {
 
-QueryCore::QueryCore(World& world, std::vector<PoolBase*> includes) : m_world(world), m_includes(std::move(includes)) {
+QueryCore::QueryCore(World& world, std::vector<PoolBase*> includes)
+    : m_world(world), m_includes(std::move(includes)) {
   for (PoolBase* pool : m_includes) {
     if (!pool->IsTag()) m_columnPools.push_back(pool);
   }
@@ -58,8 +59,9 @@ void QueryCore::OnLeave(Entity e) {
 }
 
 void QueryCore::Fill() {
-  const PoolBase* smallest = *std::min_element(m_includes.begin(), m_includes.end(),
-                                               [](const PoolBase* a, const PoolBase* b) { return a->Count() < b->Count(); });
+  const PoolBase* smallest =
+      *std::min_element(m_includes.begin(), m_includes.end(),
+                        [](const PoolBase* a, const PoolBase* b) { return a->Count() < b->Count(); });
   struct Candidate {
     uint64_t stamp;
     uint32_t index;
@@ -68,13 +70,16 @@ void QueryCore::Fill() {
   for (const PoolBase::Owner& owner : smallest->Owners()) {
     if (owner.state != PoolBase::SlotState::Live || !Matches(owner.index)) continue;
     uint64_t stamp = 0;
-    for (const PoolBase* pool : m_includes) stamp = std::max(stamp, pool->StampOf(owner.index));
+    for (const PoolBase* pool : m_includes)
+      stamp = std::max(stamp, pool->StampOf(owner.index));
     found.push_back(Candidate{stamp, owner.index});
   }
   // The entity joined an early query when its last included component arrived.
-  std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.stamp < b.stamp; });
+  std::sort(found.begin(), found.end(),
+            [](const Candidate& a, const Candidate& b) { return a.stamp < b.stamp; });
   m_entities.reserve(found.size());
-  for (const Candidate& c : found) Append(m_world.EntityOf(c.index));
+  for (const Candidate& c : found)
+    Append(m_world.EntityOf(c.index));
 }
 
 void QueryCore::Lock() {
@@ -132,7 +137,8 @@ uint32_t QueryCore::PositionOf(Entity e) const {
 void QueryCore::Append(Entity e) {
   if (e.index >= m_position.size()) {
     size_t size = m_position.size() < 64 ? 64 : m_position.size();
-    while (size <= e.index) size *= 2;
+    while (size <= e.index)
+      size *= 2;
     m_position.resize(size, kNoSlot);
   }
   assert(m_position[e.index] == kNoSlot);
@@ -158,7 +164,8 @@ void QueryCore::EraseAt(uint32_t position) {
 size_t QueryCore::MismatchesFrom(uint32_t first) const {
   size_t count = 0;
   for (const std::vector<uint32_t>& column : m_slots) {
-    for (uint32_t k = first; k < column.size(); ++k) count += column[k] != k ? 1 : 0;
+    for (uint32_t k = first; k < column.size(); ++k)
+      count += column[k] != k ? 1 : 0;
   }
   return count;
 }
@@ -175,15 +182,19 @@ void QueryCore::CompactFrom(uint32_t first) {
     }
     if (w != r) {
       m_entities[w] = e;
-      for (std::vector<uint32_t>& column : m_slots) column[w] = column[r];
-      for (std::vector<void*>& column : m_items) column[w] = column[r];
+      for (std::vector<uint32_t>& column : m_slots)
+        column[w] = column[r];
+      for (std::vector<void*>& column : m_items)
+        column[w] = column[r];
       m_position[e.index] = w;
     }
     ++w;
   }
   m_entities.resize(w);
-  for (std::vector<uint32_t>& column : m_slots) column.resize(w);
-  for (std::vector<void*>& column : m_items) column.resize(w);
+  for (std::vector<uint32_t>& column : m_slots)
+    column.resize(w);
+  for (std::vector<void*>& column : m_items)
+    column.resize(w);
   m_mismatches = m_mismatches - before + MismatchesFrom(first);
 }
 

@@ -52,7 +52,8 @@ class IDestroySystem : public virtual ISystem {
 #define ECS_DETAIL_STR(x) ECS_DETAIL_STR2(x)
 #define ECS_DETAIL_STR2(x) #x
 #define ECS_DETAIL_DECLARE(field) ECS_DETAIL_STRIP field = {};
-#define ECS_DETAIL_INJECT(field) ecsInjector.Field(ECS_DETAIL_EAT field, ECS_DETAIL_STR(ECS_DETAIL_EAT field));
+#define ECS_DETAIL_INJECT(field) \
+  ecsInjector.Field(ECS_DETAIL_EAT field, ECS_DETAIL_STR(ECS_DETAIL_EAT field));
 
 #define ECS_DETAIL_FE_1(m, x) m(x)
 #define ECS_DETAIL_FE_2(m, x, ...) m(x) ECS_DETAIL_FE_1(m, __VA_ARGS__)
@@ -71,17 +72,17 @@ class IDestroySystem : public virtual ISystem {
 #define ECS_DETAIL_FE_15(m, x, ...) m(x) ECS_DETAIL_FE_14(m, __VA_ARGS__)
 #define ECS_DETAIL_FE_16(m, x, ...) m(x) ECS_DETAIL_FE_15(m, __VA_ARGS__)
 #define ECS_DETAIL_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, NAME, ...) NAME
-#define ECS_DETAIL_FOR_EACH(m, ...)                                                                             \
-  ECS_DETAIL_PICK(__VA_ARGS__, ECS_DETAIL_FE_16, ECS_DETAIL_FE_15, ECS_DETAIL_FE_14, ECS_DETAIL_FE_13,        \
-                  ECS_DETAIL_FE_12, ECS_DETAIL_FE_11, ECS_DETAIL_FE_10, ECS_DETAIL_FE_9, ECS_DETAIL_FE_8,       \
-                  ECS_DETAIL_FE_7, ECS_DETAIL_FE_6, ECS_DETAIL_FE_5, ECS_DETAIL_FE_4, ECS_DETAIL_FE_3,          \
-                  ECS_DETAIL_FE_2, ECS_DETAIL_FE_1, unused)                                                     \
+#define ECS_DETAIL_FOR_EACH(m, ...)                                                                       \
+  ECS_DETAIL_PICK(__VA_ARGS__, ECS_DETAIL_FE_16, ECS_DETAIL_FE_15, ECS_DETAIL_FE_14, ECS_DETAIL_FE_13,    \
+                  ECS_DETAIL_FE_12, ECS_DETAIL_FE_11, ECS_DETAIL_FE_10, ECS_DETAIL_FE_9, ECS_DETAIL_FE_8, \
+                  ECS_DETAIL_FE_7, ECS_DETAIL_FE_6, ECS_DETAIL_FE_5, ECS_DETAIL_FE_4, ECS_DETAIL_FE_3,    \
+                  ECS_DETAIL_FE_2, ECS_DETAIL_FE_1, unused)                                               \
   (m, __VA_ARGS__)
 
 /// Declares the injected fields of a system (up to 16), each written `(PointerType) name`, and the
 /// InjectFields override that fills them.
-#define ECS_FIELDS(...)                                                   \
-  ECS_DETAIL_FOR_EACH(ECS_DETAIL_DECLARE, __VA_ARGS__)                    \
-  void InjectFields(::ecs::Injector& ecsInjector) override {              \
-    ECS_DETAIL_FOR_EACH(ECS_DETAIL_INJECT, __VA_ARGS__)                   \
+#define ECS_FIELDS(...)                                      \
+  ECS_DETAIL_FOR_EACH(ECS_DETAIL_DECLARE, __VA_ARGS__)       \
+  void InjectFields(::ecs::Injector& ecsInjector) override { \
+    ECS_DETAIL_FOR_EACH(ECS_DETAIL_INJECT, __VA_ARGS__)      \
   }

@@ -49,16 +49,14 @@ class Systems {
 
   /// Appends a system made from `args`. Only before Init.
   template <class T, class... Args>
-    requires std::derived_from<T, ISystem> && std::constructible_from<T, Args...>
-  T& Add(Args&&... args) {
+  requires std::derived_from<T, ISystem> && std::constructible_from<T, Args...> T& Add(Args&&... args) {
     return Add(std::make_unique<T>(std::forward<Args>(args)...));
   }
 
   /// Appends a system (a concrete type or a plain ISystem; its steps are found either way). Only
   /// before Init.
   template <class T>
-    requires std::derived_from<T, ISystem>
-  T& Add(std::unique_ptr<T> system) {
+  requires std::derived_from<T, ISystem> T& Add(std::unique_ptr<T> system) {
     if (system == nullptr) throw std::invalid_argument("ecs: null system");
     Step step;
     step.name = std::string(detail::TypeName<T>());

@@ -96,7 +96,8 @@ void World::DetachAll(detail::PoolBase& pool) {
   // Detaching only retires slots here, so the slot table keeps its size while it is walked.
   const std::vector<detail::PoolBase::Owner>& owners = pool.Owners();
   for (size_t slot = 0; slot < owners.size(); ++slot) {
-    if (owners[slot].state == detail::PoolBase::SlotState::Live) DetachFrom(pool, EntityOf(owners[slot].index));
+    if (owners[slot].state == detail::PoolBase::SlotState::Live)
+      DetachFrom(pool, EntityOf(owners[slot].index));
   }
 }
 
@@ -116,7 +117,8 @@ detail::QueryCore& World::CoreFor(std::vector<detail::PoolBase*> pools) {
   }
   m_cores.push_back(std::make_unique<detail::QueryCore>(*this, pools));
   detail::QueryCore& core = *m_cores.back();
-  for (detail::PoolBase* pool : pools) pool->Queries().push_back(&core);
+  for (detail::PoolBase* pool : pools)
+    pool->Queries().push_back(&core);
   core.Fill();
   return core;
 }
@@ -125,7 +127,8 @@ void World::EndIteration() {
   if (--m_iterating > 0) return;
   std::vector<detail::PoolBase*> pools;
   pools.swap(m_retiredPools);
-  for (detail::PoolBase* pool : pools) pool->ReleaseRetired();
+  for (detail::PoolBase* pool : pools)
+    pool->ReleaseRetired();
 }
 
 void World::ListPending(detail::QueryCore* core) {

@@ -32,8 +32,9 @@ namespace ecs {
 struct WorldConfig {
   int entities = 0;        ///< entity table (default 512)
   int componentTypes = 0;  ///< pool table (default 64)
-  int poolPage = 0;        ///< components in the first storage page of a pool, rounded up to a power of two (default 64)
-  int queries = 0;         ///< query table (default 64)
+  int poolPage =
+      0;  ///< components in the first storage page of a pool, rounded up to a power of two (default 64)
+  int queries = 0;  ///< query table (default 64)
 };
 
 class World {
@@ -60,7 +61,9 @@ class World {
   /// Number of live entities.
   int EntityCount() const { return m_alive; }
   /// Number of components on `e` (0 when dead).
-  int ComponentCount(Entity e) const { return IsAlive(e) ? static_cast<int>(m_records[e.index].components) : 0; }
+  int ComponentCount(Entity e) const {
+    return IsAlive(e) ? static_cast<int>(m_records[e.index].components) : 0;
+  }
 
   template <class T>
   bool Has(Entity e) const {
@@ -167,8 +170,8 @@ class World {
     const size_t id = static_cast<size_t>(detail::ComponentTypeId<T>());
     if (id >= m_pools.size()) m_pools.resize(std::max(id + 1, m_pools.size() * 2));
     if (m_pools[id] == nullptr) {
-      m_pools[id] = std::make_unique<detail::Pool<T>>(static_cast<int>(id), static_cast<uint32_t>(m_records.capacity()),
-                                                      m_pageShift);
+      m_pools[id] = std::make_unique<detail::Pool<T>>(
+          static_cast<int>(id), static_cast<uint32_t>(m_records.capacity()), m_pageShift);
     }
     return static_cast<detail::Pool<T>&>(*m_pools[id]);
   }
@@ -188,7 +191,9 @@ class World {
   void DetachFrom(detail::PoolBase& pool, Entity e);
   void DetachAll(detail::PoolBase& pool);
   void Kill(uint32_t index);
-  Entity EntityOf(uint32_t index) const { return Entity{index, m_records[index].generation, const_cast<World*>(this)}; }
+  Entity EntityOf(uint32_t index) const {
+    return Entity{index, m_records[index].generation, const_cast<World*>(this)};
+  }
   detail::QueryCore& CoreFor(std::vector<detail::PoolBase*> pools);
 
   // Called by QueryCore.

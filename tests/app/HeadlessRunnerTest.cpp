@@ -1,13 +1,13 @@
 // Runs the headless program the way tools and bots do: options, scripted input, the state dump.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/assets/Json.h"
 
@@ -59,12 +59,14 @@ TEST(HeadlessRunner, BadSceneFailsWithOneLineNamingTheFile) {
   Write(scene, R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})");
   std::string err;
   EXPECT_EQ(RunHeadless("--scene " + scene + " --frames 1", &err), 1);
-  EXPECT_NE(err.find(scene + ": /objects/0/components/0/type: unknown component type"), std::string::npos) << err;
+  EXPECT_NE(err.find(scene + ": /objects/0/components/0/type: unknown component type"), std::string::npos)
+      << err;
 }
 
 TEST(HeadlessRunner, SetKeyAndStoreReachTheDump) {
   const std::string dump = Temp("keys-dump.json");
-  ASSERT_EQ(RunHeadless("--frames 3 --set-key CurrentMoney=250 --set-key IsShadow=1 --dump-state " + dump), 0);
+  ASSERT_EQ(RunHeadless("--frames 3 --set-key CurrentMoney=250 --set-key IsShadow=1 --dump-state " + dump),
+            0);
   const engine::Json state = ReadJson(dump);
   EXPECT_EQ(state["store"]["CurrentMoney"].get<int>(), 250);
   EXPECT_EQ(state["frame"].get<int>(), 3);

@@ -1,10 +1,9 @@
-#include "ecs/Query.h"
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "ecs/Query.h"
 #include "ecs/World.h"
 
 namespace {
@@ -23,7 +22,8 @@ struct Tag {};
 template <class Q>
 std::vector<ecs::Entity> Members(const Q& q) {
   std::vector<ecs::Entity> out;
-  for (int k = 0; k < q.size(); ++k) out.push_back(q.GetEntity(k));
+  for (int k = 0; k < q.size(); ++k)
+    out.push_back(q.GetEntity(k));
   return out;
 }
 
@@ -53,10 +53,13 @@ TEST(EcsQuery, KeepsJoinOrderAndClosesUpOnLeave) {
   ecs::World world;
   auto& q = world.GetQuery<A, B>();
   std::vector<ecs::Entity> e;
-  for (int i = 0; i < 5; ++i) e.push_back(world.NewEntity());
+  for (int i = 0; i < 5; ++i)
+    e.push_back(world.NewEntity());
   // Joining is when the last included type arrives.
-  for (int i : {3, 1, 4, 0, 2}) world.Add<A>(e[i]);
-  for (int i : {0, 1, 2, 3, 4}) world.Add<B>(e[i]);
+  for (int i : {3, 1, 4, 0, 2})
+    world.Add<A>(e[i]);
+  for (int i : {0, 1, 2, 3, 4})
+    world.Add<B>(e[i]);
   EXPECT_EQ(Members(q), (std::vector<ecs::Entity>{e[0], e[1], e[2], e[3], e[4]}));
 
   world.Del<A>(e[1]);
@@ -75,12 +78,18 @@ TEST(EcsQuery, KeepsJoinOrderAndClosesUpOnLeave) {
 TEST(EcsQuery, LateQueryMatchesAnEarlyOne) {
   auto script = [](ecs::World& world) {
     std::vector<ecs::Entity> e;
-    for (int i = 0; i < 40; ++i) e.push_back(world.NewEntity());
-    for (int i = 39; i >= 0; --i) world.Add(e[i], A{i});
-    for (int i = 0; i < 40; i += 3) world.Add<Tag>(e[i]);
-    for (int i = 0; i < 40; i += 2) world.Add(e[i], B{i});
-    for (int i = 0; i < 40; i += 5) world.Del<A>(e[i]);
-    for (int i = 0; i < 40; i += 7) world.DelEntity(e[i]);
+    for (int i = 0; i < 40; ++i)
+      e.push_back(world.NewEntity());
+    for (int i = 39; i >= 0; --i)
+      world.Add(e[i], A{i});
+    for (int i = 0; i < 40; i += 3)
+      world.Add<Tag>(e[i]);
+    for (int i = 0; i < 40; i += 2)
+      world.Add(e[i], B{i});
+    for (int i = 0; i < 40; i += 5)
+      world.Del<A>(e[i]);
+    for (int i = 0; i < 40; i += 7)
+      world.DelEntity(e[i]);
     for (int i = 1; i < 40; i += 3) {
       if (e[i].IsAlive()) world.Add(e[i], A{100 + i});
     }
@@ -124,7 +133,7 @@ TEST(EcsQuery, MembershipChangesDuringIterationApplyWhenItEnds) {
     seen.push_back(q.Get<A>(k).value);
     EXPECT_EQ(q.size(), 4) << "stable while iterating";
     if (k == 0) {
-      world.Del<A>(e[0]);    // the current member leaves
+      world.Del<A>(e[0]);     // the current member leaves
       world.DelEntity(e[2]);  // a later member is destroyed
       world.Add(joiner, A{99});
       world.Del<A>(e[3]);  // leaves and comes back: ends up last
@@ -203,11 +212,14 @@ TEST(EcsQuery, EachVisitsEveryMemberWithItsComponents) {
     }
     if (holes) {
       // Slots no longer follow query positions: the indexed path must give the same answer.
-      for (int i = 0; i < 50; i += 4) world.Del<A>(e[i]);
-      for (int i = 0; i < 50; i += 4) world.Add(e[i], A{i});
+      for (int i = 0; i < 50; i += 4)
+        world.Del<A>(e[i]);
+      for (int i = 0; i < 50; i += 4)
+        world.Add(e[i], A{i});
     }
     std::vector<int> expected;
-    for (int k : q) expected.push_back(q.Get<A>(k).value * 2 + static_cast<int>(q.Get<C>(k).value));
+    for (int k : q)
+      expected.push_back(q.Get<A>(k).value * 2 + static_cast<int>(q.Get<C>(k).value));
     std::vector<int> got;
     q.Each([&](ecs::Entity entity, A& a, C& c, Tag&) {
       EXPECT_EQ(&a, &world.Get<A>(entity));

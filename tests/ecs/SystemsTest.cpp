@@ -1,13 +1,12 @@
-#include "ecs/Systems.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ecs/Publication.h"
+#include "ecs/Systems.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 
@@ -31,15 +30,16 @@ using Trace = std::vector<std::string>;
 
 // Attaches PingEvent to every body each pass.
 struct PingSystem : ecs::IRunSystem {
-  ECS_FIELDS((ecs::Query<Body>*) bodies, (ecs::World*) world)
+  ECS_FIELDS((ecs::Query<Body>*)bodies, (ecs::World*)world)
   void Run() override {
-    for (int k : *bodies) world->Add<PingEvent>(bodies->GetEntity(k));
+    for (int k : *bodies)
+      world->Add<PingEvent>(bodies->GetEntity(k));
   }
 };
 
 // Records how many pinged bodies it sees, per pass.
 struct CountPings : ecs::IRunSystem {
-  ECS_FIELDS((ecs::Query<Body, PingEvent>*) pinged)
+  ECS_FIELDS((ecs::Query<Body, PingEvent>*)pinged)
   std::vector<int>* counts = nullptr;
   explicit CountPings(std::vector<int>* out) : counts(out) {}
   void Run() override { counts->push_back(pinged->size()); }
@@ -80,8 +80,8 @@ TEST(EcsSystems, OneFrameEventsLiveUntilTheirRemovalStep) {
 }
 
 struct Wired : ecs::IInitSystem {
-  ECS_FIELDS((ecs::World*) world, (ecs::Query<Body>*) bodies, (ecs::Query<Body, PingEvent>*) pinged,
-             (Config*) config, (const SceneRefs*) refs)
+  ECS_FIELDS((ecs::World*)world, (ecs::Query<Body>*)bodies, (ecs::Query<Body, PingEvent>*)pinged,
+             (Config*)config, (const SceneRefs*)refs)
   int untouched = 42;
   Trace* trace = nullptr;
   void Init() override { trace->push_back("wired"); }
@@ -128,14 +128,15 @@ TEST(EcsSystems, InitFailsWhenNothingFitsAField) {
 
 // A step that records every call and may throw from its run step.
 struct Step : ecs::IInitSystem, ecs::IRunSystem, ecs::IDestroySystem {
-  ECS_FIELDS((ecs::Query<Body>*) bodies)
+  ECS_FIELDS((ecs::Query<Body>*)bodies)
   std::string name;
   Trace* trace;
   bool* fail = nullptr;
   Step(std::string n, Trace* t) : name(std::move(n)), trace(t) {}
   void Init() override {
     // Every system is injected before the first init step runs.
-    trace->push_back(name + ".init" + (peer != nullptr && peer->bodies == nullptr ? " (peer not injected)" : ""));
+    trace->push_back(name + ".init" +
+                     (peer != nullptr && peer->bodies == nullptr ? " (peer not injected)" : ""));
   }
   void Run() override {
     trace->push_back(name + ".run");
@@ -237,7 +238,7 @@ TEST(EcsSystems, TeardownOfAGroupNeverInitialisedDoesNothing) {
 // The shape the scene conversion step takes: first in the group, publishes in its init, withdraws in
 // its destroy.
 struct Publisher : ecs::IInitSystem, ecs::IDestroySystem {
-  ECS_FIELDS((ecs::World*) world)
+  ECS_FIELDS((ecs::World*)world)
   void Init() override {
     world->Add<Body>(world->NewEntity());
     ecs::PublishWorld(world);
@@ -246,7 +247,7 @@ struct Publisher : ecs::IInitSystem, ecs::IDestroySystem {
 };
 
 struct SeesConvertedScene : ecs::IInitSystem {
-  ECS_FIELDS((ecs::Query<Body>*) bodies)
+  ECS_FIELDS((ecs::Query<Body>*)bodies)
   int seen = -1;
   void Init() override { seen = bodies->size(); }
 };

@@ -1,12 +1,11 @@
-#include "ecs/World.h"
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ecs/Publication.h"
+#include "ecs/World.h"
 
 namespace {
 
@@ -53,7 +52,8 @@ TEST(EcsWorld, HandlesReadDeadOnceTheirEntityIsGone) {
     world.Add<Health>(fresh.back());
   }
   bool reused = false;
-  for (const ecs::Entity& e : fresh) reused = reused || e.index == a.index;
+  for (const ecs::Entity& e : fresh)
+    reused = reused || e.index == a.index;
   EXPECT_TRUE(reused);
   EXPECT_FALSE(a.IsAlive());
   EXPECT_FALSE(world.Has<Health>(a));
@@ -101,7 +101,8 @@ TEST(EcsWorld, ComponentReferencesSurviveLaterAttaches) {
   ecs::World world(ecs::WorldConfig{.entities = 4, .componentTypes = 1, .poolPage = 2, .queries = 1});
   const ecs::Entity first = world.NewEntity();
   Name& name = world.Add(first, Name{"first", {1, 2, 3}});
-  for (int i = 0; i < 1000; ++i) world.Add(world.NewEntity(), Name{std::to_string(i), {i}});
+  for (int i = 0; i < 1000; ++i)
+    world.Add(world.NewEntity(), Name{std::to_string(i), {i}});
   // Pages never move: the reference taken before a thousand attaches still names the component.
   EXPECT_EQ(&name, &world.Get<Name>(first));
   EXPECT_EQ(name.text, "first");
@@ -118,9 +119,11 @@ TEST(EcsWorld, ComponentsAreDestroyedExactlyOnce) {
       world.Add(es.back(), Tracked(i));
     }
     EXPECT_EQ(Tracked::live, 100);
-    for (int i = 0; i < 100; i += 2) world.Del<Tracked>(es[i]);
+    for (int i = 0; i < 100; i += 2)
+      world.Del<Tracked>(es[i]);
     EXPECT_EQ(Tracked::live, 50);
-    for (int i = 0; i < 10; ++i) world.Add(world.NewEntity(), Tracked(1000 + i));  // reuse holes
+    for (int i = 0; i < 10; ++i)
+      world.Add(world.NewEntity(), Tracked(1000 + i));  // reuse holes
     EXPECT_EQ(Tracked::live, 60);
     EXPECT_EQ(world.Get<Tracked>(es[1]).id, 1);
     world.DelAll<Tracked>();

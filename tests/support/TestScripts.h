@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Script.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Script.h"
 
 namespace testsupport {
 

@@ -11,8 +11,8 @@
 // Without --scene it loads assets/scenes/main.scene.json if it exists, else the renderer's demo scene
 // assets/scenes/demo.scene.json. Headless visual checks run this program under Xvfb
 // (tests/app/desktop_smoke).
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,10 +28,10 @@
 #include "engine/assets/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/core/Random.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/KeyboardStick.h"
 #include "engine/ui/UiSystem.h"
@@ -143,7 +143,8 @@ bool ParseInt(const char* text, int& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: brickguard [--scene PATH] [--width W --height H] [--stats]\n"
-               "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N] [--store memory|PATH]\n");
+               "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N] "
+               "[--store memory|PATH]\n");
   return 2;
 }
 
@@ -222,7 +223,8 @@ int main(int argc, char** argv) {
   if (o.store.empty()) o.store = offline ? "memory" : engine::DefaultStorePath();
   engine::SetStore(o.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(o.store));
   if (!offline) {
-    engine::SeedGlobalRandom(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::SeedGlobalRandom(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   }
 
   engine::SceneManager scenes;

@@ -32,10 +32,14 @@ InputScript LoadInputScript(const std::string& path) {
       ev.path = e["click"].get<std::string>();
     } else if (e.contains("pointer") && e["pointer"].is_string()) {
       const std::string p = e["pointer"].get<std::string>();
-      if (p == "down") ev.kind = InputEvent::Kind::Down;
-      else if (p == "drag") ev.kind = InputEvent::Kind::Drag;
-      else if (p == "up") ev.kind = InputEvent::Kind::Up;
-      else ctx.Fail("expected \"pointer\": \"down\", \"drag\" or \"up\"");
+      if (p == "down")
+        ev.kind = InputEvent::Kind::Down;
+      else if (p == "drag")
+        ev.kind = InputEvent::Kind::Drag;
+      else if (p == "up")
+        ev.kind = InputEvent::Kind::Up;
+      else
+        ctx.Fail("expected \"pointer\": \"down\", \"drag\" or \"up\"");
       if (e.contains("id")) {
         if (!e["id"].is_number_integer() || e["id"].get<int>() < 0 || e["id"].get<int>() > 15)
           ctx.Fail("expected \"id\": 0 to 15");
@@ -80,8 +84,8 @@ void InputScript::Deliver(double gameTime, engine::Loop& loop, engine::SceneMana
     engine::PointerEvent pe;
     pe.pointerId = e.id;
     // Reference units (origin top left, y down) → screen pixels (origin bottom left, y up).
-    const engine::Vec2 pos = e.x < 0 ? m_last[e.id]
-                                     : engine::Vec2(e.x * sx, static_cast<float>(screen.height) - e.y * sy);
+    const engine::Vec2 pos =
+        e.x < 0 ? m_last[e.id] : engine::Vec2(e.x * sx, static_cast<float>(screen.height) - e.y * sy);
     pe.delta = pos - m_last[e.id];
     pe.position = pos;
     m_last[e.id] = pos;

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "ecs/Ecs.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/UiElements.h"
-#include "ecs/Ecs.h"
 #include "game/frame/components/PlayerMoveComponent.h"
 
 namespace headless {
@@ -18,7 +18,8 @@ void AddObject(engine::SceneObject& o, engine::Json& objects) {
   objects[o.Path()] = {{"active", o.ActiveInHierarchy()},
                        {"position", Vec(o.Node().Position())},
                        {"euler", Vec(o.Node().Euler())}};
-  for (engine::SceneNode* c : o.Node().Children()) AddObject(c->Object(), objects);
+  for (engine::SceneNode* c : o.Node().Children())
+    AddObject(c->Object(), objects);
 }
 }  // namespace
 
@@ -28,14 +29,18 @@ engine::Json BuildStateDump(engine::Scene& scene) {
   dump["time"] = engine::GetTime().time;
   dump["errors"] = engine::RuntimeErrorCount();
   engine::Json objects = engine::Json::object();
-  for (engine::SceneObject* root : scene.Roots()) AddObject(*root, objects);
+  for (engine::SceneObject* root : scene.Roots())
+    AddObject(*root, objects);
   dump["objects"] = std::move(objects);
   engine::Json labels = engine::Json::object();
-  for (engine::Text* t : scene.FindAll<engine::Text>()) labels[t->Object().Path()] = t->text;
-  for (engine::WorldText* t : scene.FindAll<engine::WorldText>()) labels[t->Object().Path()] = t->text;
+  for (engine::Text* t : scene.FindAll<engine::Text>())
+    labels[t->Object().Path()] = t->text;
+  for (engine::WorldText* t : scene.FindAll<engine::WorldText>())
+    labels[t->Object().Path()] = t->text;
   dump["labels"] = std::move(labels);
   engine::Json store = engine::Json::object();
-  for (const auto& [key, value] : engine::Store().All()) store[key] = value;
+  for (const auto& [key, value] : engine::Store().All())
+    store[key] = value;
   dump["store"] = std::move(store);
   // The character as its rules see it (the first PlayerMoveComponent of the published world).
   if (ecs::World* world = ecs::PublishedWorld()) {

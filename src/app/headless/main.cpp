@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessInput.h"
+#include "StateDump.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Errors.h"
@@ -17,8 +19,6 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
-#include "HeadlessInput.h"
-#include "StateDump.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ Options Parse(int argc, char** argv) {
       if (!ParseDouble(value(), d) || d < 0) Usage("--seconds takes a number of seconds");
       o.seconds = d;
     } else if (a == "--dt") {
-      if (!ParseDouble(value(), d) || d <= 0 || d > 10) Usage("--dt takes a frame time in seconds (0 < dt <= 10)");
+      if (!ParseDouble(value(), d) || d <= 0 || d > 10)
+        Usage("--dt takes a frame time in seconds (0 < dt <= 10)");
       o.dt = d;
     } else if (a == "--seed") {
       if (!ParseInt(value(), n) || n < 0) Usage("--seed takes a whole number");
@@ -87,7 +88,8 @@ Options Parse(int argc, char** argv) {
     } else if (a == "--set-key") {
       const std::string kv = value();
       const size_t eq = kv.find('=');
-      if (eq == std::string::npos || eq == 0 || !ParseInt(kv.c_str() + eq + 1, n) || n < INT32_MIN || n > INT32_MAX)
+      if (eq == std::string::npos || eq == 0 || !ParseInt(kv.c_str() + eq + 1, n) || n < INT32_MIN ||
+          n > INT32_MAX)
         Usage("--set-key takes KEY=INT");
       o.setKeys.emplace_back(kv.substr(0, eq), static_cast<int>(n));
     } else if (a == "--input") {
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
     });
   }
   bool strictFailed = false;
-  if (opt.strict) engine::SetRuntimeErrorHook([&](std::string_view, std::string_view) { strictFailed = true; });
+  if (opt.strict)
+    engine::SetRuntimeErrorHook([&](std::string_view, std::string_view) { strictFailed = true; });
 
   engine::SeedGlobalRandom(opt.seed);
   engine::GetScreen() = engine::Screen{1080, 1920, 1.0f};
@@ -146,7 +149,8 @@ int main(int argc, char** argv) {
   } else {
     engine::SetStore(engine::MakeSqliteStore(opt.store));
   }
-  for (const auto& [key, value] : opt.setKeys) engine::Store().SetInt(key, value);
+  for (const auto& [key, value] : opt.setKeys)
+    engine::Store().SetInt(key, value);
 
   headless::InputScript input;
   engine::SceneManager scenes;

@@ -29,8 +29,8 @@ namespace {
 
 bool InUnitRange(float t) { return std::isfinite(t) && t >= 0.0f && t <= 1.0f; }
 
-void BuildCurve(const std::vector<Vec4>& keys, const char* field, const std::string& node, AnimProperty property,
-                std::vector<AnimCurve>& out, LoadContext& ctx) {
+void BuildCurve(const std::vector<Vec4>& keys, const char* field, const std::string& node,
+                AnimProperty property, std::vector<AnimCurve>& out, LoadContext& ctx) {
   if (keys.empty()) return;
   LoadContext::Scope scope(ctx, field);
   AnimCurve curve;
@@ -41,7 +41,8 @@ void BuildCurve(const std::vector<Vec4>& keys, const char* field, const std::str
     LoadContext::Scope keyScope(ctx, i);
     if (!InUnitRange(k.x)) ctx.Fail("key time must lie in [0, 1] (keys are [time, x, y, z])");
     if (i > 0 && k.x < keys[i - 1].x) ctx.Fail("key times must not decrease");
-    if (!std::isfinite(k.y) || !std::isfinite(k.z) || !std::isfinite(k.w)) ctx.Fail("key values must be finite");
+    if (!std::isfinite(k.y) || !std::isfinite(k.z) || !std::isfinite(k.w))
+      ctx.Fail("key values must be finite");
     curve.times.push_back(k.x);
     if (property == AnimProperty::Rotation) {
       Quat q = EulerToQuat(Vec3(k.y, k.z, k.w));
@@ -63,7 +64,8 @@ void BuildCurve(const std::vector<Vec4>& keys, const char* field, const std::str
 // key range, so the segment has a positive span.
 size_t Segment(const std::vector<float>& times, float u, float& fraction) {
   size_t i = 0;
-  while (i + 2 < times.size() && times[i + 1] <= u) ++i;
+  while (i + 2 < times.size() && times[i + 1] <= u)
+    ++i;
   const float span = times[i + 1] - times[i];
   fraction = span > 0.0f ? (u - times[i]) / span : 1.0f;
   return i;

@@ -50,8 +50,8 @@ struct AnimCurve {
   std::string node;
   AnimProperty property = AnimProperty::Rotation;
   std::vector<float> times;
-  std::vector<Vec3> values;    ///< position / scale keys
-  std::vector<Quat> rotations; ///< rotation keys, each on the same hemisphere as the one before
+  std::vector<Vec3> values;     ///< position / scale keys
+  std::vector<Quat> rotations;  ///< rotation keys, each on the same hemisphere as the one before
   std::vector<float> arcs;      ///< per rotation segment: the angle between its keys (radians)
 };
 

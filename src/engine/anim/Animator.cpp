@@ -53,8 +53,10 @@ void Animator::Bind(const AnimatorController* c) const {
     ctx.file = controller.Name().empty() ? "<controller>" : controller.Name();
     controller.Get()->Build(ctx);
   }
-  for (const auto& b : c->bools) m_rt.bools.push_back(b.defaultValue ? 1 : 0);
-  for (const auto& f : c->floats) m_rt.floats.push_back(f.defaultValue);
+  for (const auto& b : c->bools)
+    m_rt.bools.push_back(b.defaultValue ? 1 : 0);
+  for (const auto& f : c->floats)
+    m_rt.floats.push_back(f.defaultValue);
   for (const std::string& path : c->NodePaths()) {
     SceneNode* node = Object().Node().Find(path);
     if (node == nullptr) WarnOnce("node:" + path, "has no node \"" + path + "\" to animate");
@@ -272,10 +274,11 @@ void Animator::FireEvents(const AnimatorController& c, double from, double to) {
   const unsigned serial = m_rt.stateSerial;
   auto fire = [&](const AnimEvent& e) {
     if (Object().SendMessage(e.method) == 0)
-      WarnOnce("method:" + e.method, "fires event \"" + e.method + "\" but no script of the object has that method");
+      WarnOnce("method:" + e.method,
+               "fires event \"" + e.method + "\" but no script of the object has that method");
     // The handler may have moved the animator on; the rest of this step's events belong to the past.
-    return m_rt.stateSerial == serial && controller.Get() == &c && !IsDestroyed() && !Object().IsDestroyed() &&
-           IsActiveAndEnabled();
+    return m_rt.stateSerial == serial && controller.Get() == &c && !IsDestroyed() &&
+           !Object().IsDestroyed() && IsActiveAndEnabled();
   };
   if (!st.loop) {
     const bool reachedEnd = to >= 1.0;
@@ -301,7 +304,8 @@ void Animator::FireEvents(const AnimatorController& c, double from, double to) {
 void Animator::SampleInto(const AnimatorController& c, const Playback& p, std::vector<PoseValue>& out) const {
   const auto& st = c.States()[static_cast<size_t>(p.state)];
   const AnimationClip& clip = c.clips[static_cast<size_t>(st.clip)];
-  const float u = st.loop ? static_cast<float>(p.time - std::floor(p.time)) : static_cast<float>(std::min(p.time, 1.0));
+  const float u =
+      st.loop ? static_cast<float>(p.time - std::floor(p.time)) : static_cast<float>(std::min(p.time, 1.0));
   const auto& channels = c.Channels();
   for (size_t ch = 0; ch < channels.size(); ++ch) {
     const PoseValue& rest = m_rt.rest[ch];
@@ -328,7 +332,8 @@ void Animator::ApplyPose(const AnimatorController& c) {
     if (!m_rt.sourceIsSnapshot) SampleInto(c, m_rt.source, m_rt.snapshot);
     const std::vector<PoseValue>& from = m_rt.snapshot;
     SampleInto(c, m_rt.current, m_rt.pose);
-    const float w = m_rt.blendDuration > 0.0f ? std::clamp(m_rt.blendElapsed / m_rt.blendDuration, 0.0f, 1.0f) : 1.0f;
+    const float w =
+        m_rt.blendDuration > 0.0f ? std::clamp(m_rt.blendElapsed / m_rt.blendDuration, 0.0f, 1.0f) : 1.0f;
     for (size_t ch = 0; ch < channels.size(); ++ch) {
       PoseValue& v = m_rt.pose[ch];
       v.rotation = glm::slerp(from[ch].rotation, v.rotation, w);

@@ -11,14 +11,14 @@
 
 namespace engine {
 
-BG_REGISTER_RECORD(AnimBoolParameter,
-                   t.Field("name", &AnimBoolParameter::name).Field("default", &AnimBoolParameter::defaultValue));
+BG_REGISTER_RECORD(AnimBoolParameter, t.Field("name", &AnimBoolParameter::name)
+                                          .Field("default", &AnimBoolParameter::defaultValue));
 
-BG_REGISTER_RECORD(AnimFloatParameter,
-                   t.Field("name", &AnimFloatParameter::name).Field("default", &AnimFloatParameter::defaultValue));
+BG_REGISTER_RECORD(AnimFloatParameter, t.Field("name", &AnimFloatParameter::name)
+                                           .Field("default", &AnimFloatParameter::defaultValue));
 
-BG_REGISTER_ENUM(AnimWrap, {"Clip", static_cast<int>(AnimWrap::Clip)}, {"Loop", static_cast<int>(AnimWrap::Loop)},
-                 {"Once", static_cast<int>(AnimWrap::Once)});
+BG_REGISTER_ENUM(AnimWrap, {"Clip", static_cast<int>(AnimWrap::Clip)},
+                 {"Loop", static_cast<int>(AnimWrap::Loop)}, {"Once", static_cast<int>(AnimWrap::Once)});
 
 BG_REGISTER_RECORD(AnimState, t.Field("name", &AnimState::name)
                                   .Field("clip", &AnimState::clip)
@@ -36,7 +36,9 @@ BG_REGISTER_RECORD(AnimTransition, t.Field("from", &AnimTransition::from)
 namespace {
 // The registry's load check gets the record as const; the asset cache made it and owns it mutable,
 // and building the index tables is the part of loading that needs every field in place.
-void BuildAfterLoad(const AnimatorController& c, LoadContext& ctx) { const_cast<AnimatorController&>(c).Build(ctx); }
+void BuildAfterLoad(const AnimatorController& c, LoadContext& ctx) {
+  const_cast<AnimatorController&>(c).Build(ctx);
+}
 }  // namespace
 
 BG_REGISTER_RECORD(AnimatorController, t.Field("bools", &AnimatorController::bools)
@@ -50,13 +52,16 @@ BG_REGISTER_RECORD(AnimatorController, t.Field("bools", &AnimatorController::boo
 namespace {
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
   return s;
 }
 
 template <class Param>
-void IndexNames(const std::vector<Param>& params, const char* field, std::map<std::string, int, std::less<>>& index,
+void IndexNames(const std::vector<Param>& params, const char* field,
+                std::map<std::string, int, std::less<>>& index,
                 const std::map<std::string, int, std::less<>>& other, LoadContext& ctx) {
   LoadContext::Scope s(ctx, field);
   index.clear();
@@ -130,7 +135,8 @@ void AnimatorController::Build(LoadContext& ctx) {
     return static_cast<int>(m_channels.size() - 1);
   };
   for (const AnimationClip& clip : clips)
-    for (const AnimCurve& curve : clip.Curves()) channelOf(curve);
+    for (const AnimCurve& curve : clip.Curves())
+      channelOf(curve);
   m_clipCurves.assign(clips.size() * m_channels.size(), nullptr);
   for (size_t i = 0; i < clips.size(); ++i)
     for (const AnimCurve& curve : clips[i].Curves())
@@ -173,7 +179,8 @@ void AnimatorController::Build(LoadContext& ctx) {
           ctx.Fail("no float parameter named \"" + src.speedParameter + "\"");
         }
       }
-      st.loop = src.wrap == AnimWrap::Clip ? clips[static_cast<size_t>(st.clip)].loop : src.wrap == AnimWrap::Loop;
+      st.loop =
+          src.wrap == AnimWrap::Clip ? clips[static_cast<size_t>(st.clip)].loop : src.wrap == AnimWrap::Loop;
       m_states.push_back(std::move(st));
     }
   }
@@ -231,7 +238,8 @@ void AnimatorController::Build(LoadContext& ctx) {
             cond.compare = negated ? Compare::IsFalse : Compare::IsTrue;
             cond.parameter = FindBool(name);
             if (cond.parameter < 0)
-              ctx.Fail("no bool parameter named \"" + name + "\" (expected \"Flag\", \"!Flag\", \"Name > 1\" or \"Name < 1\")");
+              ctx.Fail("no bool parameter named \"" + name +
+                       "\" (expected \"Flag\", \"!Flag\", \"Name > 1\" or \"Name < 1\")");
           }
           tr.conditions.push_back(cond);
         }

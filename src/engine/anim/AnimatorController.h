@@ -10,8 +10,8 @@
 //       {"name": "Walk", "length": 0.8, "relative": true,
 //        "tracks": [{"node": "LegL", "rotation": [[0, -30, 0, 0], [0.5, 30, 0, 0], [1, -30, 0, 0]]}]},
 //       {"name": "Mine", "length": 1.0,
-//        "tracks": [{"node": "Body/ArmR", "rotation": [[0, -60, 0, 0], [0.4, -160, 0, 0], [0.55, -30, 0, 0]]}],
-//        "events": [{"time": 0.55, "method": "OnMiningHit"}]}
+//        "tracks": [{"node": "Body/ArmR", "rotation": [[0, -60, 0, 0], [0.4, -160, 0, 0], [0.55, -30, 0,
+//        0]]}], "events": [{"time": 0.55, "method": "OnMiningHit"}]}
 //     ],
 //     "states": [
 //       {"name": "Idle", "clip": "Idle"},

@@ -59,7 +59,8 @@ std::shared_ptr<void> Assets::Record(const TypeInfo& type, std::string_view name
   LoadContext ctx;
   ctx.file = path;
   detail::LoadRecordFields(type, record.get(), ReadJsonFile(path), ctx);
-  for (auto& d : ctx.deferred) d();
+  for (auto& d : ctx.deferred)
+    d();
   m_records.emplace(key, record);
   return record;
 }

@@ -66,7 +66,8 @@ void LoadReference(const Json& value, LoadContext& ctx, RefKind kind, const Type
   ctx.deferred.push_back([ref, kind, componentType, assign = std::move(assign), find = ctx.findObject,
                           file = ctx.file, pointer = ctx.Pointer()] {
     SceneObject* obj = find(ref);
-    if (obj == nullptr) throw LoadError(FormatLoadError(file, pointer, "reference \"" + ref + "\" resolves to nothing"));
+    if (obj == nullptr)
+      throw LoadError(FormatLoadError(file, pointer, "reference \"" + ref + "\" resolves to nothing"));
     assign(TargetOf(*obj, kind, componentType, ref, file, pointer));
   });
 }
@@ -105,12 +106,14 @@ void LoadRecordFields(const TypeInfo& type, void* obj, const Json& value, LoadCo
 }
 
 void CopyRecordFields(const TypeInfo& type, void* dst, const void* src, const CloneMap& map) {
-  for (const FieldInfo* f : type.FieldsWithBases()) f->copy(dst, src, map);
+  for (const FieldInfo* f : type.FieldsWithBases())
+    f->copy(dst, src, map);
 }
 
 Json SaveRecordFields(const TypeInfo& type, const void* obj) {
   Json out = Json::object();
-  for (const FieldInfo* f : type.FieldsWithBases()) out[f->name] = f->save(obj);
+  for (const FieldInfo* f : type.FieldsWithBases())
+    out[f->name] = f->save(obj);
   return out;
 }
 
@@ -118,7 +121,8 @@ int LoadEnumValue(const Json& value, LoadContext& ctx, std::type_index type) {
   const EnumInfo* info = FindEnum(type);
   std::string names;
   if (info != nullptr)
-    for (const auto& [n, v] : info->values) names += (names.empty() ? "" : ", ") + n;
+    for (const auto& [n, v] : info->values)
+      names += (names.empty() ? "" : ", ") + n;
   if (value.is_string()) {
     if (info != nullptr)
       for (const auto& [n, v] : info->values)
@@ -127,8 +131,9 @@ int LoadEnumValue(const Json& value, LoadContext& ctx, std::type_index type) {
   }
   if (value.is_number_integer()) {
     // Enumerations are int-sized; anything wider names no value (and must not wrap into one).
-    if (value.is_number_unsigned() ? value.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
-                                   : value.get<long long>() < INT_MIN || value.get<long long>() > INT_MAX)
+    if (value.is_number_unsigned()
+            ? value.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
+            : value.get<long long>() < INT_MIN || value.get<long long>() > INT_MAX)
       ctx.Fail("integer out of range for an enumeration");
     const long long v = value.get<long long>();
     if (info == nullptr) return static_cast<int>(v);

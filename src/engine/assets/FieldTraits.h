@@ -13,10 +13,10 @@
 #include <array>
 #include <functional>
 #include <limits>
-#include <typeindex>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/assets/Json.h"
@@ -38,7 +38,8 @@ template <class T>
 class AssetRef {
  public:
   AssetRef() = default;
-  explicit AssetRef(std::shared_ptr<T> p, std::string name = {}) : m_ptr(std::move(p)), m_name(std::move(name)) {}
+  explicit AssetRef(std::shared_ptr<T> p, std::string name = {})
+      : m_ptr(std::move(p)), m_name(std::move(name)) {}
   T* Get() const { return m_ptr.get(); }
   T* operator->() const { return m_ptr.get(); }
   T& operator*() const { return *m_ptr; }
@@ -80,7 +81,10 @@ M LoadFloat(const Json& j, LoadContext& ctx) {
   return static_cast<M>(d);
 }
 template <class T>
-constexpr bool kIsRecord = requires { T::StaticType(); } && !std::is_base_of_v<Component, T>;
+constexpr bool kIsRecord = requires {
+  T::StaticType();
+}
+&&!std::is_base_of_v<Component, T>;
 }  // namespace detail
 
 template <class M, class Enable = void>
@@ -138,7 +142,8 @@ struct VecTraits {
   template <class V>
   static Json Save(const V& v) {
     Json a = Json::array();
-    for (int i = 0; i < N; ++i) a.push_back(v[i]);
+    for (int i = 0; i < N; ++i)
+      a.push_back(v[i]);
     return a;
   }
 };
@@ -185,8 +190,9 @@ struct FieldTraits<Ref<T>> {
       detail::LoadReference(j, ctx, detail::RefKind::Node, nullptr,
                             [slot](Handled* h) { *slot = Ref<T>(static_cast<T*>(h)); });
     } else {
-      detail::LoadReference(j, ctx, detail::RefKind::Component, &T::StaticType(),
-                            [slot](Handled* h) { *slot = Ref<T>(static_cast<T*>(detail::HandledToComponent(h))); });
+      detail::LoadReference(j, ctx, detail::RefKind::Component, &T::StaticType(), [slot](Handled* h) {
+        *slot = Ref<T>(static_cast<T*>(detail::HandledToComponent(h)));
+      });
     }
   }
   static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
@@ -228,8 +234,12 @@ struct FieldTraits<AssetRef<T>> {
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<detail::kIsRecord<T>>> {
-  static void Load(T& out, const Json& j, LoadContext& ctx) { detail::LoadRecordFields(T::StaticType(), &out, j, ctx); }
-  static void Copy(T& d, const T& s, const CloneMap& map) { detail::CopyRecordFields(T::StaticType(), &d, &s, map); }
+  static void Load(T& out, const Json& j, LoadContext& ctx) {
+    detail::LoadRecordFields(T::StaticType(), &out, j, ctx);
+  }
+  static void Copy(T& d, const T& s, const CloneMap& map) {
+    detail::CopyRecordFields(T::StaticType(), &d, &s, map);
+  }
   static Json Save(const T& v) { return detail::SaveRecordFields(T::StaticType(), &v); }
 };
 

@@ -12,7 +12,8 @@ bool ReadFile(const std::string& path, std::string& out) {
   if (f == nullptr) return false;
   char buf[65536];
   size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    out.append(buf, n);
   const bool ok = std::ferror(f) == 0;
   std::fclose(f);
   return ok;
@@ -50,14 +51,19 @@ std::string LoadContext::Pointer() const {
   for (const std::string& seg : path) {
     p += '/';
     for (char c : seg) {
-      if (c == '~') p += "~0";
-      else if (c == '/') p += "~1";
-      else p += c;
+      if (c == '~')
+        p += "~0";
+      else if (c == '/')
+        p += "~1";
+      else
+        p += c;
     }
   }
   return p;
 }
 
-void LoadContext::Fail(const std::string& expected) const { throw LoadError(FormatLoadError(file, Pointer(), expected)); }
+void LoadContext::Fail(const std::string& expected) const {
+  throw LoadError(FormatLoadError(file, Pointer(), expected));
+}
 
 }  // namespace engine

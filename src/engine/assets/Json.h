@@ -1,9 +1,10 @@
 // The engine's JSON type (nlohmann) and the error every loader raises on bad input.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

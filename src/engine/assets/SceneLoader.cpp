@@ -14,8 +14,8 @@
 namespace engine {
 namespace {
 
-const char* const kObjectKeys[] = {"name", "id", "tag", "active", "position", "euler", "scale",
-                                   "template", "components", "children"};
+const char* const kObjectKeys[] = {"name",  "id",    "tag",      "active",     "position",
+                                   "euler", "scale", "template", "components", "children"};
 // Loading recurses per level of children (and so do the transform updates of each new child), so
 // a hostile or broken document could exhaust the stack. No authored hierarchy comes near this.
 constexpr int kMaxNestingDepth = 64;
@@ -34,7 +34,8 @@ class DocumentLoader {
     if (!j.is_object()) m_ctx.Fail("expected an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
-      for (const char* k : kObjectKeys) known = known || it.key() == k;
+      for (const char* k : kObjectKeys)
+        known = known || it.key() == k;
       if (!known) {
         LoadContext::Scope s(m_ctx, it.key());
         m_ctx.Fail("unknown key \"" + it.key() + "\" of an object");
@@ -129,13 +130,15 @@ class DocumentLoader {
 
   /// Second pass: references. Then validation hooks could look at resolved references too.
   void Resolve() {
-    for (auto& d : m_ctx.deferred) d();
+    for (auto& d : m_ctx.deferred)
+      d();
     m_ctx.deferred.clear();
   }
 
   /// Undo after a failure: nothing of the document stays (the objects never ran).
   void Discard() {
-    for (SceneObject* root : m_roots) m_scene.Destroy(root);
+    for (SceneObject* root : m_roots)
+      m_scene.Destroy(root);
     m_scene.EndOfFrame(0.0f);
   }
 
@@ -160,7 +163,8 @@ class DocumentLoader {
       if (SceneNode* n = root->Node().Find(ref)) return &n->Object();
       const std::string prefix = root->Name() + "/";
       if (ref.rfind(prefix, 0) == 0)
-        if (SceneNode* n = root->Node().Find(std::string_view(ref).substr(prefix.size()))) return &n->Object();
+        if (SceneNode* n = root->Node().Find(std::string_view(ref).substr(prefix.size())))
+          return &n->Object();
       return nullptr;
     }
     return m_scene.Find(ref);
@@ -179,7 +183,8 @@ class DocumentLoader {
 void LoadObjectsImpl(Scene& scene, const Json& doc, const std::string& file, bool activate) {
   DocumentLoader loader(scene, file);
   try {
-    if (!doc.is_object()) loader.Context().Fail("expected a scene object {\"name\": ..., \"objects\": [...]}");
+    if (!doc.is_object())
+      loader.Context().Fail("expected a scene object {\"name\": ..., \"objects\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
       if (it.key() == "name") {
         if (!it->is_string()) {
@@ -205,7 +210,8 @@ void LoadObjectsImpl(Scene& scene, const Json& doc, const std::string& file, boo
     throw;
   }
   if (activate)
-    for (SceneObject* root : loader.Roots()) scene.Activate(*root);
+    for (SceneObject* root : loader.Roots())
+      scene.Activate(*root);
 }
 
 }  // namespace
@@ -216,9 +222,13 @@ std::unique_ptr<Scene> LoadSceneJson(const Json& doc, const std::string& file) {
   return scene;
 }
 
-std::unique_ptr<Scene> LoadSceneFile(const std::string& path) { return LoadSceneJson(ReadJsonFile(path), path); }
+std::unique_ptr<Scene> LoadSceneFile(const std::string& path) {
+  return LoadSceneJson(ReadJsonFile(path), path);
+}
 
-void LoadObjectsInto(Scene& scene, const Json& doc, const std::string& file) { LoadObjectsImpl(scene, doc, file, true); }
+void LoadObjectsInto(Scene& scene, const Json& doc, const std::string& file) {
+  LoadObjectsImpl(scene, doc, file, true);
+}
 
 std::unique_ptr<Scene> LoadTemplateJson(const Json& doc, const std::string& file) {
   auto store = std::make_unique<Scene>(true);

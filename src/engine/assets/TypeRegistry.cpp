@@ -27,10 +27,12 @@ const std::function<void(void*)>* TypeInfo::FindMethod(std::string_view method) 
 
 std::vector<const FieldInfo*> TypeInfo::FieldsWithBases() const {
   std::vector<const TypeInfo*> chain;
-  for (const TypeInfo* t = this; t != nullptr; t = t->base) chain.push_back(t);
+  for (const TypeInfo* t = this; t != nullptr; t = t->base)
+    chain.push_back(t);
   std::vector<const FieldInfo*> out;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const FieldInfo& f : (*it)->fields) out.push_back(&f);
+    for (const FieldInfo& f : (*it)->fields)
+      out.push_back(&f);
   return out;
 }
 
@@ -48,7 +50,8 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
   std::vector<const TypeInfo*> out;
-  for (const auto& [name, info] : m_byName) out.push_back(info);
+  for (const auto& [name, info] : m_byName)
+    out.push_back(info);
   return out;
 }
 

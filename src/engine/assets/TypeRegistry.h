@@ -135,7 +135,9 @@ class TypeBuilder {
       f.copy = [member, inner](void* dst, const void* src, const CloneMap& map) {
         inner->copy(&(static_cast<T*>(dst)->*member), &(static_cast<const T*>(src)->*member), map);
       };
-      f.save = [member, inner](const void* obj) { return inner->save(&(static_cast<const T*>(obj)->*member)); };
+      f.save = [member, inner](const void* obj) {
+        return inner->save(&(static_cast<const T*>(obj)->*member));
+      };
       m_info.fields.push_back(std::move(f));
     }
     return *this;
@@ -222,15 +224,17 @@ struct EnumRegistrar {
         });                                                                                        \
     return info;                                                                                   \
   }                                                                                                \
-  static const ::engine::detail::Registrar BG_CONCAT(bgRegistrar_, __LINE__){Class::StaticType()}
+  static const ::engine::detail::Registrar BG_CONCAT(bgRegistrar_, __LINE__) { Class::StaticType() }
 
 #define BG_REGISTER(Class, ...) BG_REGISTER_AS(Class, #Class, __VA_ARGS__)
 
 /// Records have no base: `struct WaveSetting { BG_RECORD(WaveSetting) float SpawnInterval = 0; };`
 #define BG_REGISTER_RECORD(Class, ...) BG_REGISTER_AS(Class, #Class, __VA_ARGS__)
 
-#define BG_REGISTER_ENUM(Enum, ...) \
-  static const ::engine::EnumRegistrar<Enum> BG_CONCAT(bgEnumRegistrar_, __LINE__){#Enum, {__VA_ARGS__}}
+#define BG_REGISTER_ENUM(Enum, ...)                                                  \
+  static const ::engine::EnumRegistrar<Enum> BG_CONCAT(bgEnumRegistrar_, __LINE__) { \
+#Enum, { __VA_ARGS__ }                                                           \
+  }
 
 #define BG_CONCAT_INNER(a, b) a##b
 #define BG_CONCAT(a, b) BG_CONCAT_INNER(a, b)

@@ -34,6 +34,8 @@ void ResetRuntimeErrors() {
   State().seen.clear();
 }
 
-void SetRuntimeErrorHook(std::function<void(std::string_view, std::string_view)> hook) { State().hook = std::move(hook); }
+void SetRuntimeErrorHook(std::function<void(std::string_view, std::string_view)> hook) {
+  State().hook = std::move(hook);
+}
 
 }  // namespace engine

@@ -47,27 +47,27 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other)
+        : Ref(other.Get()) {}  // NOLINT(google-explicit-constructor)
 
-  T* Get() const {
-    if (m_index == 0) return nullptr;
-    return static_cast<T*>(Handled::Resolve(m_index, m_generation));
-  }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
-  explicit operator bool() const { return Get() != nullptr; }
-  /// Whether the Ref was ever set (true even after its target was removed).
-  bool IsSet() const { return m_index != 0; }
-  bool operator==(const Ref& o) const { return m_index == o.m_index && m_generation == o.m_generation; }
-  bool operator==(const T* p) const { return Get() == p; }
+    T* Get() const {
+      if (m_index == 0) return nullptr;
+      return static_cast<T*>(Handled::Resolve(m_index, m_generation));
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    /// Whether the Ref was ever set (true even after its target was removed).
+    bool IsSet() const { return m_index != 0; }
+    bool operator==(const Ref& o) const { return m_index == o.m_index && m_generation == o.m_generation; }
+    bool operator==(const T* p) const { return Get() == p; }
 
-  uint32_t Index() const { return m_index; }
-  uint32_t Generation() const { return m_generation; }
+    uint32_t Index() const { return m_index; }
+    uint32_t Generation() const { return m_generation; }
 
- private:
-  uint32_t m_index = 0;
-  uint32_t m_generation = 0;
+   private:
+    uint32_t m_index = 0;
+    uint32_t m_generation = 0;
 };
 
 }  // namespace engine

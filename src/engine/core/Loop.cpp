@@ -12,7 +12,9 @@ namespace engine {
 
 Loop::Loop(SceneManager& scenes) : m_scenes(scenes) {}
 
-void Loop::QueuePointer(PointerPhase phase, const PointerEvent& event) { m_pointerQueue.push_back({phase, event}); }
+void Loop::QueuePointer(PointerPhase phase, const PointerEvent& event) {
+  m_pointerQueue.push_back({phase, event});
+}
 
 void Loop::Frame(float realDeltaSeconds) {
   Time& t = GetTime();
@@ -41,7 +43,8 @@ void Loop::Frame(float realDeltaSeconds) {
   // 2. Input.
   std::vector<Queued> pointers;
   pointers.swap(m_pointerQueue);
-  for (const Queued& q : pointers) Scene::Guard("input", [&] { scene->Ui().Dispatch(q.phase, q.event); });
+  for (const Queued& q : pointers)
+    Scene::Guard("input", [&] { scene->Ui().Dispatch(q.phase, q.event); });
 
   // 3. Fixed steps on scaled time, bounded per frame.
   m_fixedAccumulator += t.deltaTime;

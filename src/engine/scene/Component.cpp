@@ -19,7 +19,9 @@ SceneNode& Component::Node() const { return m_object->Node(); }
 
 Scene* Component::GetScene() const { return m_object->GetScene(); }
 
-bool Component::IsActiveAndEnabled() const { return m_enabled && !m_destroyed && m_object->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+  return m_enabled && !m_destroyed && m_object->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;

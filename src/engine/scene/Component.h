@@ -49,8 +49,8 @@ class Component : public Handled {
   SceneObject* m_object = nullptr;
   bool m_enabled = true;
   bool m_destroyed = false;
-  bool m_activeState = false;  // last active-and-enabled state reported through OnActiveChanged
-  bool m_created = false;      // OnCreated has run (loaded or cloned into a live scene)
+  bool m_activeState = false;      // last active-and-enabled state reported through OnActiveChanged
+  bool m_created = false;          // OnCreated has run (loaded or cloned into a live scene)
   bool m_removalNotified = false;  // OnRemoved and the scene's removal listeners have run
 };
 

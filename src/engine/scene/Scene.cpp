@@ -39,7 +39,8 @@ Scene::Scene(bool templateStore) : m_templateStore(templateStore) {
 
 Scene::~Scene() {
   // Scripts see their scene torn down like an end-of-frame destroy of every root.
-  for (SceneObject* root : Roots()) Destroy(root);
+  for (SceneObject* root : Roots())
+    Destroy(root);
   EndOfFrame(0.0f);
   // Facilities go before the (now empty) object list.
   m_ui.reset();
@@ -70,7 +71,8 @@ SceneObject& Scene::CreateObjectInactive(std::string name, SceneNode* parent) {
 }
 
 void Scene::Register(Component& c) {
-  for (const TypeInfo* t = &c.Type(); t != nullptr; t = t->base) m_registry[t].push_back(&c);
+  for (const TypeInfo* t = &c.Type(); t != nullptr; t = t->base)
+    m_registry[t].push_back(&c);
 }
 
 void Scene::Unregister(Component& c) {
@@ -100,7 +102,8 @@ void Scene::RegisterScript(Script& s) {
 void Scene::UnregisterScript(Script& s) {
   auto pos = std::find(m_scripts.begin(), m_scripts.end(), &s);
   if (pos != m_scripts.end()) m_scripts.erase(pos);
-  m_pendingStarts.erase(std::remove(m_pendingStarts.begin(), m_pendingStarts.end(), &s), m_pendingStarts.end());
+  m_pendingStarts.erase(std::remove(m_pendingStarts.begin(), m_pendingStarts.end(), &s),
+                        m_pendingStarts.end());
   s.m_startQueued = false;
 }
 
@@ -114,7 +117,8 @@ void Scene::Activate(SceneObject& root) {
   if (m_templateStore) return;
   std::vector<SceneObject*> subtree;
   CollectSubtree(&root, subtree);
-  for (SceneObject* o : subtree) o->m_activated = true;
+  for (SceneObject* o : subtree)
+    o->m_activated = true;
   // Every component of the subtree is created before any is enabled, so OnEnable may use siblings.
   for (SceneObject* o : subtree)
     for (size_t i = 0; i < o->m_components.size(); ++i) {
@@ -135,7 +139,8 @@ void Scene::Activate(SceneObject& root) {
 void Scene::CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out) {
   out.push_back(root);
   for (size_t i = out.size() - 1; i < out.size(); ++i)
-    for (SceneNode* c : out[i]->Node().Children()) out.push_back(&c->Object());
+    for (SceneNode* c : out[i]->Node().Children())
+      out.push_back(&c->Object());
 }
 
 SceneObject& Scene::CopyHierarchy(const SceneObject& src, SceneNode* parent, CloneMap& map,
@@ -163,7 +168,8 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& src, SceneNode* parent, Clo
     map.map[c.get()] = copy.get();
     dst.m_components.push_back(std::move(copy));
   }
-  for (SceneNode* child : sn.Children()) CopyHierarchy(child->Object(), &dst.Node(), map, pairs);
+  for (SceneNode* child : sn.Children())
+    CopyHierarchy(child->Object(), &dst.Node(), map, pairs);
   return dst;
 }
 
@@ -177,9 +183,11 @@ SceneObject& Scene::CopyInactive(const SceneObject& source, SceneNode* parent) {
       const Component* sc = src->m_components[i].get();
       if (sc->m_destroyed || !sc->Type().createComponent) continue;
       Component* dc = dst->m_components[j++].get();
-      for (const FieldInfo* f : sc->Type().FieldsWithBases()) f->copy(dc, sc, map);
+      for (const FieldInfo* f : sc->Type().FieldsWithBases())
+        f->copy(dc, sc, map);
     }
-    for (const auto& c : dst->m_components) Register(*c);
+    for (const auto& c : dst->m_components)
+      Register(*c);
   }
   return root;
 }
@@ -285,8 +293,9 @@ SceneObject* Scene::FindById(std::string_view id) const {
 void Scene::RunPendingStarts() {
   std::vector<Script*> starts;
   starts.swap(m_pendingStarts);
-  std::stable_sort(starts.begin(), starts.end(),
-                   [](const Script* a, const Script* b) { return ScriptBefore(a, b, a->m_sequence, b->m_sequence); });
+  std::stable_sort(starts.begin(), starts.end(), [](const Script* a, const Script* b) {
+    return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
+  });
   for (Script* s : starts) {
     s->m_startQueued = false;
     if (s->m_started || s->IsDestroyed() || !s->m_activeState) continue;
@@ -298,7 +307,8 @@ void Scene::RunPendingStarts() {
 void Scene::RunFixedStep(float fixedDeltaTime) {
   const std::vector<Script*> scripts = m_scripts;
   for (Script* s : scripts)
-    if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard("OnFixedStep", [&] { s->OnFixedStep(); });
+    if (s->m_activeState && s->m_started && !s->IsDestroyed())
+      Guard("OnFixedStep", [&] { s->OnFixedStep(); });
   Guard("physics", [&] { m_physics->Step(fixedDeltaTime); });
 }
 
@@ -311,7 +321,8 @@ void Scene::RunUpdate() {
 void Scene::RunLateUpdate() {
   const std::vector<Script*> scripts = m_scripts;
   for (Script* s : scripts)
-    if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard("OnLateUpdate", [&] { s->OnLateUpdate(); });
+    if (s->m_activeState && s->m_started && !s->IsDestroyed())
+      Guard("OnLateUpdate", [&] { s->OnLateUpdate(); });
 }
 
 void Scene::StartRoutine(Component* owner, std::function<bool()> step) {
@@ -334,14 +345,16 @@ void Scene::RunRoutines() {
     Guard("routine", [&] { again = step(); });
     if (!again) m_routines[i].step = nullptr;
   }
-  m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(), [](const Routine& r) { return !r.step; }),
-                   m_routines.end());
+  m_routines.erase(
+      std::remove_if(m_routines.begin(), m_routines.end(), [](const Routine& r) { return !r.step; }),
+      m_routines.end());
 }
 
 void Scene::NotifyRemoval(Component& c) {
   if (c.m_removalNotified) return;
   c.m_removalNotified = true;
-  for (auto& [id, listener] : m_removalListeners) listener(c);
+  for (auto& [id, listener] : m_removalListeners)
+    listener(c);
   c.OnRemoved();
 }
 
@@ -360,13 +373,15 @@ void Scene::RemoveRemovalListener(int id) {
 void Scene::EndOfFrame(float scaledDeltaTime) {
   if (scaledDeltaTime > 0.0f && !m_delayedDestroy.empty()) {
     std::vector<Delayed> due;
-    for (auto& d : m_delayedDestroy) d.remaining -= scaledDeltaTime;
+    for (auto& d : m_delayedDestroy)
+      d.remaining -= scaledDeltaTime;
     for (auto& d : m_delayedDestroy)
       if (d.remaining <= 0.0f) due.push_back(d);
     m_delayedDestroy.erase(std::remove_if(m_delayedDestroy.begin(), m_delayedDestroy.end(),
                                           [](const Delayed& d) { return d.remaining <= 0.0f; }),
                            m_delayedDestroy.end());
-    for (auto& d : due) Destroy(d.object.Get());
+    for (auto& d : due)
+      Destroy(d.object.Get());
   }
   // OnDestroy may destroy more; keep going until nothing is pending.
   while (!m_pendingDestroy.empty() || !m_pendingComponentDestroy.empty()) {
@@ -375,7 +390,8 @@ void Scene::EndOfFrame(float scaledDeltaTime) {
     std::vector<Component*> components;
     components.swap(m_pendingComponentDestroy);
     for (SceneObject* o : objects)
-      for (auto& c : o->m_components) components.push_back(c.get());
+      for (auto& c : o->m_components)
+        components.push_back(c.get());
     std::unordered_set<Component*> doomed;
     std::vector<Component*> ordered;
     for (Component* c : components)
@@ -393,16 +409,19 @@ void Scene::EndOfFrame(float scaledDeltaTime) {
         Guard("OnDestroy", [&] { script->OnDestroy(); });
       }
     }
-    for (Component* c : ordered) NotifyRemoval(*c);
+    for (Component* c : ordered)
+      NotifyRemoval(*c);
     // One compaction pass over every list, then delete.
     for (auto& [type, list] : m_registry)
-      list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return c == nullptr || doomed.count(c); }),
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](Component* c) { return c == nullptr || doomed.count(c); }),
                  list.end());
-    m_scripts.erase(std::remove_if(m_scripts.begin(), m_scripts.end(), [&](Script* s) { return doomed.count(s) > 0; }),
-                    m_scripts.end());
-    m_pendingStarts.erase(
-        std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(), [&](Script* s) { return doomed.count(s) > 0; }),
-        m_pendingStarts.end());
+    m_scripts.erase(
+        std::remove_if(m_scripts.begin(), m_scripts.end(), [&](Script* s) { return doomed.count(s) > 0; }),
+        m_scripts.end());
+    m_pendingStarts.erase(std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(),
+                                         [&](Script* s) { return doomed.count(s) > 0; }),
+                          m_pendingStarts.end());
     std::unordered_set<SceneObject*> doomedObjects(objects.begin(), objects.end());
     // Lone components of surviving objects.
     for (Component* c : ordered) {
@@ -412,11 +431,15 @@ void Scene::EndOfFrame(float scaledDeltaTime) {
                                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
                            o.m_components.end());
     }
-    for (SceneObject* o : objects) o->Node().DetachFromParent();
     for (SceneObject* o : objects)
-      for (SceneNode* child : o->Node().Children()) child->m_parent = nullptr;  // children die too
+      o->Node().DetachFromParent();
+    for (SceneObject* o : objects)
+      for (SceneNode* child : o->Node().Children())
+        child->m_parent = nullptr;  // children die too
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
-                                   [&](const std::unique_ptr<SceneObject>& o) { return doomedObjects.count(o.get()) > 0; }),
+                                   [&](const std::unique_ptr<SceneObject>& o) {
+                                     return doomedObjects.count(o.get()) > 0;
+                                   }),
                     m_objects.end());
   }
   for (auto& [type, list] : m_registry)

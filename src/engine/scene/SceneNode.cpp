@@ -3,6 +3,7 @@
 #include "engine/scene/SceneNode.h"
 
 #include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/math/MathUtil.h"
@@ -13,7 +14,8 @@ namespace engine {
 void SceneNode::MarkDirty() {
   if (m_dirty) return;  // a dirty node's subtree is dirty already
   m_dirty = true;
-  for (SceneNode* c : m_children) c->MarkDirty();
+  for (SceneNode* c : m_children)
+    c->MarkDirty();
 }
 
 void SceneNode::SetLocalPosition(Vec3 p) {
@@ -107,7 +109,8 @@ bool SceneNode::IsChildOf(const SceneNode& ancestor) const {
 
 SceneNode* SceneNode::Root() {
   SceneNode* n = this;
-  while (n->m_parent != nullptr) n = n->m_parent;
+  while (n->m_parent != nullptr)
+    n = n->m_parent;
   return n;
 }
 

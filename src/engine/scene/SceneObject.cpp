@@ -42,20 +42,24 @@ void SceneObject::UpdateActiveState() {
     }
   }
   const std::vector<SceneNode*> children = m_node.Children();
-  for (SceneNode* child : children) child->Object().UpdateActiveState();
+  for (SceneNode* child : children)
+    child->Object().UpdateActiveState();
 }
 
 std::string SceneObject::Path() const {
   std::vector<const SceneObject*> chain;
-  for (const SceneNode* n = &m_node; n != nullptr; n = n->Parent()) chain.push_back(&n->Object());
+  for (const SceneNode* n = &m_node; n != nullptr; n = n->Parent())
+    chain.push_back(&n->Object());
   std::string path;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const SceneObject* o = *it;
     std::vector<const SceneObject*> siblings;
     if (const SceneNode* p = o->m_node.Parent()) {
-      for (SceneNode* c : p->Children()) siblings.push_back(&c->Object());
+      for (SceneNode* c : p->Children())
+        siblings.push_back(&c->Object());
     } else if (o->m_scene != nullptr) {
-      for (SceneObject* r : o->m_scene->Roots()) siblings.push_back(r);
+      for (SceneObject* r : o->m_scene->Roots())
+        siblings.push_back(r);
     }
     int same = 0;
     int index = 0;

@@ -68,7 +68,8 @@ class SceneObject : public Handled {
   }
   template <class T>
   T* GetComponentInParent() const {
-    for (const SceneObject* o = this; o != nullptr; o = o->m_node.Parent() ? &o->m_node.Parent()->Object() : nullptr)
+    for (const SceneObject* o = this; o != nullptr;
+         o = o->m_node.Parent() ? &o->m_node.Parent()->Object() : nullptr)
       if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
@@ -92,7 +93,8 @@ class SceneObject : public Handled {
     if constexpr (std::is_same_v<T, Component>) {
       return c;
     } else {
-      return (c != nullptr && !c->m_destroyed && c->Type().IsA(T::StaticType())) ? static_cast<T*>(c) : nullptr;
+      return (c != nullptr && !c->m_destroyed && c->Type().IsA(T::StaticType())) ? static_cast<T*>(c)
+                                                                                 : nullptr;
     }
   }
 

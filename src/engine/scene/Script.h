@@ -13,9 +13,10 @@ class SceneObject;
 
 /// What a trigger callback gets about the other side.
 struct TriggerContact {
-  Collider* other = nullptr;       ///< the other collider (valid during the callback)
-  SceneObject* otherObject = nullptr;  ///< the object of the other collider (its rigid body's object for bodies)
-  std::string otherTag;            ///< tag of otherObject
+  Collider* other = nullptr;  ///< the other collider (valid during the callback)
+  SceneObject* otherObject =
+      nullptr;           ///< the object of the other collider (its rigid body's object for bodies)
+  std::string otherTag;  ///< tag of otherObject
 };
 
 /// A pointer (touch or mouse) event, in screen pixels with the origin at the bottom left, y up.

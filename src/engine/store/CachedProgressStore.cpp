@@ -18,7 +18,9 @@ std::vector<std::pair<std::string, int32_t>> CachedProgressStore::All() const {
   return {m_values.begin(), m_values.end()};
 }
 
-void CachedProgressStore::Load(std::string key, int32_t value) { m_values.insert_or_assign(std::move(key), value); }
+void CachedProgressStore::Load(std::string key, int32_t value) {
+  m_values.insert_or_assign(std::move(key), value);
+}
 
 void CachedProgressStore::SetInt(std::string_view key, int32_t value) {
   auto it = m_values.find(key);
@@ -55,7 +57,8 @@ void CachedProgressStore::WriteThrough(std::optional<std::string_view> key) {
     }
     return;
   }
-  for (const auto& entry : entries) m_pending.emplace(entry.first);
+  for (const auto& entry : entries)
+    m_pending.emplace(entry.first);
   if (!m_failing) {
     m_failing = true;
     LogError(m_description + ": cannot save (" + error + "); changes are kept for this session and retried");
@@ -65,7 +68,8 @@ void CachedProgressStore::WriteThrough(std::optional<std::string_view> key) {
 void CachedProgressStore::PersistPendingQuietly() {
   if (m_pending.empty()) return;
   Entries entries;
-  for (const std::string& pending : m_pending) entries.emplace_back(pending, m_values.find(pending)->second);
+  for (const std::string& pending : m_pending)
+    entries.emplace_back(pending, m_values.find(pending)->second);
   std::string error;
   if (Persist(entries, error)) m_pending.clear();
 }

@@ -5,10 +5,10 @@
 // memory, and the shared cache sends them again with the next write or Flush() (page hidden).
 #ifdef __EMSCRIPTEN__
 
-#include <emscripten.h>
-
 #include <charconv>
 #include <vector>
+
+#include <emscripten.h>
 
 #include "engine/core/Log.h"
 #include "engine/store/CachedProgressStore.h"
@@ -29,7 +29,7 @@ EM_JS(int, BgStorageLength, (), {
 EM_JS(int, BgStorageKey, (int index, char* out, int outSize), {
   try {
     var key = localStorage.key(index);
-    if (key === null) return -1;
+    if (key == = null) return -1;
     stringToUTF8(key, out, outSize);
     return lengthBytesUTF8(key);
   } catch (e) {
@@ -41,7 +41,7 @@ EM_JS(int, BgStorageKey, (int index, char* out, int outSize), {
 EM_JS(int, BgStorageGet, (const char* key, char* out, int outSize), {
   try {
     var value = localStorage.getItem(UTF8ToString(key));
-    if (value === null) return -1;
+    if (value == = null) return -1;
     stringToUTF8(value, out, outSize);
     return lengthBytesUTF8(value);
   } catch (e) {
@@ -89,7 +89,8 @@ class LocalStorageProgressStore final : public CachedProgressStore {
       : CachedProgressStore("localStorage progress store '" + prefix + "'"), m_prefix(std::move(prefix)) {
     const int count = BgStorageLength();
     if (count < 0) {
-      LogError(Description() + ": localStorage is not available; progress is kept in memory for this session");
+      LogError(Description() +
+               ": localStorage is not available; progress is kept in memory for this session");
       MarkFailing();
       return;
     }

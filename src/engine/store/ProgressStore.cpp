@@ -4,12 +4,12 @@
 #include "engine/store/ProgressStore.h"
 
 #ifndef __EMSCRIPTEN__
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #endif
@@ -33,7 +33,9 @@ ProgressStore& Store() {
   return *slot;
 }
 
-void SetStore(std::unique_ptr<ProgressStore> store) { StoreSlot() = store ? std::move(store) : MakeMemoryStore(); }
+void SetStore(std::unique_ptr<ProgressStore> store) {
+  StoreSlot() = store ? std::move(store) : MakeMemoryStore();
+}
 
 #ifndef __EMSCRIPTEN__
 std::string DefaultStorePath() {

@@ -10,12 +10,12 @@
 // Rows whose value is not an integer in 32-bit range are skipped: they read as the default.
 #ifndef __EMSCRIPTEN__
 
-#include <sqlite3.h>
-
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 #include "engine/store/CachedProgressStore.h"
@@ -50,8 +50,10 @@ bool MeansUnusableFile(int code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT: return false;
-    default: return true;
+    case SQLITE_INTERRUPT:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -70,7 +72,8 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& error) 
   for (int attempt = 1;; ++attempt) {
     aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
     bool taken = Exists(aside);
-    for (const char* side : kSideFiles) taken = taken || Exists(aside + side);
+    for (const char* side : kSideFiles)
+      taken = taken || Exists(aside + side);
     if (!taken) break;
   }
   std::error_code code;
@@ -109,7 +112,9 @@ class SqliteProgressStore final : public CachedProgressStore {
   // Steps a statement that returns at most one text row; `text` receives its first column.
   int StepOnce(const char* sql, std::string* text = nullptr);
   void Close();
-  std::string ErrorText(int code) const { return m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code); }
+  std::string ErrorText(int code) const {
+    return m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+  }
 
   std::string m_path;
   sqlite3* m_db = nullptr;
@@ -150,9 +155,11 @@ SqliteProgressStore::SqliteProgressStore(const std::string& path)
       MarkFailing();
       return;
     }
-    LogError(Description() + ": unreadable (" + reason + "); moved to '" + aside + "', starting from defaults");
+    LogError(Description() + ": unreadable (" + reason + "); moved to '" + aside +
+             "', starting from defaults");
   }
-  for (Row& row : rows) Load(std::move(row.key), row.value);
+  for (Row& row : rows)
+    Load(std::move(row.key), row.value);
   if (skipped > 0) {
     LogWarning(Description() + ": " + std::to_string(skipped) +
                " entries are not 32-bit integers and read as their defaults");
@@ -221,13 +228,16 @@ bool SqliteProgressStore::Open(std::vector<Row>& rows, int& skipped, Failure& fa
   if (!readOnly) {
     if ((code = StepOnce("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(code, ErrorText(code));
     if ((code = StepOnce("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(code, ErrorText(code));
-    if ((code = StepOnce("CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) !=
+    if ((code = StepOnce(
+             "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) !=
         SQLITE_OK) {
       return fail(code, ErrorText(code));
     }
-    if (!Prepare("INSERT INTO progress(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    if (!Prepare("INSERT INTO progress(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                 "excluded.value",
                  m_upsert) ||
-        !Prepare("BEGIN IMMEDIATE", m_begin) || !Prepare("COMMIT", m_commit) || !Prepare("ROLLBACK", m_rollback)) {
+        !Prepare("BEGIN IMMEDIATE", m_begin) || !Prepare("COMMIT", m_commit) ||
+        !Prepare("ROLLBACK", m_rollback)) {
       code = sqlite3_errcode(m_db);
       return fail(code, ErrorText(code));
     }
@@ -240,7 +250,8 @@ bool SqliteProgressStore::Open(std::vector<Row>& rows, int& skipped, Failure& fa
   }
   while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
     const sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
-    if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT || sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER ||
+    if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT ||
+        sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER ||
         value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
       ++skipped;
       continue;
@@ -271,7 +282,8 @@ bool SqliteProgressStore::Persist(const Entries& entries, std::string& error) {
   for (size_t i = 0; ok && i < entries.size(); ++i) {
     const std::string_view key = entries[i].first;
     // A null pointer would bind SQL NULL; the empty key is a real key.
-    sqlite3_bind_text(m_upsert.get(), 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(m_upsert.get(), 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()),
+                      SQLITE_STATIC);
     sqlite3_bind_int(m_upsert.get(), 2, entries[i].second);
     ok = run(m_upsert.get());
     sqlite3_clear_bindings(m_upsert.get());

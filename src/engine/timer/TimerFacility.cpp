@@ -141,7 +141,8 @@ TimerHandle TimerFacility::Add(TimerRecord&& timer) {
   return TimerHandle(m_core, id);
 }
 
-TimerHandle TimerFacility::Ticker(float periodSeconds, std::function<bool()> condition, std::function<void()> onTick) {
+TimerHandle TimerFacility::Ticker(float periodSeconds, std::function<bool()> condition,
+                                  std::function<void()> onTick) {
   TimerRecord t;
   t.kind = TimerKind::Ticker;
   t.period = NonNegative(periodSeconds);
@@ -269,7 +270,8 @@ void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
 
 TimerFacility& TimersOf(const SceneObject& object) {
   Scene* scene = object.GetScene();
-  if (scene == nullptr) throw std::logic_error("timers asked for an object outside a running scene: " + object.Name());
+  if (scene == nullptr)
+    throw std::logic_error("timers asked for an object outside a running scene: " + object.Name());
   return scene->Timers();
 }
 

@@ -92,13 +92,16 @@ bool TargetsComponent(TweenKind kind) {
     case TweenKind::Anchor:
     case TweenKind::RectLocalMove:
     case TweenKind::TextColor:
-    case TweenKind::WorldTextColor: return true;
-    default: return false;
+    case TweenKind::WorldTextColor:
+      return true;
+    default:
+      return false;
   }
 }
 
 SceneObject& ObjectOf(const TweenRecord& t, Handled* target) {
-  return TargetsComponent(t.kind) ? static_cast<Component*>(target)->Object() : static_cast<SceneNode*>(target)->Object();
+  return TargetsComponent(t.kind) ? static_cast<Component*>(target)->Object()
+                                  : static_cast<SceneNode*>(target)->Object();
 }
 
 /// The live target, or null when it was removed or its object is destroyed.
@@ -136,9 +139,15 @@ Vec4 V4(Vec2 v) { return Vec4(v, 0.0f, 0.0f); }
 
 void Capture(TweenRecord& t, Handled* h) {
   switch (t.kind) {
-    case TweenKind::Move: t.from = V4(static_cast<SceneNode*>(h)->Position()); break;
-    case TweenKind::LocalMove: t.from = V4(static_cast<SceneNode*>(h)->LocalPosition()); break;
-    case TweenKind::LocalMoveX: t.from.x = static_cast<SceneNode*>(h)->LocalPosition().x; break;
+    case TweenKind::Move:
+      t.from = V4(static_cast<SceneNode*>(h)->Position());
+      break;
+    case TweenKind::LocalMove:
+      t.from = V4(static_cast<SceneNode*>(h)->LocalPosition());
+      break;
+    case TweenKind::LocalMoveX:
+      t.from.x = static_cast<SceneNode*>(h)->LocalPosition().x;
+      break;
     case TweenKind::Path:
     case TweenKind::LocalPath: {
       auto* node = static_cast<SceneNode*>(h);
@@ -152,8 +161,12 @@ void Capture(TweenRecord& t, Handled* h) {
       t.points.shrink_to_fit();
       break;
     }
-    case TweenKind::Rotate: t.qFrom = static_cast<SceneNode*>(h)->Rotation(); break;
-    case TweenKind::LocalRotate: t.qFrom = static_cast<SceneNode*>(h)->LocalRotation(); break;
+    case TweenKind::Rotate:
+      t.qFrom = static_cast<SceneNode*>(h)->Rotation();
+      break;
+    case TweenKind::LocalRotate:
+      t.qFrom = static_cast<SceneNode*>(h)->LocalRotation();
+      break;
     case TweenKind::LookAtYaw: {
       auto* node = static_cast<SceneNode*>(h);
       t.qFrom = node->Rotation();
@@ -168,14 +181,28 @@ void Capture(TweenRecord& t, Handled* h) {
       break;
     }
     case TweenKind::Scale:
-    case TweenKind::Punch: t.from = V4(static_cast<SceneNode*>(h)->LocalScale()); break;
-    case TweenKind::ScaleAxis: t.from.x = static_cast<SceneNode*>(h)->LocalScale()[t.axis]; break;
+    case TweenKind::Punch:
+      t.from = V4(static_cast<SceneNode*>(h)->LocalScale());
+      break;
+    case TweenKind::ScaleAxis:
+      t.from.x = static_cast<SceneNode*>(h)->LocalScale()[t.axis];
+      break;
     // The accessor reconciles the rectangle with its node first (either may have moved last).
-    case TweenKind::AnchorX: t.from.x = static_cast<RectTransform*>(h)->AnchoredPosition().x; break;
-    case TweenKind::Anchor: t.from = V4(static_cast<RectTransform*>(h)->AnchoredPosition()); break;
-    case TweenKind::RectLocalMove: t.from = V4(static_cast<RectTransform*>(h)->Node().LocalPosition()); break;
-    case TweenKind::TextColor: t.from = static_cast<Text*>(h)->GetColor(); break;
-    case TweenKind::WorldTextColor: t.from = static_cast<WorldText*>(h)->GetColor(); break;
+    case TweenKind::AnchorX:
+      t.from.x = static_cast<RectTransform*>(h)->AnchoredPosition().x;
+      break;
+    case TweenKind::Anchor:
+      t.from = V4(static_cast<RectTransform*>(h)->AnchoredPosition());
+      break;
+    case TweenKind::RectLocalMove:
+      t.from = V4(static_cast<RectTransform*>(h)->Node().LocalPosition());
+      break;
+    case TweenKind::TextColor:
+      t.from = static_cast<Text*>(h)->GetColor();
+      break;
+    case TweenKind::WorldTextColor:
+      t.from = static_cast<WorldText*>(h)->GetColor();
+      break;
   }
 }
 
@@ -183,8 +210,12 @@ void Apply(TweenRecord& t, Handled* h, float e) {
   const auto mix3 = [&] { return Vec3(t.from + (t.to - t.from) * e); };
   const float mix1 = t.from.x + (t.to.x - t.from.x) * e;
   switch (t.kind) {
-    case TweenKind::Move: static_cast<SceneNode*>(h)->SetPosition(mix3()); break;
-    case TweenKind::LocalMove: static_cast<SceneNode*>(h)->SetLocalPosition(mix3()); break;
+    case TweenKind::Move:
+      static_cast<SceneNode*>(h)->SetPosition(mix3());
+      break;
+    case TweenKind::LocalMove:
+      static_cast<SceneNode*>(h)->SetLocalPosition(mix3());
+      break;
     case TweenKind::LocalMoveX: {
       auto* node = static_cast<SceneNode*>(h);
       Vec3 p = node->LocalPosition();
@@ -192,12 +223,22 @@ void Apply(TweenRecord& t, Handled* h, float e) {
       node->SetLocalPosition(p);
       break;
     }
-    case TweenKind::Path: static_cast<SceneNode*>(h)->SetPosition(t.path.Sample(e)); break;
-    case TweenKind::LocalPath: static_cast<SceneNode*>(h)->SetLocalPosition(t.path.Sample(e)); break;
+    case TweenKind::Path:
+      static_cast<SceneNode*>(h)->SetPosition(t.path.Sample(e));
+      break;
+    case TweenKind::LocalPath:
+      static_cast<SceneNode*>(h)->SetLocalPosition(t.path.Sample(e));
+      break;
     case TweenKind::Rotate:
-    case TweenKind::LookAtYaw: static_cast<SceneNode*>(h)->SetRotation(SlerpShortest(t.qFrom, t.qTo, e)); break;
-    case TweenKind::LocalRotate: static_cast<SceneNode*>(h)->SetLocalRotation(SlerpShortest(t.qFrom, t.qTo, e)); break;
-    case TweenKind::Scale: static_cast<SceneNode*>(h)->SetLocalScale(mix3()); break;
+    case TweenKind::LookAtYaw:
+      static_cast<SceneNode*>(h)->SetRotation(SlerpShortest(t.qFrom, t.qTo, e));
+      break;
+    case TweenKind::LocalRotate:
+      static_cast<SceneNode*>(h)->SetLocalRotation(SlerpShortest(t.qFrom, t.qTo, e));
+      break;
+    case TweenKind::Scale:
+      static_cast<SceneNode*>(h)->SetLocalScale(mix3());
+      break;
     case TweenKind::ScaleAxis: {
       auto* node = static_cast<SceneNode*>(h);
       Vec3 s = node->LocalScale();
@@ -206,7 +247,8 @@ void Apply(TweenRecord& t, Handled* h, float e) {
       break;
     }
     case TweenKind::Punch:
-      static_cast<SceneNode*>(h)->SetLocalScale(Vec3(t.from) + Vec3(t.to) * PunchWave(e, t.vibrations, t.elasticity));
+      static_cast<SceneNode*>(h)->SetLocalScale(Vec3(t.from) +
+                                                Vec3(t.to) * PunchWave(e, t.vibrations, t.elasticity));
       break;
     case TweenKind::AnchorX: {
       auto* rect = static_cast<RectTransform*>(h);
@@ -218,7 +260,9 @@ void Apply(TweenRecord& t, Handled* h, float e) {
       static_cast<RectTransform*>(h)->SetAnchoredPosition(Vec2(v.x, v.y));
       break;
     }
-    case TweenKind::RectLocalMove: static_cast<RectTransform*>(h)->Node().SetLocalPosition(mix3()); break;
+    case TweenKind::RectLocalMove:
+      static_cast<RectTransform*>(h)->Node().SetLocalPosition(mix3());
+      break;
     case TweenKind::TextColor:
     case TweenKind::WorldTextColor: {
       const Color c = glm::clamp(t.from + (t.to - t.from) * e, Vec4(0.0f), Vec4(1.0f));
@@ -320,8 +364,8 @@ TweenHandle TweenFacility::PathMove(SceneNode& node, std::vector<Vec3> points, f
   return Start(std::move(t));
 }
 
-TweenHandle TweenFacility::LocalPathMove(SceneNode& node, std::vector<Vec3> points, float duration, PathType type,
-                                         int resolution) {
+TweenHandle TweenFacility::LocalPathMove(SceneNode& node, std::vector<Vec3> points, float duration,
+                                         PathType type, int resolution) {
   TweenRecord t = Make(TweenKind::LocalPath, node, duration);
   t.points = std::move(points);
   t.pathType = type;
@@ -372,7 +416,8 @@ TweenHandle TweenFacility::ScaleZ(SceneNode& node, float to, float duration) {
   return Start(MakeAxis(node, 2, to, duration));
 }
 
-TweenHandle TweenFacility::PunchScale(SceneNode& node, Vec3 punch, float duration, int vibrations, float elasticity) {
+TweenHandle TweenFacility::PunchScale(SceneNode& node, Vec3 punch, float duration, int vibrations,
+                                      float elasticity) {
   TweenRecord t = Make(TweenKind::Punch, node, duration);
   t.to = V4(punch);
   t.vibrations = vibrations;
@@ -507,7 +552,8 @@ void TweenFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
 
 TweenFacility& TweensOf(const SceneObject& object) {
   Scene* scene = object.GetScene();
-  if (scene == nullptr) throw std::logic_error("tweens asked for an object outside a running scene: " + object.Name());
+  if (scene == nullptr)
+    throw std::logic_error("tweens asked for an object outside a running scene: " + object.Name());
   return scene->Tweens();
 }
 

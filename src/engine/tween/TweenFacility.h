@@ -101,8 +101,8 @@ class TweenFacility {
   /// is fully 3-D and walked at constant speed: the eased time is a fraction of the path's length.
   /// `resolution` is the number of samples per Catmull–Rom segment (ignored for straight segments).
   /// Overshooting curves are clamped to the ends of the path.
-  TweenHandle PathMove(SceneNode& node, std::vector<Vec3> points, float duration, PathType type = PathType::CatmullRom,
-                       int resolution = 10);
+  TweenHandle PathMove(SceneNode& node, std::vector<Vec3> points, float duration,
+                       PathType type = PathType::CatmullRom, int resolution = 10);
   /// As PathMove, in the node's local space (points relative to its parent).
   TweenHandle LocalPathMove(SceneNode& node, std::vector<Vec3> points, float duration,
                             PathType type = PathType::CatmullRom, int resolution = 10);
@@ -127,7 +127,8 @@ class TweenFacility {
   /// `vibrations` full oscillations (at least one) over the duration whose swings away from `punch` are
   /// scaled by `elasticity` (0: only towards the punch, 1: equally both ways). The first swing goes
   /// towards start + punch, and the tween ends exactly on the starting scale. Default easing Linear.
-  TweenHandle PunchScale(SceneNode& node, Vec3 punch, float duration, int vibrations = 10, float elasticity = 1.0f);
+  TweenHandle PunchScale(SceneNode& node, Vec3 punch, float duration, int vibrations = 10,
+                         float elasticity = 1.0f);
 
   // --- UI ---------------------------------------------------------------------------------
   /// The rectangle's anchored position (x only, or both); the node follows at once.

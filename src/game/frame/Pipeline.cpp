@@ -51,7 +51,7 @@ void AddGameSystems(ecs::Systems& group) {
   // 32 MoneyCounterSystem              — after every writer of money (2, 16, 27)
   group.Add<TimerSystem>();  // 33 after every owner of a cooldown: expiry is acted on next pass
   // Last: every node is where this frame's rules left it.
-  group.Add<CameraMoveSystem>();                              // 34
+  group.Add<CameraMoveSystem>();                                   // 34
   group.Add<LookAtCameraSystem>(engine::Vec3(60.0f, 0.0f, 0.0f));  // 35
 }
 

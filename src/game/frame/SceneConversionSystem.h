@@ -16,7 +16,7 @@ namespace Client {
 class SceneConversionSystem : public ecs::IInitSystem, public ecs::IRunSystem, public ecs::IDestroySystem {
  public:
   explicit SceneConversionSystem(engine::Scene& scene) : m_scene(scene) {}
-  ECS_FIELDS((ecs::World*) world)
+  ECS_FIELDS((ecs::World*)world)
 
   void Init() override;
   void Run() override;

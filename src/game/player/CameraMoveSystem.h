@@ -8,7 +8,7 @@ namespace Client {
 
 class CameraMoveSystem : public ecs::IRunSystem {
  public:
-  ECS_FIELDS((ecs::Query<CameraMoveComponent>*) filter)
+  ECS_FIELDS((ecs::Query<CameraMoveComponent>*)filter)
   void Run() override;
 };
 

@@ -3,8 +3,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/scene/SceneObject.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/KeyboardStick.h"
+#include "engine/ui/RectTransform.h"
 #include "game/player/JoystickMovement.h"
 
 namespace Client {
@@ -22,7 +22,9 @@ engine::RectTransform& RequireRect(const engine::Ref<engine::Image>& image, cons
 }
 }  // namespace
 
-void JoystickController::OnStart() { tapStartPosition = RequireRect(joystickBackground, "joystickBackground").AnchoredPosition(); }
+void JoystickController::OnStart() {
+  tapStartPosition = RequireRect(joystickBackground, "joystickBackground").AnchoredPosition();
+}
 
 void JoystickController::OnPointerDown(const engine::PointerEvent& e) {
   engine::Vec2 local{0.0f};
@@ -35,11 +37,13 @@ void JoystickController::OnDrag(const engine::PointerEvent& e) {
   engine::Vec2 local{0.0f};
   if (!ring.ScreenPointToLocalPoint(e.position, local)) return;
   const engine::Vec2 size = ring.Size();
-  engine::Vec2 input{size.x != 0 ? 2.0f * local.x / size.x : 0.0f, size.y != 0 ? 2.0f * local.y / size.y : 0.0f};
+  engine::Vec2 input{size.x != 0 ? 2.0f * local.x / size.x : 0.0f,
+                     size.y != 0 ? 2.0f * local.y / size.y : 0.0f};
   const float length = glm::length(input);
   if (length > 1.0f) input /= length;
   _inputVector = input;
-  RequireRect(joystickHead, "joystickHead").SetAnchoredPosition({input.x * size.x / 2.0f, input.y * size.y / 2.0f});
+  RequireRect(joystickHead, "joystickHead")
+      .SetAnchoredPosition({input.x * size.x / 2.0f, input.y * size.y / 2.0f});
 }
 
 void JoystickController::OnPointerUp(const engine::PointerEvent&) {

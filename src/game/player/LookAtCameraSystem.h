@@ -4,15 +4,15 @@
 
 #include "ecs/Ecs.h"
 #include "engine/math/Types.h"
-#include "game/frame/components/LookAtCameraComponent.h"
 #include "game/frame/SceneData.h"
+#include "game/frame/components/LookAtCameraComponent.h"
 
 namespace Client {
 
 class LookAtCameraSystem : public ecs::IRunSystem {
  public:
   explicit LookAtCameraSystem(engine::Vec3 look = {60.0f, 0.0f, 0.0f}) : lookVector(look) {}
-  ECS_FIELDS((ecs::Query<LookAtCameraComponent>*) filter, (SceneData*) sceneData)
+  ECS_FIELDS((ecs::Query<LookAtCameraComponent>*)filter, (SceneData*)sceneData)
   void Run() override;
 
   engine::Vec3 lookVector;  ///< Euler degrees; not injected

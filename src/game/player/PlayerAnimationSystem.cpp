@@ -13,10 +13,12 @@ void PlayerAnimationSystem::Run() {
   for (int k : *filter) {
     PlayerMoveComponent& player = filter->Get<PlayerMoveComponent>(k);
     // The backpack is reached as the views reach it: the first entity of the world's shared query.
-    auto& backpacks = Require(ecs::PublishedWorld(), "the published world").GetQuery<PlayerBackpackController>();
+    auto& backpacks =
+        Require(ecs::PublishedWorld(), "the published world").GetQuery<PlayerBackpackController>();
     if (backpacks.size() == 0) throw std::runtime_error("PlayerAnimationSystem: no PlayerBackpackController");
     const PlayerBackpackController& backpack = backpacks.Get<PlayerBackpackController>(0);
-    const engine::Vec3 d = Require(player.JoystickMovement, "PlayerMoveComponent.JoystickMovement").ReturnVectorDirection();
+    const engine::Vec3 d =
+        Require(player.JoystickMovement, "PlayerMoveComponent.JoystickMovement").ReturnVectorDirection();
     engine::Animator& animator = Require(player.Animator, "PlayerMoveComponent.Animator");
     animator.SetBool("IsWalk", !engine::ApproximatelyZero(d));
     animator.SetBool("IsFull", backpack.IsMax());

@@ -9,12 +9,13 @@
 namespace Client {
 
 void PlayerMoveSystem::Run() {
-  for (int k : *filter) MovePlayer(filter->Get<PlayerMoveComponent>(k));
+  for (int k : *filter)
+    MovePlayer(filter->Get<PlayerMoveComponent>(k));
 }
 
 void PlayerMoveSystem::MovePlayer(PlayerMoveComponent component) {
-  const engine::Vec3 direction = Require(component.JoystickMovement, "PlayerMoveComponent.JoystickMovement")
-                                     .ReturnVectorDirection();
+  const engine::Vec3 direction =
+      Require(component.JoystickMovement, "PlayerMoveComponent.JoystickMovement").ReturnVectorDirection();
   engine::SceneNode& node = Require(component.Transform, "PlayerMoveComponent.Transform");
   // The aim never runs more than a radian ahead of the facing, so a reversal turns over several frames.
   const engine::Vec3 aim = engine::RotateTowards(node.Forward(), direction, 1.0f, 0.0f);

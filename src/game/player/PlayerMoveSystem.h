@@ -2,15 +2,15 @@
 #pragma once
 
 #include "ecs/Ecs.h"
-#include "game/frame/components/PlayerMoveComponent.h"
 #include "game/frame/components/CooldownComponent.h"
 #include "game/frame/components/PlayerBackpackController.h"
+#include "game/frame/components/PlayerMoveComponent.h"
 
 namespace Client {
 
 class PlayerMoveSystem : public ecs::IRunSystem {
  public:
-  ECS_FIELDS((ecs::Query<PlayerMoveComponent>*) filter)
+  ECS_FIELDS((ecs::Query<PlayerMoveComponent>*)filter)
   void Run() override;
   /// Sets the character's facing and velocity from the stick; changes only the engine objects the
   /// component refers to, never the component.

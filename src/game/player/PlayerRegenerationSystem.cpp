@@ -13,8 +13,10 @@ void PlayerRegenerationSystem::Run() {
     if (cooldown.CurrentValue > 0.0f) continue;
     if (player.CurrentHealth < kFullHealth) {
       player.CurrentHealth += 1.0f;
-      Require(player.HealthImage, "PlayerMoveComponent.HealthImage").SetFillAmount(player.CurrentHealth / kFullHealth);
-      if (player.CurrentHealth >= kFullHealth) Require(player.HealthObject, "PlayerMoveComponent.HealthObject").SetActive(false);
+      Require(player.HealthImage, "PlayerMoveComponent.HealthImage")
+          .SetFillAmount(player.CurrentHealth / kFullHealth);
+      if (player.CurrentHealth >= kFullHealth)
+        Require(player.HealthObject, "PlayerMoveComponent.HealthObject").SetActive(false);
     }
     cooldown.CurrentValue = cooldown.CooldownTime;
   }

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -107,11 +107,13 @@ class AnimatorTest : public ::testing::Test {
 
   Animator& MakeAnimator(const char* json = kController, SceneObject* on = nullptr) {
     auto& a = (on != nullptr ? on : hero)->AddComponent<Animator>();
-    a.controller = AssetRef<AnimatorController>(AnimatorController::FromJson(Json::parse(json), "test.json"), "test");
+    a.controller =
+        AssetRef<AnimatorController>(AnimatorController::FromJson(Json::parse(json), "test.json"), "test");
     return a;
   }
   void Run(float dt, int frames = 1) {
-    for (int i = 0; i < frames; ++i) scene.Animation().Update(dt);
+    for (int i = 0; i < frames; ++i)
+      scene.Animation().Update(dt);
   }
 
   Scene scene;
@@ -127,7 +129,7 @@ class AnimatorTest : public ::testing::Test {
 TEST_F(AnimatorTest, EventFiresOncePerPassAndScalesWithSpeed) {
   struct Case {
     const char* name;
-    float pace;         // the state's speed parameter
+    float pace;  // the state's speed parameter
     float animatorSpeed;
     float dt;
     int frames;
@@ -174,8 +176,8 @@ TEST_F(AnimatorTest, LongFrameFiresEveryCrossingInPlayOrder) {
   Animator& a = MakeAnimator(R"({
     "clips": [{"name": "C", "events": [{"time": 0.7, "method": "Late"}, {"time": 0.2, "method": "Early"}]}],
     "states": [{"name": "S", "clip": "C"}]})");
-  Run(0.1f);   // 0.1: nothing yet
-  Run(2.0f);   // 0.1 .. 2.1 crosses 0.2, 0.7, 1.2, 1.7
+  Run(0.1f);  // 0.1: nothing yet
+  Run(2.0f);  // 0.1 .. 2.1 crosses 0.2, 0.7, 1.2, 1.7
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Early", "Late", "Early", "Late"}));
   EXPECT_NEAR(a.NormalizedTime(), 2.1f, 1e-5f);
 }
@@ -243,7 +245,7 @@ TEST_F(AnimatorTest, PlayJumpsAtOnceWithoutBlending) {
   EXPECT_FALSE(a.IsInTransition());
   Run(0.0f);
   EXPECT_LT(AngleTo(hero->Node().LocalRotation(), {-90, 0, 0}), 1e-3f);  // Death's pose, unblended
-  EXPECT_LT(AngleTo(arm->LocalRotation(), {0, 0, 0}), 1e-3f);           // Death leaves the arm at rest
+  EXPECT_LT(AngleTo(arm->LocalRotation(), {0, 0, 0}), 1e-3f);            // Death leaves the arm at rest
 }
 
 TEST_F(AnimatorTest, OneShotClampsAtItsEndAndFiresItsEndEventOnce) {
@@ -267,8 +269,8 @@ TEST_F(AnimatorTest, PoseReachesTheNamedNodes) {
   a.Play("Swing");
   Run(0.25f);
   EXPECT_LT(AngleTo(arm->LocalRotation(), {22.5f, 0, 0}), 1e-3f);  // slerp between the keys
-  EXPECT_NEAR(leg->LocalPosition().y, 1.0f, 1e-5f);               // lerp between the keys
-  EXPECT_EQ(leg->LocalScale(), Vec3(2.0f));                         // not animated: untouched
+  EXPECT_NEAR(leg->LocalPosition().y, 1.0f, 1e-5f);                // lerp between the keys
+  EXPECT_EQ(leg->LocalScale(), Vec3(2.0f));                        // not animated: untouched
   Run(0.5f);
   EXPECT_NEAR(leg->LocalPosition().y, 2.0f, 1e-5f);  // held after the last key
   a.Play("Idle");
@@ -345,11 +347,12 @@ TEST_F(AnimatorTest, MissingNodeOrReceiverIsLoggedAndTheRestStillAnimates) {
   SceneObject& otherBody = scene.CreateObject("Body", &other.Node());
   SceneNode& otherArm = scene.CreateObject("ArmR", &otherBody.Node()).Node();
   auto& a = other.AddComponent<Animator>();  // no LegL and no script with Hit
-  a.controller = AssetRef<AnimatorController>(AnimatorController::FromJson(Json::parse(kController), "t.json"), "t");
+  a.controller =
+      AssetRef<AnimatorController>(AnimatorController::FromJson(Json::parse(kController), "t.json"), "t");
   a.Play("Swing");
   Run(0.25f, 8);
   EXPECT_LT(AngleTo(otherArm.LocalRotation(), {0, 0, 0}), 1e-3f);  // 8 × 0.25 = two whole passes
-  EXPECT_EQ(warnings.size(), 2u);  // the node once, the receiver once
+  EXPECT_EQ(warnings.size(), 2u);                                  // the node once, the receiver once
 }
 
 TEST_F(AnimatorTest, BadControllersAreRejectedWithTheirLocation) {
@@ -372,7 +375,8 @@ TEST_F(AnimatorTest, BadControllersAreRejectedWithTheirLocation) {
       {R"({"clips": [{"name": "C"}], "states": [{"name": "S", "clip": "C"}], "transitions": [{"from": "S", "to": "S"}]})",
        "/transitions/0"},
       {R"({"clips": [{"name": "C"}], "states": []})", "/states"},
-      {R"({"clips": [{"name": "C", "length": 0}], "states": [{"name": "S", "clip": "C"}]})", "/clips/0/length"},
+      {R"({"clips": [{"name": "C", "length": 0}], "states": [{"name": "S", "clip": "C"}]})",
+       "/clips/0/length"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -380,7 +384,8 @@ TEST_F(AnimatorTest, BadControllersAreRejectedWithTheirLocation) {
       AnimatorController::FromJson(Json::parse(c.json), "bad.json");
       ADD_FAILURE() << "accepted";
     } catch (const LoadError& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("bad.json: ") + c.where + ":"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::string("bad.json: ") + c.where + ":"), std::string::npos)
+          << e.what();
     }
   }
 }
@@ -396,8 +401,8 @@ class GameControllerTest : public AnimatorTest {
         {"name": "Body", "children": [{"name": "Head"}, {"name": "ArmL"},
                                       {"name": "ArmR", "children": [{"name": "Pickaxe"}]}]},
         {"name": "LegL"}, {"name": "LegR"}]}]})");
-    doc["objects"][0]["components"] = Json::array({{{"type", "Animator"}, {"controller", controllerName}},
-                                                   {{"type", "AnimEventProbe"}}});
+    doc["objects"][0]["components"] =
+        Json::array({{{"type", "Animator"}, {"controller", controllerName}}, {{"type", "AnimEventProbe"}}});
     LoadObjectsInto(scene, doc, "figure.json");
     figure = scene.Find("Figure");
     return *figure->GetComponent<Animator>();
@@ -414,8 +419,8 @@ TEST_F(GameControllerTest, CharacterStatesFollowTheGameParameters) {
     const char* state;
   };
   const Step steps[] = {
-      {true, false, false, "Walk"},      {true, true, false, "CarryWalk"}, {false, true, false, "CarryIdle"},
-      {false, false, true, "Mine"},      {false, true, true, "Mine"},      {true, false, true, "Walk"},
+      {true, false, false, "Walk"},  {true, true, false, "CarryWalk"}, {false, true, false, "CarryIdle"},
+      {false, false, true, "Mine"},  {false, true, true, "Mine"},      {true, false, true, "Walk"},
       {false, false, false, "Idle"},
   };
   for (const Step& s : steps) {
@@ -475,7 +480,8 @@ TEST_F(GameControllerTest, EnemyPunchesWalksAndDies) {
   a.SetBool("IsPunch", true);
   Run(0.02f);
   EXPECT_EQ(a.CurrentStateName(), "Attack");
-  for (int i = 0; i < 200 && Calls().empty(); ++i) Run(0.02f);
+  for (int i = 0; i < 200 && Calls().empty(); ++i)
+    Run(0.02f);
   ASSERT_EQ(Calls(), (std::vector<std::string>{"Punch"}));
   a.SetBool("IsPunch", false);
   Run(0.02f, 100);

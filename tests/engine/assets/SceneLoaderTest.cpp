@@ -95,37 +95,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no objects", R"({"name": "x"})", "/: expected \"objects\""},
         BadCase{"unknown type", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
                 "/objects/0/components/0/type: unknown component type \"Nope\""},
-        BadCase{"unknown field", R"({"objects": [{"components": [{"type": "RecorderScript", "colour": 1}]}]})",
+        BadCase{"unknown field",
+                R"({"objects": [{"components": [{"type": "RecorderScript", "colour": 1}]}]})",
                 "/objects/0/components/0/colour: unknown field \"colour\" of RecorderScript"},
         BadCase{"wrong kind", R"({"objects": [{"components": [{"type": "RecorderScript", "count": "4"}]}]})",
                 "/objects/0/components/0/count: expected an integer"},
-        BadCase{"fraction for int", R"({"objects": [{"components": [{"type": "RecorderScript", "count": 1.5}]}]})",
+        BadCase{"fraction for int",
+                R"({"objects": [{"components": [{"type": "RecorderScript", "count": 1.5}]}]})",
                 "expected an integer"},
-        BadCase{"dangling reference",
-                R"({"objects": [{"components": [{"type": "RecorderScript", "label": "A", "other": "ghost"}]}]})",
-                "/objects/0/components/0/other: reference \"ghost\" resolves to nothing"},
-        BadCase{"missing component on target",
-                R"({"objects": [{"id": "p", "components": [{"type": "RecorderScript", "peer": "q"}]}, {"id": "q"}]})",
-                "/objects/0/components/0/peer: \"q\" has no RecorderScript"},
-        BadCase{"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "/objects/1/id: duplicate id \"a\""},
-        BadCase{"missing template", R"({"objects": [{"template": "Ghost"}]})", "templates/Ghost.json: /: cannot read"},
+        BadCase{
+            "dangling reference",
+            R"({"objects": [{"components": [{"type": "RecorderScript", "label": "A", "other": "ghost"}]}]})",
+            "/objects/0/components/0/other: reference \"ghost\" resolves to nothing"},
+        BadCase{
+            "missing component on target",
+            R"({"objects": [{"id": "p", "components": [{"type": "RecorderScript", "peer": "q"}]}, {"id": "q"}]})",
+            "/objects/0/components/0/peer: \"q\" has no RecorderScript"},
+        BadCase{"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})",
+                "/objects/1/id: duplicate id \"a\""},
+        BadCase{"missing template", R"({"objects": [{"template": "Ghost"}]})",
+                "templates/Ghost.json: /: cannot read"},
         BadCase{"bad vector", R"({"objects": [{"position": [1, 2]}]})",
                 "/objects/0/position: expected an array of 3 numbers"},
         BadCase{"unknown object key", R"({"objects": [{"nmae": "A"}]})", "/objects/0/nmae: unknown key"},
         // Sibling indices too large for an int must find nothing rather than overflow.
-        BadCase{"huge path index",
-                R"({"objects": [{"name": "A", "components": [{"type": "RecorderScript", "other": "A[99999999999]"}]}]})",
-                "/objects/0/components/0/other: reference \"A[99999999999]\" resolves to nothing"},
+        BadCase{
+            "huge path index",
+            R"({"objects": [{"name": "A", "components": [{"type": "RecorderScript", "other": "A[99999999999]"}]}]})",
+            "/objects/0/components/0/other: reference \"A[99999999999]\" resolves to nothing"},
         // Above the signed 64-bit range the parser keeps an unsigned value, which used to wrap to -1.
-        BadCase{"unsigned beyond int",
-                R"({"objects": [{"components": [{"type": "RecorderScript", "count": 18446744073709551615}]}]})",
-                "/objects/0/components/0/count: integer out of range"},
+        BadCase{
+            "unsigned beyond int",
+            R"({"objects": [{"components": [{"type": "RecorderScript", "count": 18446744073709551615}]}]})",
+            "/objects/0/components/0/count: integer out of range"},
         BadCase{"float overflow", R"({"objects": [{"position": [0, 1e39, 0]}]})",
                 "/objects/0/position/1: number out of range"},
         BadCase{"float field overflow",
                 R"({"objects": [{"components": [{"type": "SphereCollider", "radius": -4e38}]}]})",
                 "/objects/0/components/0/radius: number out of range"},
-        BadCase{"enum beyond int", R"({"objects": [{"components": [{"type": "Image", "fillMethod": 4294967297}]}]})",
+        BadCase{"enum beyond int",
+                R"({"objects": [{"components": [{"type": "Image", "fillMethod": 4294967297}]}]})",
                 "/objects/0/components/0/fillMethod: integer out of range for an enumeration"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
       std::string n = info.param.name;
@@ -138,14 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneLoaderTest, NestingOfChildrenIsCapped) {
   auto nested = [](int levels) {
     std::string s = R"({"objects": [)";
-    for (int i = 1; i < levels; ++i) s += R"({"name": "N", "children": [)";
+    for (int i = 1; i < levels; ++i)
+      s += R"({"name": "N", "children": [)";
     s += R"({"name": "Leaf"})";
-    for (int i = 1; i < levels; ++i) s += "]}";
+    for (int i = 1; i < levels; ++i)
+      s += "]}";
     return Json::parse(s + "]}");
   };
   auto scene = LoadSceneJson(nested(64), "ok.json");
   std::string path = "N";
-  for (int i = 2; i < 64; ++i) path += "/N";
+  for (int i = 2; i < 64; ++i)
+    path += "/N";
   EXPECT_NE(scene->Find(path + "/Leaf"), nullptr);
 
   for (int levels : {65, 20000}) {
@@ -154,8 +166,10 @@ TEST_F(SceneLoaderTest, NestingOfChildrenIsCapped) {
       FAIL() << levels << " levels loaded";
     } catch (const LoadError& e) {
       std::string pointer = "/objects/0";
-      for (int i = 1; i < 65; ++i) pointer += "/children/0";
-      EXPECT_EQ(std::string(e.what()), "deep.json: " + pointer + ": objects nested deeper than 64 levels of children");
+      for (int i = 1; i < 65; ++i)
+        pointer += "/children/0";
+      EXPECT_EQ(std::string(e.what()),
+                "deep.json: " + pointer + ": objects nested deeper than 64 levels of children");
     }
   }
 }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ExpectNear.h"
 #include "engine/math/MathUtil.h"
+#include "support/ExpectNear.h"
 
 namespace engine {
 using testsupport::ExpectNear;
@@ -14,7 +14,6 @@ using testsupport::ExpectNear;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
 
 Quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kVecUp); }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ExpectNear.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Geometry.h"
@@ -16,12 +15,12 @@
 #include "engine/physics/SweepAndPrune.h"
 #include "engine/physics/WorldShape.h"
 #include "engine/scene/Scene.h"
+#include "support/ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
 
 namespace {
-
 
 Quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kVecUp); }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ExpectNear.h"
 #include "engine/assets/Json.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"
@@ -17,6 +16,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "support/ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
@@ -66,7 +66,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr float kDt = 0.02f;
-
 
 class PhysicsTest : public ::testing::Test {
  protected:

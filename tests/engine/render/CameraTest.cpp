@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ExpectNear.h"
 #include "engine/core/Screen.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
+#include "support/ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
@@ -33,14 +33,13 @@ class CameraTest : public ::testing::Test {
   Screen m_saved;
 };
 
-
 TEST_F(CameraTest, WorldToScreenPointOfPointsInFront) {
   Camera& cam = MakeCamera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
   const float halfH = 10.0f * std::tan(glm::radians(30.0f));  // fov 60, 10 units ahead
   const float halfW = halfH * 1080.0f / 1920.0f;
   ExpectNear(cam.WorldToScreenPoint({0.0f, 0.0f, 10.0f}), {540.0f, 960.0f, 10.0f}, 1e-2f);
   ExpectNear(cam.WorldToScreenPoint({halfW, 0.0f, 10.0f}), {1080.0f, 960.0f, 10.0f},
-            1e-2f);  // +x is screen right
+             1e-2f);  // +x is screen right
   ExpectNear(cam.WorldToScreenPoint({0.0f, -halfH, 10.0f}), {540.0f, 0.0f, 10.0f}, 1e-2f);
   EXPECT_LT(cam.WorldToScreenPoint({0.0f, 0.0f, -5.0f}).z, 0.0f);  // behind
 

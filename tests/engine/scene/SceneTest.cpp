@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/ExpectNear.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Loop.h"
@@ -8,6 +7,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "support/ExpectNear.h"
 #include "support/TestScripts.h"
 
 using namespace engine;
@@ -46,7 +46,6 @@ class SceneTest : public ::testing::Test {
     return r;
   }
 };
-
 
 TEST_F(SceneTest, HandlesReadNoneOnlyAfterEndOfFrame) {
   Scene scene;

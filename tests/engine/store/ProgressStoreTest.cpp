@@ -1,8 +1,4 @@
 // Behaviour every backend shares, the process-wide slot and the default file location.
-#include "engine/store/ProgressStore.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +6,9 @@
 #include <map>
 #include <optional>
 
+#include <gtest/gtest.h>
+
+#include "engine/store/ProgressStore.h"
 #include "engine/store/StoreTestSupport.h"
 
 namespace {
@@ -30,7 +29,8 @@ class ProgressStoreContractTest : public testing::TestWithParam<Backend> {
 
 TEST_P(ProgressStoreContractTest, AbsentKeysReadTheirDefault) {
   auto store = GetParam().make(m_dir);
-  for (int32_t defaultValue : {0, 1, -5, INT32_MIN}) EXPECT_EQ(store->GetInt("CurrentWave", defaultValue), defaultValue);
+  for (int32_t defaultValue : {0, 1, -5, INT32_MIN})
+    EXPECT_EQ(store->GetInt("CurrentWave", defaultValue), defaultValue);
   EXPECT_FALSE(store->HasKey("CurrentWave"));
   EXPECT_TRUE(store->All().empty());
   // Reading never creates the key.
@@ -40,8 +40,8 @@ TEST_P(ProgressStoreContractTest, AbsentKeysReadTheirDefault) {
 TEST_P(ProgressStoreContractTest, WrittenValuesReadBackSortedByKey) {
   auto store = GetParam().make(m_dir);
   const Entries writes = {
-      {"CurrentMoney", 250}, {"CurrentWave", 2},    {"UpgradeValueId_7", 3}, {"", 9},
-      {"Ключ", -1},          {"max", INT32_MAX},    {"min", INT32_MIN},      {"CurrentWave", 4},  // overwrite
+      {"CurrentMoney", 250}, {"CurrentWave", 2}, {"UpgradeValueId_7", 3}, {"", 9},
+      {"Ключ", -1},          {"max", INT32_MAX}, {"min", INT32_MIN},      {"CurrentWave", 4},  // overwrite
       {"IsShadow", 1},       {"IsShadow", 0},
   };
   std::map<std::string, int32_t> expected;
@@ -60,13 +60,14 @@ TEST_P(ProgressStoreContractTest, WrittenValuesReadBackSortedByKey) {
   EXPECT_TRUE(m_log.Lines(engine::LogLevel::Error).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ProgressStoreContractTest,
-                         testing::Values(Backend{"Memory", [](const storetest::TempDir&) { return engine::MakeMemoryStore(); }},
-                                         Backend{"Sqlite",
-                                                 [](const storetest::TempDir& dir) {
-                                                   return engine::MakeSqliteStore(dir.File("progress.db"));
-                                                 }}),
-                         [](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, ProgressStoreContractTest,
+    testing::Values(Backend{"Memory", [](const storetest::TempDir&) { return engine::MakeMemoryStore(); }},
+                    Backend{"Sqlite",
+                            [](const storetest::TempDir& dir) {
+                              return engine::MakeSqliteStore(dir.File("progress.db"));
+                            }}),
+    [](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
 
 TEST(ProgressStoreSlotTest, InstalledStoreServesTheGameAndNullRestoresMemory) {
   engine::SetStore(nullptr);

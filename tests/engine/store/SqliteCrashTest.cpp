@@ -1,18 +1,18 @@
 // Kills a writing process at random moments and checks that the file always holds a value that was
 // written, never older than the last write whose SetInt had returned.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreTestSupport.h"
@@ -59,7 +59,8 @@ TEST(SqliteCrashTest, KilledWriterLeavesTheLastReturnedValueOrTheOneInFlight) {
   storetest::TempDir dir;
   storetest::LogCapture log;
   const std::string path = dir.File("progress.db");
-  void* memory = mmap(nullptr, sizeof(ChildReport), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* memory =
+      mmap(nullptr, sizeof(ChildReport), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(memory, MAP_FAILED);
   auto* report = new (memory) ChildReport{};
 
@@ -97,9 +98,11 @@ TEST(SqliteCrashTest, KilledWriterLeavesTheLastReturnedValueOrTheOneInFlight) {
 
   const int64_t writes = report->writes.load();
   std::printf(
-      "[crash] %d rounds in %.2f s (seed %u, kill after 0-%d us): %d killed while opening, %d with the value in "
+      "[crash] %d rounds in %.2f s (seed %u, kill after 0-%d us): %d killed while opening, %d with the value "
+      "in "
       "flight already saved; %lld writes returned, SetInt mean %.3f ms, max %.3f ms; final value %d\n",
-      kRounds, seconds, seed, kMaxKillDelayUs, killedWhileOpening, inFlightValueSaved, static_cast<long long>(writes),
+      kRounds, seconds, seed, kMaxKillDelayUs, killedWhileOpening, inFlightValueSaved,
+      static_cast<long long>(writes),
       writes > 0 ? static_cast<double>(report->setIntNanos.load()) / static_cast<double>(writes) / 1e6 : 0.0,
       static_cast<double>(report->maxSetIntNanos.load()) / 1e6, saved);
   report->~ChildReport();

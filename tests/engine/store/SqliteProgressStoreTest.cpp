@@ -1,7 +1,4 @@
 // The SQLite file backend: durability of each write, damaged files, odd rows and failing writes.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +6,9 @@
 #include <iterator>
 #include <map>
 #include <random>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreTestSupport.h"
@@ -31,8 +31,9 @@ class RawDb {
   Entries Rows() {
     Entries rows;
     sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(m_db, "SELECT key, value FROM progress ORDER BY key", -1, &statement, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_prepare_v2(m_db, "SELECT key, value FROM progress ORDER BY key", -1, &statement, nullptr),
+        SQLITE_OK);
     while (sqlite3_step(statement) == SQLITE_ROW) {
       rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
                         sqlite3_column_int(statement, 1));
@@ -57,7 +58,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 std::string RandomBytes(size_t count, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
+  for (char& byte : bytes)
+    byte = static_cast<char>(random());
   return bytes;
 }
 
@@ -114,7 +116,8 @@ const DamageCase kDamageCases[] = {
      [](const std::string& path) {
        {
          auto store = engine::MakeSqliteStore(path);
-         for (int i = 0; i < 400; ++i) store->SetInt("UpgradeValueId_" + std::to_string(i) + std::string(40, 'x'), i);
+         for (int i = 0; i < 400; ++i)
+           store->SetInt("UpgradeValueId_" + std::to_string(i) + std::string(40, 'x'), i);
        }
        // Keep the header and schema page intact; overwrite the middle of the table's pages.
        std::string bytes = ReadFile(path);
@@ -130,12 +133,14 @@ const DamageCase kDamageCases[] = {
      }},
 };
 
-class SqliteDamagedFileTest : public SqliteProgressStoreTest, public testing::WithParamInterface<DamageCase> {};
+class SqliteDamagedFileTest : public SqliteProgressStoreTest,
+                              public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(SqliteDamagedFileTest, IsReportedOnceKeptAsideAndReadAsDefaults) {
   const std::vector<std::string> sideFiles = GetParam().damage(Path());
   std::map<std::string, std::string> originals;
-  for (const std::string& side : sideFiles) originals[side] = ReadFile(Path() + side);
+  for (const std::string& side : sideFiles)
+    originals[side] = ReadFile(Path() + side);
   m_log.Clear();
 
   {
@@ -168,7 +173,9 @@ TEST_P(SqliteDamagedFileTest, IsReportedOnceKeptAsideAndReadAsDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, SqliteDamagedFileTest, testing::ValuesIn(kDamageCases),
-                         [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DamageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SqliteProgressStoreTest, SecondDamageInTheSameSecondDoesNotReplaceTheFirstCopy) {
   WriteFile(Path(), "first damaged copy");

@@ -37,8 +37,9 @@ class LogCapture {
  public:
   LogCapture() {
     engine::SetLogToStderr(false);
-    m_id = engine::AddLogSink(
-        [this](engine::LogLevel level, std::string_view line) { m_lines.emplace_back(level, std::string(line)); });
+    m_id = engine::AddLogSink([this](engine::LogLevel level, std::string_view line) {
+      m_lines.emplace_back(level, std::string(line));
+    });
   }
   ~LogCapture() {
     engine::RemoveLogSink(m_id);

@@ -1,10 +1,8 @@
-#include "engine/timer/TimerFacility.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -12,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/timer/TimerFacility.h"
 
 using namespace engine;
 
@@ -50,14 +49,16 @@ TEST_F(TimerFacilityTest, TwoSecondTickerOverSevenSecondsTicksThreeTimesAtAnyFra
     Scene s;
     double now = 0.0;
     std::vector<double> ticks;
-    s.Timers().Ticker(2.0f, [] { return true; }, [&] { ticks.push_back(now); });
+    s.Timers().Ticker(
+        2.0f, [] { return true; }, [&] { ticks.push_back(now); });
     while (now < 7.0 - 1e-9) {
       now += dt;
       s.Timers().Update(dt, dt);
     }
     ASSERT_EQ(ticks.size(), 3u) << "dt " << dt;
     if (dt < 0.2f) {
-      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(ticks[k], 2.0 * (k + 1), dt * 0.5) << "dt " << dt;
+      for (size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(ticks[k], 2.0 * (k + 1), dt * 0.5) << "dt " << dt;
     }
   }
 }
@@ -65,7 +66,8 @@ TEST_F(TimerFacilityTest, TwoSecondTickerOverSevenSecondsTicksThreeTimesAtAnyFra
 TEST_F(TimerFacilityTest, TickerEndsAtTheFirstTickThatFindsItsConditionFalse) {
   bool playerStays = true;
   std::vector<double> ticks;
-  TimerHandle rock = timers.Ticker(2.0f, [&] { return playerStays; }, [&] { ticks.push_back(clock); });
+  TimerHandle rock = timers.Ticker(
+      2.0f, [&] { return playerStays; }, [&] { ticks.push_back(clock); });
   Run(5.0, 0.1f);
   playerStays = false;  // the character leaves at 5 s
   Run(1.5, 0.1f);
@@ -126,7 +128,8 @@ TEST_F(TimerFacilityTest, NextFrameRunsInTheFollowingFrameNotTheCurrentOne) {
     });
     return false;
   });
-  for (int i = 0; i < 4; ++i) loop.Frame(0.016f);
+  for (int i = 0; i < 4; ++i)
+    loop.Frame(0.016f);
   EXPECT_GE(askedAt, 1);
   EXPECT_EQ(ranAt, askedAt + 1);
   EXPECT_EQ(chainedAt, askedAt + 2);
@@ -140,11 +143,13 @@ TEST_F(TimerFacilityTest, ScaledTimersStopAtTimeScaleZeroUnscaledOnesGoOn) {
   live.Timers().Ticker(0.5f, nullptr, [&] { ++scaled; });
   live.Timers().Ticker(0.5f, nullptr, [&] { ++unscaled; }).SetUnscaled();
   GetTime().timeScale = 0.0f;
-  for (int i = 0; i < 60; ++i) loop.Frame(0.05f);  // 3 s of real time
+  for (int i = 0; i < 60; ++i)
+    loop.Frame(0.05f);  // 3 s of real time
   EXPECT_EQ(scaled, 0);
   EXPECT_EQ(unscaled, 6);
   GetTime().timeScale = 0.5f;  // a slowed game slows its tickers: 1 s of game time
-  for (int i = 0; i < 40; ++i) loop.Frame(0.05f);
+  for (int i = 0; i < 40; ++i)
+    loop.Frame(0.05f);
   EXPECT_EQ(scaled, 2);
 }
 
@@ -172,10 +177,11 @@ TEST_F(TimerFacilityTest, ThrowingCallbacksAreContained) {
     ++ticks;
     throw std::runtime_error("tick failed");
   });
-  TimerHandle broken = timers.Ticker(0.1f, [] () -> bool { throw std::runtime_error("condition failed"); }, [&] {});
+  TimerHandle broken = timers.Ticker(
+      0.1f, []() -> bool { throw std::runtime_error("condition failed"); }, [&] {});
   timers.After(0.25f, [&] { ++others; });
   Run(0.5, 0.1f);
-  EXPECT_EQ(ticks, 5);  // a failing tick does not end the ticker
+  EXPECT_EQ(ticks, 5);              // a failing tick does not end the ticker
   EXPECT_FALSE(broken.IsActive());  // a failing condition does
   EXPECT_EQ(others, 1);
   EXPECT_EQ(RuntimeErrorCount(), 6);

@@ -1,16 +1,15 @@
-#include "support/ExpectNear.h"
-#include "engine/tween/TweenFacility.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
+#include "engine/tween/TweenFacility.h"
+#include "support/ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
@@ -28,13 +27,13 @@ class TweenFacilityTest : public ::testing::Test {
 
   /// Drives the facility directly with `frames` equal frames (scaled and unscaled alike).
   void Run(int frames, float dt = 0.1f) {
-    for (int i = 0; i < frames; ++i) scene.Tweens().Update(dt, dt);
+    for (int i = 0; i < frames; ++i)
+      scene.Tweens().Update(dt, dt);
   }
 
   Scene scene;
   TweenFacility& tweens = scene.Tweens();
 };
-
 
 TEST_F(TweenFacilityTest, MovesFollowTheEaseAndLandExactlyAtTheEnd) {
   SceneNode& a = scene.CreateObject("A").Node();
@@ -104,7 +103,8 @@ TEST_F(TweenFacilityTest, RotationsTakeTheShortestWay) {
     n.SetLocalEuler({0, c.fromYaw, 0});
     tweens.LocalRotate(n, {0, c.toYaw, 0}, 1.0f).SetEase(Ease::Linear);
     Run(5);
-    EXPECT_NEAR(std::abs(DeltaAngle(n.LocalEuler().y, c.midYaw)), 0.0f, 0.05f) << c.fromYaw << "->" << c.toYaw;
+    EXPECT_NEAR(std::abs(DeltaAngle(n.LocalEuler().y, c.midYaw)), 0.0f, 0.05f)
+        << c.fromYaw << "->" << c.toYaw;
     Run(5);
     EXPECT_LT(AngleDegrees(n.LocalRotation(), EulerToQuat({0, c.toYaw, 0})), 0.01f);
   }
@@ -118,7 +118,7 @@ TEST_F(TweenFacilityTest, WorldRotationAndLookAtAboutTheVerticalOnly) {
 
   SceneNode& miner = scene.CreateObject("Miner").Node();
   miner.SetPosition({1, 0, 1});
-  miner.SetEuler({20, 0, 0});  // pitched: the turn must keep the pitch
+  miner.SetEuler({20, 0, 0});                // pitched: the turn must keep the pitch
   tweens.LookAtYaw(miner, {6, 9, 1}, 0.3f);  // due +x, high above: only the horizontal part counts
   Run(4);
   EXPECT_LT(AngleDegrees(child.Rotation(), IdentityQuat()), 0.01f);
@@ -273,7 +273,8 @@ TEST_F(TweenFacilityTest, ScaledTweensFreezeAtTimeScaleZeroUnscaledOnesRun) {
   SceneNode& real = scene.CreateObject("U").Node();
   tweens.LocalMove(scaled, {1, 0, 0}, 0.5f);
   tweens.LocalMove(real, {1, 0, 0}, 0.5f).SetUnscaled();
-  for (int i = 0; i < 10; ++i) tweens.Update(0.0f, 0.1f);
+  for (int i = 0; i < 10; ++i)
+    tweens.Update(0.0f, 0.1f);
   EXPECT_EQ(scaled.LocalPosition(), Vec3(0.0f));
   EXPECT_EQ(real.LocalPosition(), Vec3(1, 0, 0));
 }

@@ -1,22 +1,22 @@
-#include "support/ExpectNear.h"
-#include "engine/tween/TweenPath.h"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "engine/tween/TweenPath.h"
+#include "support/ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
 
 namespace {
 
-
 TEST(TweenPathTest, CatmullRomPassesThroughEveryControlPointWithResolutionSamplesPerSegment) {
   const std::vector<Vec3> points = {{1, 0, 2}, {0, 4, 0}, {0, 1, 0}, {3, 1, -2}};
   const TweenPath path(points, PathType::CatmullRom, 10);
   const auto& line = path.Polyline();
   ASSERT_EQ(line.size(), 3u * 10u + 1u);
-  for (size_t i = 0; i < points.size(); ++i) ExpectNear(line[i * 10], points[i], 1e-5f);
+  for (size_t i = 0; i < points.size(); ++i)
+    ExpectNear(line[i * 10], points[i], 1e-5f);
   ExpectNear(path.Sample(0.0f), points.front(), 1e-5f);
   ExpectNear(path.Sample(1.0f), points.back(), 1e-5f);
   // A curve, not the straight polyline: the first inner sample leaves the chord S→M.

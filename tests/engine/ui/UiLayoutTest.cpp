@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "support/ExpectNear.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiElements.h"
 #include "engine/ui/UiSystem.h"
+#include "support/ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
@@ -17,7 +17,6 @@ void SetScreen(int w, int h) {
   GetScreen().width = w;
   GetScreen().height = h;
 }
-
 
 // A canvas with a corner badge (anchored to the top right), a bottom bar stretched across the width,
 // and a child inside the badge.
@@ -102,7 +101,7 @@ TEST_F(UiLayoutTest, AnchoredRectanglesLandOnTheScreenForSeveralSizes) {
     EXPECT_NEAR(Rect(*scene, "Canvas/Bar").Size().y, 100.0f, 1e-4f);
     // The dot sits 10 units in from the badge's bottom-left corner.
     ExpectNear(Vec2(Rect(*scene, "Canvas/Badge/Dot").Node().Position()),
-              c.badgeMin + Vec2(10.0f) * (c.badgeMax.x - c.badgeMin.x) / 200.0f);
+               c.badgeMin + Vec2(10.0f) * (c.badgeMax.x - c.badgeMin.x) / 200.0f);
   }
 }
 

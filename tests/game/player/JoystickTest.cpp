@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/ExpectNear.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "game/player/JoystickMovement.h"
+#include "support/ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
@@ -51,7 +51,6 @@ class JoystickTest : public ::testing::Test {
   RectTransform* head = nullptr;
 };
 
-
 TEST_F(JoystickTest, PressMovesTheRingButNotTheInput) {
   Load();
   stick->OnPointerDown(At(-200, 100));
@@ -66,8 +65,8 @@ TEST_F(JoystickTest, DeflectionIsScaledToTheRingAndClampedToOne) {
     Vec2 input;
   };
   const Case cases[] = {
-      {{75, 0}, {0.5f, 0}},                  // half the radius straight right
-      {{0, 60}, {0, 0.4f}},                  // straight up
+      {{75, 0}, {0.5f, 0}},                      // half the radius straight right
+      {{0, 60}, {0, 0.4f}},                      // straight up
       {{300, 300}, {0.70710678f, 0.70710678f}},  // twice the radius: length exactly 1, same direction
   };
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "ecs/Ecs.h"
 #include "engine/anim/Animator.h"
@@ -103,9 +103,9 @@ TEST_F(PlayerFixture, MovementFollowsTheStick) {
     Vec3 velocity;
   };
   const Case cases[] = {
-      {{0, 0}, {0, 0, 0}},        // idle: stops at once
-      {{0, 1}, {0, 0, 4}},        // straight up on the screen: world +z at full speed
-      {{0.5f, 0}, {2, 0, 0}},     // half-way to the right: half speed
+      {{0, 0}, {0, 0, 0}},     // idle: stops at once
+      {{0, 1}, {0, 0, 4}},     // straight up on the screen: world +z at full speed
+      {{0.5f, 0}, {2, 0, 0}},  // half-way to the right: half speed
   };
   for (const Case& c : cases) {
     body->SetVelocity({3, -2, 1});  // stale velocity, vertical part included, is replaced
@@ -153,7 +153,7 @@ TEST_F(PlayerFixture, RegenerationHealsOncePerPeriodAndHidesTheBarAtFull) {
     group.Run();
     healthAt.push_back(Player().CurrentHealth);
   }
-  EXPECT_FLOAT_EQ(healthAt[4], 8.0f);   // the cooldown ran out in frame 4; healed in frame 5
+  EXPECT_FLOAT_EQ(healthAt[4], 8.0f);  // the cooldown ran out in frame 4; healed in frame 5
   EXPECT_FLOAT_EQ(healthAt[8], 9.0f);
   EXPECT_FLOAT_EQ(healthAt[12], 10.0f);
   EXPECT_FLOAT_EQ(healthAt[15], 10.0f);
@@ -172,13 +172,15 @@ TEST_F(PlayerFixture, NoHealingWhileDown) {
   Player().CurrentHealth = 3.0f;
   Player().IsDead = true;
   GetTime().deltaTime = 1.0f;
-  for (int i = 0; i < 6; ++i) group.Run();
+  for (int i = 0; i < 6; ++i)
+    group.Run();
   EXPECT_FLOAT_EQ(Player().CurrentHealth, 3.0f);
   EXPECT_FLOAT_EQ(Cooldown().CurrentValue, -4.0f);  // not restarted: keeps counting down
 }
 
 TEST_F(PlayerFixture, AnimationParametersFollowStickBackpackAndMiningSpeed) {
-  animator->controller = AssetRef<AnimatorController>(Assets::Instance().Get<AnimatorController>("anim/Player"), "anim/Player");
+  animator->controller =
+      AssetRef<AnimatorController>(Assets::Instance().Get<AnimatorController>("anim/Player"), "anim/Player");
   ecs::Systems group(world);
   group.Add<PlayerAnimationSystem>();
   group.Init();
