@@ -16,8 +16,35 @@ void Systems::RequireNotStarted(std::string_view what) const {
 
 void Systems::Append(Step step) {
   RequireNotStarted("Add");
+  step.phase = m_phase;
   if (step.run != nullptr) m_runSteps.push_back(m_steps.size());
   m_steps.push_back(std::move(step));
+}
+
+namespace {
+// "Client::PlayerMoveSystem" -> "PlayerMoveSystem"; "OneFrame<Client::X>" -> "OneFrame<X>".
+std::string WithoutNamespaces(std::string_view name) {
+  std::string out;
+  size_t wordStart = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+      out.resize(wordStart);
+      ++i;
+      continue;
+    }
+    out.push_back(name[i]);
+    if (name[i] == '<' || name[i] == ',' || name[i] == ' ') wordStart = out.size();
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<Systems::StepInfo> Systems::Steps() const {
+  std::vector<StepInfo> steps;
+  steps.reserve(m_steps.size());
+  for (const Step& step : m_steps)
+    steps.push_back(StepInfo{WithoutNamespaces(step.name), step.phase});
+  return steps;
 }
 
 void Systems::Init() {

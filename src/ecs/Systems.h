@@ -94,6 +94,21 @@ class Systems {
     return *this;
   }
 
+  /// Names the phase of the steps added from now on (a heading for listings; no effect on the pass).
+  Systems& Phase(std::string_view name) {
+    RequireNotStarted("Phase");
+    m_phase = std::string(name);
+    return *this;
+  }
+
+  /// One entry per step, in pass order: the step's type name without namespaces ("OneFrame<X>" for
+  /// a removal) and the phase it was added under ("" before the first Phase call).
+  struct StepInfo {
+    std::string name;
+    std::string phase;
+  };
+  std::vector<StepInfo> Steps() const;
+
   /// Injects every system, then runs every init step in order. Errors propagate; after a failed
   /// Init the group does not run, and Destroy runs the destroy steps of the systems up to and
   /// including the one that failed.
@@ -116,6 +131,7 @@ class Systems {
     IRunSystem* run = nullptr;
     IDestroySystem* destroy = nullptr;
     std::string name;
+    std::string phase;
   };
 
   // Known at compile time for a concrete type; a system handed over as a plain ISystem is asked.
@@ -135,6 +151,7 @@ class Systems {
   std::vector<Step> m_steps;
   std::vector<detail::InjectedObject> m_objects;
   std::vector<size_t> m_runSteps;
+  std::string m_phase;
   size_t m_initReached = 0;  // steps whose init was started (all of them once Init succeeded)
   State m_state = State::Created;
 };

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/UiElements.h"
-#include "game/frame/components/PlayerMoveComponent.h"
+#include "game/player/PlayerMoveComponent.h"
 
 namespace headless {
 

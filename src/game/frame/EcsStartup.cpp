@@ -3,9 +3,8 @@
 #include <stdexcept>
 
 #include "engine/core/Time.h"
-#include "game/frame/Events.h"
-#include "game/frame/Pipeline.h"
-#include "game/frame/SceneConversionSystem.h"
+#include "engine/store/ProgressStore.h"
+#include "game/Pipeline.h"
 
 namespace Client {
 
@@ -16,11 +15,9 @@ void EcsStartup::OnStart() {
   engine::GetTime().targetFrameRate = 60;
   _world = std::make_unique<ecs::World>(ecs::WorldConfig{});
   _systems = std::make_unique<ecs::Systems>(*_world);
-  _systems->Add<SceneConversionSystem>(*GetScene());
   m_runtimeData = std::make_unique<RuntimeData>();
-  _systems->Inject(configuration.Get()).Inject(sceneData.Get()).Inject(m_runtimeData.get());
-  _systems->OneFrame<UpgradeEntityEvent>().OneFrame<RegenerateWallEvent>().OneFrame<ChangeLocationEvent>();
-  AddGameSystems(*_systems);
+  BuildPass(*_systems, PassInputs{*GetScene(), *configuration.Get(), *sceneData.Get(), *m_runtimeData,
+                                  engine::GetTime(), engine::Store()});
   try {
     _systems->Init();
   } catch (...) {

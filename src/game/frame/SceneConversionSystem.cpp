@@ -12,12 +12,17 @@ void SceneConversionSystem::ConvertPending() {
     if (marker->IsConverted()) continue;
     marker->MarkConverted();
     engine::SceneObject& object = marker->Object();
-    const ecs::Entity entity = world->NewEntity();
-    for (ComponentProvider* provider : object.GetComponents<ComponentProvider>()) {
-      provider->Convert(*world, entity);
-      object.RemoveComponentNow(provider);
+    // The providers stay on the object as its blueprint: a clone of a converted object copies them
+    // (with references into its own hierarchy remapped) and so arrives with the same components.
+    // They carry authored values only; the entity holds the live ones.
+    const std::vector<ComponentProvider*> providers = object.GetComponents<ComponentProvider>();
+    // An entity exists only with a component: an object without providers gets none.
+    if (!providers.empty()) {
+      const ecs::Entity entity = world->NewEntity();
+      for (ComponentProvider* provider : providers)
+        provider->Convert(*world, entity);
+      if (auto* binding = object.GetComponent<EntityBinding>()) binding->SetEntity(entity);
     }
-    if (auto* binding = object.GetComponent<EntityBinding>()) binding->SetEntity(entity);
     if (!marker->keepObject) m_scene.Destroy(&object);
   }
 }

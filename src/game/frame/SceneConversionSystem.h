@@ -1,8 +1,10 @@
 // The pipeline's first step: turns scene objects marked ConvertToEntity into entities. At group
 // init it converts the whole scene, then publishes the world for the views; at the start of every
 // pass it converts objects cloned since. Each provider on such an object gives the entity its
-// component and is then removed; an EntityBinding on the object learns its entity. Destroying the
-// group withdraws the publication.
+// component; the providers stay on the object as its blueprint, so a clone of a converted object
+// converts to the same components. An object without providers gets no entity (an entity exists
+// only with a component). An EntityBinding on the object learns its entity. Destroying the group
+// withdraws the publication.
 #pragma once
 
 #include "ecs/Ecs.h"

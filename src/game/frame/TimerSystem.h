@@ -4,13 +4,14 @@
 #pragma once
 
 #include "ecs/Ecs.h"
-#include "game/frame/components/CooldownComponent.h"
+#include "engine/core/Time.h"
+#include "game/frame/CooldownComponent.h"
 
 namespace Client {
 
 class TimerSystem : public ecs::IRunSystem {
  public:
-  ECS_FIELDS((ecs::Query<CooldownComponent>*)filter)
+  ECS_FIELDS((ecs::Query<CooldownComponent>*)filter, (engine::Time*)time)
   void Run() override;
 };
 

@@ -1,8 +1,8 @@
-// Keeps the camera at a fixed offset from the character, rigidly (position 34).
+// Keeps the camera at a fixed offset from the character, rigidly, after every node has moved this frame.
 #pragma once
 
 #include "ecs/Ecs.h"
-#include "game/frame/components/CameraMoveComponent.h"
+#include "game/player/CameraMoveComponent.h"
 
 namespace Client {
 

@@ -12,9 +12,8 @@ namespace Client {
 void PlayerAnimationSystem::Run() {
   for (int k : *filter) {
     PlayerMoveComponent& player = filter->Get<PlayerMoveComponent>(k);
-    // The backpack is reached as the views reach it: the first entity of the world's shared query.
-    auto& backpacks =
-        Require(ecs::PublishedWorld(), "the published world").GetQuery<PlayerBackpackController>();
+    // The single backpack is the first entity of its query.
+    const auto& backpacks = *backpackFilter;
     if (backpacks.size() == 0) throw std::runtime_error("PlayerAnimationSystem: no PlayerBackpackController");
     const PlayerBackpackController& backpack = backpacks.Get<PlayerBackpackController>(0);
     const engine::Vec3 d =

@@ -1,16 +1,15 @@
-// Feeds the character's animator from the stick, the backpack and the mining speed (position 12).
+// Feeds the character's animator from the stick, the backpack and the mining speed.
 #pragma once
 
 #include "ecs/Ecs.h"
-#include "game/frame/components/CooldownComponent.h"
-#include "game/frame/components/PlayerBackpackController.h"
-#include "game/frame/components/PlayerMoveComponent.h"
+#include "game/bricks/PlayerBackpackController.h"
+#include "game/player/PlayerMoveComponent.h"
 
 namespace Client {
 
 class PlayerAnimationSystem : public ecs::IRunSystem {
  public:
-  ECS_FIELDS((ecs::Query<PlayerMoveComponent>*)filter)
+  ECS_FIELDS((ecs::Query<PlayerMoveComponent>*)filter, (ecs::Query<PlayerBackpackController>*)backpackFilter)
   void Run() override;
 };
 

@@ -1,10 +1,10 @@
-// Heals the character by one point per period up to full health (pipeline position 11).
+// Heals the character by one point per period up to full health; its cooldown is counted down by TimerSystem.
 #pragma once
 
 #include "ecs/Ecs.h"
-#include "game/frame/components/CooldownComponent.h"
-#include "game/frame/components/PlayerBackpackController.h"
-#include "game/frame/components/PlayerMoveComponent.h"
+#include "game/bricks/PlayerBackpackController.h"
+#include "game/frame/CooldownComponent.h"
+#include "game/player/PlayerMoveComponent.h"
 
 namespace Client {
 

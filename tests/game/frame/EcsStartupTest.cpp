@@ -8,9 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
+#include "game/frame/CooldownComponent.h"
 #include "game/frame/EcsStartup.h"
 #include "game/frame/EntityBinding.h"
-#include "game/frame/components/CooldownComponent.h"
 
 using namespace engine;
 
@@ -50,7 +50,8 @@ TEST_F(EcsStartupTest, ConvertsPublishesRunsAndTearsDown) {
   const ecs::Entity e = timer.GetComponent<Client::EntityBinding>()->GetEntity();
   ASSERT_TRUE(world->IsAlive(e));
   EXPECT_FLOAT_EQ(world->Get<Client::CooldownComponent>(e).CurrentValue, 0.75f);
-  EXPECT_EQ(timer.GetComponent<Client::CooldownComponentProvider>(), nullptr);  // the provider left
+  // The provider stays as the blueprint a clone converts from.
+  EXPECT_NE(timer.GetComponent<Client::CooldownComponentProvider>(), nullptr);
 
   // A clone made between passes has no entity until the next pass converts it.
   SceneObject& copy = scene.Clone(timer, nullptr);

@@ -6,13 +6,13 @@
 #include "ecs/Ecs.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/scene/Scene.h"
+#include "game/bricks/BrickSpawnComponent.h"
+#include "game/bricks/PlayerBackpackController.h"
+#include "game/enemies/EnemyComponent.h"
+#include "game/enemies/WaveComponent.h"
+#include "game/frame/CooldownComponent.h"
 #include "game/frame/Events.h"
 #include "game/frame/Tags.h"
-#include "game/frame/components/BrickSpawnComponent.h"
-#include "game/frame/components/CooldownComponent.h"
-#include "game/frame/components/EnemyComponent.h"
-#include "game/frame/components/PlayerBackpackController.h"
-#include "game/frame/components/WaveComponent.h"
 
 using namespace Client;
 

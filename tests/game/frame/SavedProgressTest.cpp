@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/store/ProgressStore.h"
+#include "game/bricks/MoneyCounterComponent.h"
+#include "game/bricks/PlayerBackpackController.h"
+#include "game/enemies/WaveComponent.h"
 #include "game/frame/SavedKeys.h"
-#include "game/frame/components/MoneyCounterComponent.h"
-#include "game/frame/components/PlayerBackpackController.h"
-#include "game/frame/components/WaveComponent.h"
 
 using namespace Client;
 
@@ -21,25 +21,25 @@ class SavedProgressTest : public ::testing::Test {
 };
 
 TEST_F(SavedProgressTest, FreshInstallReadsDefaults) {
-  EXPECT_EQ(WaveComponent().GetCurrentWave(), 1);
-  EXPECT_EQ(MoneyCounterComponent().GetCurrentMoney(), 0);
+  EXPECT_EQ(WaveComponent().GetCurrentWave(engine::Store()), 1);
+  EXPECT_EQ(MoneyCounterComponent().GetCurrentMoney(engine::Store()), 0);
   EXPECT_TRUE(engine::Store().All().empty());  // reading wrote nothing
 }
 
 TEST_F(SavedProgressTest, EveryWaveWriteCountsAnAdvanceButADirectWriteDoesNot) {
   WaveComponent wave;
   for (int i = 0; i < 3; ++i)
-    wave.SetCurrentWave(wave.GetCurrentWave() + 1);
+    wave.SetCurrentWave(engine::Store(), wave.GetCurrentWave(engine::Store()) + 1);
   EXPECT_EQ(Stored("CurrentWave"), 4);
   EXPECT_EQ(Stored("MaxLevelCompliete"), 3);
 
   engine::Store().SetInt("CurrentWave", 1);  // a restart writes the key itself
-  EXPECT_EQ(wave.GetCurrentWave(), 1);
+  EXPECT_EQ(wave.GetCurrentWave(engine::Store()), 1);
   EXPECT_EQ(Stored("MaxLevelCompliete"), 3);
 
-  wave.SetCurrentWave(1);  // the counter moves whatever the value written
+  wave.SetCurrentWave(engine::Store(), 1);  // the counter moves whatever the value written
   EXPECT_EQ(Stored("MaxLevelCompliete"), 4);
-  EXPECT_EQ(WaveComponent().GetCurrentWave(), 1);  // no copy in the component
+  EXPECT_EQ(WaveComponent().GetCurrentWave(engine::Store()), 1);  // no copy in the component
 }
 
 TEST_F(SavedProgressTest, UpgradeKeysArePlainDecimal) {
@@ -52,22 +52,23 @@ TEST_F(SavedProgressTest, UpgradeKeysArePlainDecimal) {
 TEST_F(SavedProgressTest, MoneyListenersRunOncePerWriteInRegistrationOrder) {
   MoneyCounterComponent money;
   std::vector<std::string> calls;
-  money.AddMoneyListener([&] { calls.push_back("a" + std::to_string(money.GetCurrentMoney())); });
+  money.AddMoneyListener(
+      [&] { calls.push_back("a" + std::to_string(money.GetCurrentMoney(engine::Store()))); });
   const int b = money.AddMoneyListener([&] { calls.push_back("b"); });
 
-  money.SetCurrentMoney(40);
-  money.SetCurrentMoney(-5);  // no clamping: spenders check first
+  money.SetCurrentMoney(engine::Store(), 40);
+  money.SetCurrentMoney(engine::Store(), -5);  // no clamping: spenders check first
   EXPECT_EQ(calls, (std::vector<std::string>{"a40", "b", "a-5", "b"}));
   EXPECT_EQ(Stored("CurrentMoney"), -5);
 
   calls.clear();
   engine::Store().SetInt("CurrentMoney", 0);  // a restart's direct write
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(money.GetCurrentMoney(), 0);
+  EXPECT_EQ(money.GetCurrentMoney(engine::Store()), 0);
 
   EXPECT_TRUE(money.RemoveMoneyListener(b));
   EXPECT_FALSE(money.RemoveMoneyListener(b));
-  money.SetCurrentMoney(1);
+  money.SetCurrentMoney(engine::Store(), 1);
   EXPECT_EQ(calls, std::vector<std::string>{"a1"});
 }
 
@@ -80,9 +81,9 @@ TEST_F(SavedProgressTest, ListenersChangedDuringAWriteApplyFromTheNextWrite) {
     money.RemoveMoneyListener(self);
     money.AddMoneyListener([&] { calls.push_back("late"); });
   });
-  money.SetCurrentMoney(1);
+  money.SetCurrentMoney(engine::Store(), 1);
   EXPECT_EQ(calls, std::vector<std::string>{"once"});
-  money.SetCurrentMoney(2);
+  money.SetCurrentMoney(engine::Store(), 2);
   EXPECT_EQ(calls, (std::vector<std::string>{"once", "late"}));
 }
 
@@ -91,8 +92,8 @@ TEST_F(SavedProgressTest, ListenersBelongToTheComponentTheyWereAddedTo) {
   MoneyCounterComponent b;
   int bCalls = 0;
   b.AddMoneyListener([&] { ++bCalls; });
-  a.SetCurrentMoney(12);
-  EXPECT_EQ(b.GetCurrentMoney(), 12);  // the balance is shared through the store
+  a.SetCurrentMoney(engine::Store(), 12);
+  EXPECT_EQ(b.GetCurrentMoney(engine::Store()), 12);  // the balance is shared through the store
   EXPECT_EQ(bCalls, 0);
 }
 

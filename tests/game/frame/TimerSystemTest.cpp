@@ -14,6 +14,7 @@ class TimerSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_savedTime = engine::GetTime();
+    group.Inject(&engine::GetTime());
     group.Add<TimerSystem>();
     group.Init();
   }

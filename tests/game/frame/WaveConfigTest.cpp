@@ -7,7 +7,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/store/ProgressStore.h"
-#include "game/frame/components/WaveComponent.h"
+#include "game/enemies/WaveComponent.h"
 #include "game/frame/config/MainConfigWave.h"
 #include "game/frame/config/StaticData.h"
 #include "game/frame/config/WeaponValueConfig.h"
@@ -75,15 +75,15 @@ TEST_F(WaveConfigTest, SettingInForceFollowsTheStoredWave) {
     engine::Store().SetInt("CurrentWave", c.wave);
     const WaveComponent wave = WaveWithStarts(c.starts);
     SCOPED_TRACE("wave " + std::to_string(c.wave) + ", first start " + std::to_string(c.starts[0]));
-    EXPECT_EQ(wave.GetCurrentConfigID(), c.expected);
-    EXPECT_EQ(wave.GetMaxEnemy(), c.expected + 1);
+    EXPECT_EQ(wave.GetCurrentConfigID(engine::Store()), c.expected);
+    EXPECT_EQ(wave.GetMaxEnemy(engine::Store()), c.expected + 1);
   }
 }
 
 TEST_F(WaveConfigTest, EmptyOrMissingTableIsAnErrorNotACrash) {
   const WaveComponent empty = WaveWithStarts({});
-  EXPECT_EQ(empty.GetCurrentConfigID(), 0);
-  EXPECT_THROW(empty.GetMaxEnemy(), std::runtime_error);
+  EXPECT_EQ(empty.GetCurrentConfigID(engine::Store()), 0);
+  EXPECT_THROW(empty.GetMaxEnemy(engine::Store()), std::runtime_error);
   EXPECT_THROW(WaveComponent().GetConfigWave(), std::runtime_error);
 }
 

@@ -13,10 +13,10 @@
 #include "engine/ui/UiElements.h"
 #include "game/frame/SceneData.h"
 #include "game/frame/TimerSystem.h"
-#include "game/frame/components/CameraMoveComponent.h"
-#include "game/frame/components/LookAtCameraComponent.h"
+#include "game/player/CameraMoveComponent.h"
 #include "game/player/CameraMoveSystem.h"
 #include "game/player/JoystickMovement.h"
+#include "game/player/LookAtCameraComponent.h"
 #include "game/player/LookAtCameraSystem.h"
 #include "game/player/PlayerAnimationSystem.h"
 #include "game/player/PlayerMoveSystem.h"
@@ -110,7 +110,7 @@ TEST_F(PlayerFixture, MovementFollowsTheStick) {
   for (const Case& c : cases) {
     body->SetVelocity({3, -2, 1});  // stale velocity, vertical part included, is replaced
     stick->Set(c.input);
-    PlayerMoveSystem::MovePlayer(Player());
+    PlayerMoveSystem::MovePlayer(Player(), GetTime().deltaTime);
     EXPECT_EQ(body->Velocity(), c.velocity);
   }
 }
@@ -119,7 +119,7 @@ TEST_F(PlayerFixture, IdleStickKeepsTheFacing) {
   node->SetEuler({0, 30, 0});
   const Quat before = node->Rotation();
   stick->Set({0, 0});
-  PlayerMoveSystem::MovePlayer(Player());
+  PlayerMoveSystem::MovePlayer(Player(), GetTime().deltaTime);
   EXPECT_LT(AngleDegrees(before, node->Rotation()), 1e-3f);
 }
 
@@ -129,7 +129,7 @@ TEST_F(PlayerFixture, ReversalTurnsOverSeveralFrames) {
   int frames = 0;
   float previous = 0.0f;
   while (Degrees(node->Forward(), {0, 0, -1}) > 0.5f && frames < 20) {
-    PlayerMoveSystem::MovePlayer(Player());
+    PlayerMoveSystem::MovePlayer(Player(), GetTime().deltaTime);
     const float turned = Degrees(node->Forward(), {0, 0, 1});
     EXPECT_LE(turned - previous, 57.3f + 0.1f);
     previous = turned;
@@ -142,6 +142,7 @@ TEST_F(PlayerFixture, ReversalTurnsOverSeveralFrames) {
 
 TEST_F(PlayerFixture, RegenerationHealsOncePerPeriodAndHidesTheBarAtFull) {
   ecs::Systems group(world);
+  group.Inject(&GetTime());
   group.Add<PlayerRegenerationSystem>();
   group.Add<TimerSystem>();
   group.Init();
@@ -166,6 +167,7 @@ TEST_F(PlayerFixture, RegenerationHealsOncePerPeriodAndHidesTheBarAtFull) {
 
 TEST_F(PlayerFixture, NoHealingWhileDown) {
   ecs::Systems group(world);
+  group.Inject(&GetTime());
   group.Add<PlayerRegenerationSystem>();
   group.Add<TimerSystem>();
   group.Init();

@@ -1,4 +1,4 @@
-#include "game/frame/components/WallHealthComponent.h"
+#include "game/wall/WallHealthComponent.h"
 
 namespace Client {
 

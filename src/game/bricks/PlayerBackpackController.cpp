@@ -1,4 +1,4 @@
-#include "game/frame/components/PlayerBackpackController.h"
+#include "game/bricks/PlayerBackpackController.h"
 
 namespace Client {
 

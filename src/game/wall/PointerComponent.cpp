@@ -1,4 +1,4 @@
-#include "game/frame/components/PointerComponent.h"
+#include "game/wall/PointerComponent.h"
 
 namespace Client {
 

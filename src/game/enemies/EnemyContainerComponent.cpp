@@ -1,4 +1,4 @@
-#include "game/frame/components/EnemyContainerComponent.h"
+#include "game/enemies/EnemyContainerComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/MoneyCounterComponent.h"
+#include "game/bricks/MoneyCounterComponent.h"
 
 #include <algorithm>
 
@@ -21,10 +21,12 @@ bool MoneyCounterComponent::RemoveMoneyListener(int id) {
   return true;
 }
 
-int MoneyCounterComponent::GetCurrentMoney() const { return engine::Store().GetInt(kCurrentMoneyKey, 0); }
+int MoneyCounterComponent::GetCurrentMoney(const engine::ProgressStore& store) const {
+  return store.GetInt(kCurrentMoneyKey, 0);
+}
 
-void MoneyCounterComponent::SetCurrentMoney(int value) {
-  engine::Store().SetInt(kCurrentMoneyKey, value);
+void MoneyCounterComponent::SetCurrentMoney(engine::ProgressStore& store, int value) {
+  store.SetInt(kCurrentMoneyKey, value);
   // Run from a copy: a callback may add or remove listeners, or even delete this component.
   const std::vector<Entry> listeners = MoneyChangeEvent;
   for (const Entry& e : listeners)

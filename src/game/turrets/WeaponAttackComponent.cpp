@@ -1,4 +1,4 @@
-#include "game/frame/components/WeaponAttackComponent.h"
+#include "game/turrets/WeaponAttackComponent.h"
 
 namespace Client {
 

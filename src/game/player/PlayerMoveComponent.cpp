@@ -1,4 +1,4 @@
-#include "game/frame/components/PlayerMoveComponent.h"
+#include "game/player/PlayerMoveComponent.h"
 
 namespace Client {
 

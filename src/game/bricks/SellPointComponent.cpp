@@ -1,4 +1,4 @@
-#include "game/frame/components/SellPointComponent.h"
+#include "game/bricks/SellPointComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/WeaponRotationComponent.h"
+#include "game/turrets/WeaponRotationComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/EnemyMoveComponent.h"
+#include "game/enemies/EnemyMoveComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/WallGenerationComponent.h"
+#include "game/wall/WallGenerationComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/EnemySpawnComponent.h"
+#include "game/enemies/EnemySpawnComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/LookAtCameraComponent.h"
+#include "game/player/LookAtCameraComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/EnemyComponent.h"
+#include "game/enemies/EnemyComponent.h"
 
 namespace Client {
 

@@ -1,6 +1,7 @@
 // The single money counter. The money itself lives in the progress store, not here: CurrentMoney
-// reads and writes the store, so every copy of the component sees the same balance at once. The
-// change listeners live in the component, and run after each write made through it.
+// reads and writes the store the caller passes in (systems declare it as an injected field), so every copy of
+// the component sees the same balance at once. The change listeners live in the component, and run after each
+// write made through it.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,10 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/UiElements.h"
 #include "game/frame/ComponentProvider.h"
+
+namespace engine {
+class ProgressStore;
+}
 
 namespace Client {
 
@@ -27,11 +32,11 @@ class MoneyCounterComponent {
   engine::Ref<engine::Text> CurrentMoneyText;
 
   /// The saved money ("CurrentMoney", default 0).
-  int GetCurrentMoney() const;
+  int GetCurrentMoney(const engine::ProgressStore& store) const;
   /// Stores the money (no clamping: spenders check the balance first), then runs each callback
   /// registered at that moment once, in registration order. A callback added or removed by another
   /// callback takes effect from the next write.
-  void SetCurrentMoney(int value);
+  void SetCurrentMoney(engine::ProgressStore& store, int value);
 
  private:
   struct Entry {

@@ -1,4 +1,4 @@
-#include "game/frame/components/WaveComponent.h"
+#include "game/enemies/WaveComponent.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,10 +11,11 @@
 
 namespace Client {
 
-int WaveComponent::GetCurrentWave() const { return engine::Store().GetInt(kCurrentWaveKey, 1); }
+int WaveComponent::GetCurrentWave(const engine::ProgressStore& store) const {
+  return store.GetInt(kCurrentWaveKey, 1);
+}
 
-void WaveComponent::SetCurrentWave(int value) {
-  engine::ProgressStore& store = engine::Store();
+void WaveComponent::SetCurrentWave(engine::ProgressStore& store, int value) {
   store.SetInt(kCurrentWaveKey, value);
   // A lifetime counter: saturate rather than wrap if it ever reaches the top.
   const int64_t advances = static_cast<int64_t>(store.GetInt(kMaxLevelComplieteKey, 0)) + 1;
@@ -27,21 +28,21 @@ const MainConfigWave& WaveComponent::GetConfigWave() const {
   return *Config;
 }
 
-int WaveComponent::GetCurrentConfigID() const {
+int WaveComponent::GetCurrentConfigID(const engine::ProgressStore& store) const {
   const std::vector<WaveSetting>& settings = GetConfigWave().Settings;
   if (settings.empty()) return 0;
-  const float wave = static_cast<float>(GetCurrentWave());
+  const float wave = static_cast<float>(GetCurrentWave(store));
   size_t i = 0;
   while (i + 1 < settings.size() && !(settings[i + 1].StartWaveIndex > wave))
     ++i;
   return static_cast<int>(i);
 }
 
-int WaveComponent::GetMaxEnemy() const {
+int WaveComponent::GetMaxEnemy(const engine::ProgressStore& store) const {
   const std::vector<WaveSetting>& settings = GetConfigWave().Settings;
   if (settings.empty()) throw std::runtime_error("WaveComponent.Config has no wave settings");
   int64_t total = 0;
-  for (const EnemyConfig& e : settings[static_cast<size_t>(GetCurrentConfigID())].EnemyTypes)
+  for (const EnemyConfig& e : settings[static_cast<size_t>(GetCurrentConfigID(store))].EnemyTypes)
     total += e.Count;
   // Loaded tables are checked to fit; a table built in code that does not is clamped, not wrapped.
   return static_cast<int>(

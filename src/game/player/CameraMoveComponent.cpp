@@ -1,4 +1,4 @@
-#include "game/frame/components/CameraMoveComponent.h"
+#include "game/player/CameraMoveComponent.h"
 
 namespace Client {
 

@@ -1,7 +1,7 @@
-// The single wave state. The wave number lives in the progress store: CurrentWave reads and writes
-// it, and every write also counts one more advance under "MaxLevelCompliete". The wave table is the
-// authored Config; the setting in force and the wave's size are looked up on every call, so they
-// always follow the stored wave number of that moment.
+// The single wave state. The wave number lives in the progress store, which every caller passes in
+// (systems declare it as an injected field): CurrentWave reads and writes it, and every write also counts one
+// more advance under "MaxLevelCompliete". The wave table is the authored Config; the setting in force and the
+// wave's size are looked up on every call, so they always follow the stored wave number of that moment.
 #pragma once
 
 #include "engine/assets/FieldTraits.h"
@@ -9,6 +9,10 @@
 #include "engine/ui/UiElements.h"
 #include "game/frame/ComponentProvider.h"
 #include "game/frame/config/MainConfigWave.h"
+
+namespace engine {
+class ProgressStore;
+}
 
 namespace Client {
 
@@ -38,9 +42,9 @@ class WaveComponent {
   bool IsFixWallTutorial = false;
 
   /// The saved wave number ("CurrentWave", default 1).
-  int GetCurrentWave() const;
+  int GetCurrentWave(const engine::ProgressStore& store) const;
   /// Stores the wave number, then adds 1 to "MaxLevelCompliete", whatever the value written.
-  void SetCurrentWave(int value);
+  void SetCurrentWave(engine::ProgressStore& store, int value);
 
   /// The wave table. Throws std::runtime_error when none was set (the provider refuses that at load).
   const MainConfigWave& GetConfigWave() const;
@@ -50,10 +54,10 @@ class WaveComponent {
   /// Index in Settings of the setting in force for the stored wave: walking from the first entry,
   /// the first whose successor starts above the wave number (compared as floats), else the last.
   /// The first entry's own start is never consulted. 0 when Settings is empty.
-  int GetCurrentConfigID() const;
+  int GetCurrentConfigID(const engine::ProgressStore& store) const;
   /// The size of the current wave: the Count of every EnemyTypes entry of the setting in force.
   /// Throws std::runtime_error when Settings is empty.
-  int GetMaxEnemy() const;
+  int GetMaxEnemy(const engine::ProgressStore& store) const;
 };
 
 class WaveComponentProvider : public Provider<WaveComponent> {

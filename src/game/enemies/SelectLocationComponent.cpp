@@ -1,4 +1,4 @@
-#include "game/frame/components/SelectLocationComponent.h"
+#include "game/enemies/SelectLocationComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/CooldownComponent.h"
+#include "game/frame/CooldownComponent.h"
 
 namespace Client {
 

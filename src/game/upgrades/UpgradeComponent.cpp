@@ -1,4 +1,4 @@
-#include "game/frame/components/UpgradeComponent.h"
+#include "game/upgrades/UpgradeComponent.h"
 
 namespace Client {
 

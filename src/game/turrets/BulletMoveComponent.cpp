@@ -1,4 +1,4 @@
-#include "game/frame/components/BulletMoveComponent.h"
+#include "game/turrets/BulletMoveComponent.h"
 
 namespace Client {
 

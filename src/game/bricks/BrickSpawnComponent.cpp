@@ -1,4 +1,4 @@
-#include "game/frame/components/BrickSpawnComponent.h"
+#include "game/bricks/BrickSpawnComponent.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "game/frame/components/WeaponValuesComponent.h"
+#include "game/turrets/WeaponValuesComponent.h"
 
 namespace Client {
 

@@ -1,0 +1,92 @@
+// The pass. Order is behaviour: a step's place decides what it sees. Each line says why it stands
+// where it does; a rule that is not built yet keeps its line, commented out, so its place is fixed
+// before its code lands. Cross-references name systems: "consumed by MoneyCounterSystem" means later
+// in this same pass.
+#include "game/Pipeline.h"
+
+#include "engine/core/Time.h"
+#include "engine/store/ProgressStore.h"
+#include "game/frame/Events.h"
+#include "game/frame/SceneConversionSystem.h"
+#include "game/frame/SceneData.h"
+#include "game/frame/TimerSystem.h"
+#include "game/frame/config/StaticData.h"
+#include "game/player/CameraMoveSystem.h"
+#include "game/player/LookAtCameraSystem.h"
+#include "game/player/PlayerAnimationSystem.h"
+#include "game/player/PlayerMoveSystem.h"
+#include "game/player/PlayerRegenerationSystem.h"
+
+namespace Client {
+
+void BuildPass(ecs::Systems& group, const PassInputs& in) {
+  // Conversion first: objects cloned since the last pass become entities before any rule looks.
+  group.Phase("conversion").Add<SceneConversionSystem>(in.scene);
+  // Shared objects, found by the declared type of a system's field.
+  group.Inject(&in.configuration).Inject(&in.sceneData).Inject(&in.runtimeData);
+  group.Inject(&in.time).Inject(&in.store);
+  // One-frame events: one attached by a system is seen by every system after it in the same pass;
+  // one attached between passes (a view, a provider) is gone before any rule sees it.
+  group.Phase("one-frame removals");
+  group.OneFrame<UpgradeEntityEvent>();   // from UpgradeZoneSystem to the stat upgrade systems
+  group.OneFrame<RegenerateWallEvent>();  // from the wall and field upgrades to GenerateWallSystem
+                                          // and BrickSpawnSystem
+  group.OneFrame<ChangeLocationEvent>();  // from WaveSystem to SelectLocationSystem
+
+  // Upgrades first: at init, saved levels are applied before fields, the wall, waves, scenery and
+  // the money label are built from them; each frame, a level bought is in force for every rule after.
+  group.Phase("upgrades");
+  // UpgradeZoneStartDebugSystem      — init: reads saved upgrade levels
+  // UpgradeZoneSystem                — buys levels; its money events go to MoneyCounterSystem
+  // UpgradePlayerBackpackSystem      — sees UpgradeZoneSystem's UpgradeEntityEvent this pass
+  // UpgradeMiningSpeedSystem
+  // UpgradeWeaponAttackSystem
+  // UpgradeWeaponAttackSpeedSystem
+  // UpgradeWallHealthSystem          — RegenerateWallEvent for GenerateWallSystem
+  // UpgradeMoneyForBrickSystem
+  // UpgradeBrickSpawnSystem          — RegenerateWallEvent for BrickSpawnSystem
+
+  group.Phase("character");
+  group.Add<PlayerMoveSystem>();          // velocity and facing from the stick, before any rule reads them
+  group.Add<PlayerRegenerationSystem>();  // heals on its cooldown, which TimerSystem counts down
+  group.Add<PlayerAnimationSystem>();     // animator from the stick and the backpack's full flag
+  // PlayerBackpackSystem             — counts the bricks views added or took since the last pass
+
+  group.Phase("enemies");
+  // EnemySpawnSystem
+  // EnemyMoveSystem
+  // EnemyHealthSystem                — pays kills; its money events go to MoneyCounterSystem
+  // EnemyAttackSystem                — WallChangeHealthEvent for WallHealthSystem and RefreshBrickSystem
+  // EnemyInTheWallSystem             — relays EnemyEnterEvent to every turret
+
+  group.Phase("bricks and wall");
+  // BrickSpawnSystem                 — after UpgradeBrickSpawnSystem's RegenerateWallEvent
+  // GenerateWallSystem               — after UpgradeWallHealthSystem's RegenerateWallEvent
+  // WallHealthSystem                 — reads WallChangeHealthEvent before RefreshBrickSystem deletes it
+  // RefreshBrickSystem
+
+  group.Phase("turrets");
+  // WeaponSelectTargetSystem         — after EnemyInTheWallSystem's relay
+  // WeaponRotationSystem             — aims at the target chosen this pass
+  // WeaponAttackSystem
+  // BulletMoveSystem
+
+  group.Phase("economy");
+  // SellPointSystem                  — its money events go to MoneyCounterSystem
+  // WaveSystem                       — ChangeLocationEvent for SelectLocationSystem
+  // SelectLocationSystem
+  // PointerSystem                    — after the wall's health of this pass
+  // InitMoneyCountSystem             — init: after the money upgrades
+  // MoneyCounterSystem               — after every writer of money: UpgradeZoneSystem,
+  //                                    EnemyHealthSystem, SellPointSystem
+
+  group.Phase("timers");
+  group.Add<TimerSystem>();  // after every owner of a cooldown: one that runs out is acted on next pass
+
+  // Last: every node is where this frame's rules left it.
+  group.Phase("presentation");
+  group.Add<CameraMoveSystem>();
+  group.Add<LookAtCameraSystem>(engine::Vec3(60.0f, 0.0f, 0.0f));
+}
+
+}  // namespace Client
