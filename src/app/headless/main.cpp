@@ -17,8 +17,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
+#include "game/frame/EcsStartup.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ struct Options {
   std::string dumpState;
   std::string log;
   bool strict = false;
+  bool printPipeline = false;
 };
 
 [[noreturn]] void Usage(const char* why) {
@@ -41,7 +44,7 @@ struct Options {
   std::fprintf(stderr,
                "usage: brickguard-headless [--scene PATH] [--frames N | --seconds S] [--dt S] [--seed N]\n"
                "         [--store memory|PATH] [--set-key KEY=INT]... [--input PATH] [--dump-state PATH]\n"
-               "         [--log PATH] [--strict]\n");
+               "         [--log PATH] [--strict] [--print-pipeline]\n");
   std::exit(2);
 }
 
@@ -100,6 +103,8 @@ Options Parse(int argc, char** argv) {
       o.log = value();
     } else if (a == "--strict") {
       o.strict = true;
+    } else if (a == "--print-pipeline") {
+      o.printPipeline = true;
     } else if (a == "--help" || a == "-h") {
       Usage("the game without a screen");
     } else {
@@ -118,6 +123,27 @@ std::string DefaultScene() {
     return main;
   }
   return assets.PathOf("scenes/demo.scene.json");
+}
+
+// Starts the scene (one frame) and prints its pass: one line per step, under its phase.
+int PrintPipeline(engine::Loop& loop, engine::Scene& scene) {
+  loop.Frame(1.0f / 60.0f);
+  auto startups = scene.FindAll<Client::EcsStartup>();
+  const ecs::Systems* pass = startups.empty() ? nullptr : startups.front()->Pipeline();
+  if (pass == nullptr) {
+    std::fprintf(stderr, "brickguard-headless: the scene did not start a pipeline\n");
+    return 1;
+  }
+  std::string phase = "\x01";
+  int position = 0;
+  for (const ecs::Systems::StepInfo& step : pass->Steps()) {
+    if (step.phase != phase) {
+      phase = step.phase;
+      std::printf("%s:\n", phase.empty() ? "(no phase)" : phase.c_str());
+    }
+    std::printf("  %2d %s\n", ++position, step.name.c_str());
+  }
+  return 0;
 }
 
 }  // namespace
@@ -163,6 +189,7 @@ int main(int argc, char** argv) {
   }
 
   engine::Loop loop(scenes);
+  if (opt.printPipeline) return PrintPipeline(loop, *scenes.Active());
   const float dt = static_cast<float>(opt.dt);
   long long frames = opt.frames;
   if (opt.seconds >= 0) frames = static_cast<long long>(std::llround(opt.seconds / opt.dt));

@@ -45,6 +45,7 @@ SceneObject& Assets::Template(std::string_view name) {
   }
   m_loading.pop_back();
   SceneObject& root = *store->Roots().front();
+  root.SetTemplateName(std::string(name));
   m_templates.emplace(std::string(name), std::move(store));
   return root;
 }

@@ -177,6 +177,7 @@ SceneObject& Scene::CopyInactive(const SceneObject& source, SceneNode* parent) {
   CloneMap map;
   std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
   SceneObject& root = CopyHierarchy(source, parent, map, pairs);
+  root.SetTemplateName(source.TemplateName());
   // Fields are copied once every copy exists, so references into the hierarchy can be redirected.
   for (auto& [src, dst] : pairs) {
     for (size_t i = 0, j = 0; i < src->m_components.size(); ++i) {
@@ -223,6 +224,21 @@ void Scene::Destroy(SceneObject* object, float delaySeconds) {
 void Scene::Destroy(Component* component) {
   if (component == nullptr || component->m_destroyed) return;
   m_pendingComponentDestroy.push_back(component);
+}
+
+std::vector<SceneObject*> Scene::AllObjects() const {
+  std::vector<SceneObject*> all;
+  all.reserve(m_objects.size());
+  for (const auto& o : m_objects)
+    all.push_back(o.get());
+  return all;
+}
+
+std::map<std::string, int> Scene::LiveCountsByTemplate() const {
+  std::map<std::string, int> counts;
+  for (const auto& o : m_objects)
+    if (!o->m_destroyed && !o->TemplateName().empty()) ++counts[o->TemplateName()];
+  return counts;
 }
 
 std::vector<SceneObject*> Scene::Roots() const {

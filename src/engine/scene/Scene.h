@@ -71,6 +71,10 @@ class Scene {
   /// Raw registry list (entries may be null until compaction at frame end).
   const std::vector<Component*>& ComponentsOfType(const TypeInfo& type) const;
   size_t ObjectCount() const { return m_objects.size(); }
+  /// Every object not yet removed, in creation order (those destroyed this frame included).
+  std::vector<SceneObject*> AllObjects() const;
+  /// Objects not destroyed, per template name (TemplateName), authored objects left out.
+  std::map<std::string, int> LiveCountsByTemplate() const;
 
   // --- Frame steps (called by engine::Loop, in this order) ----------------------------------
   void RunPendingStarts();

@@ -26,6 +26,10 @@ class SceneObject : public Handled {
   /// Stable id authored in the document (may be empty).
   const std::string& Id() const { return m_id; }
   void SetId(std::string id) { m_id = std::move(id); }
+  /// The template a clone was made from ("" for authored objects): set on a template's root when it
+  /// loads and carried by every clone of it, and of such clones. Counted by tools and tests.
+  const std::string& TemplateName() const { return m_templateName; }
+  void SetTemplateName(std::string name) { m_templateName = std::move(name); }
 
   bool ActiveSelf() const { return m_activeSelf; }
   /// Active and every ancestor active.
@@ -105,6 +109,7 @@ class SceneObject : public Handled {
 
   std::string m_name;
   std::string m_tag = "Untagged";
+  std::string m_templateName;
   std::string m_id;
   bool m_activeSelf = true;
   bool m_destroyed = false;

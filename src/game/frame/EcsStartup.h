@@ -26,6 +26,8 @@ class EcsStartup : public engine::Script {
 
   ecs::World* World() const { return _world.get(); }
   bool IsRunning() const { return _systems != nullptr; }
+  /// The pass, once started (null before the start and after teardown).
+  const ecs::Systems* Pipeline() const { return _systems.get(); }
 
  private:
   std::unique_ptr<ecs::World> _world;

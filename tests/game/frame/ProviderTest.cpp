@@ -13,10 +13,13 @@
 #include "game/frame/CooldownComponent.h"
 #include "game/frame/Events.h"
 #include "game/frame/Tags.h"
+#include "support/GameTest.h"
 
 using namespace Client;
 
 namespace {
+
+class ProviderTest : public testsupport::GameTest {};
 
 std::string LoadFailure(const char* sceneJson) {
   try {
@@ -35,7 +38,7 @@ ecs::Entity ConvertObject(ecs::World& world, engine::SceneObject& obj) {
   return e;
 }
 
-TEST(ProviderTest, AuthoredValuesReachTheEntity) {
+TEST_F(ProviderTest, AuthoredValuesReachTheEntity) {
   auto scene = engine::LoadSceneJson(engine::Json::parse(R"({"objects": [
     {"name": "Label", "components": [{"type": "Text"}]},
     {"name": "Parent"},
@@ -87,7 +90,7 @@ TEST(ProviderTest, AuthoredValuesReachTheEntity) {
   EXPECT_TRUE(world.Has<ChangeLocationEvent>(e));
 }
 
-TEST(ProviderTest, BadProvidersAreRefusedAtLoad) {
+TEST_F(ProviderTest, BadProvidersAreRefusedAtLoad) {
   struct Case {
     const char* what;
     const char* scene;

@@ -8,15 +8,14 @@
 #include "game/bricks/PlayerBackpackController.h"
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/SavedKeys.h"
+#include "support/GameTest.h"
 
 using namespace Client;
 
 namespace {
 
-class SavedProgressTest : public ::testing::Test {
+class SavedProgressTest : public testsupport::GameTest {
  protected:
-  void SetUp() override { engine::SetStore(engine::MakeMemoryStore()); }
-  void TearDown() override { engine::SetStore(nullptr); }
   static int Stored(const char* key) { return engine::Store().GetInt(key, -999); }
 };
 

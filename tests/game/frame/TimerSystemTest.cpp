@@ -5,22 +5,23 @@
 #include "ecs/Ecs.h"
 #include "engine/core/Time.h"
 #include "game/frame/TimerSystem.h"
+#include "support/GameTest.h"
 
 using namespace Client;
 
 namespace {
 
-class TimerSystemTest : public ::testing::Test {
+class TimerSystemTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    m_savedTime = engine::GetTime();
+    GameTest::SetUp();
     group.Inject(&engine::GetTime());
     group.Add<TimerSystem>();
     group.Init();
   }
   void TearDown() override {
     group.Destroy();
-    engine::GetTime() = m_savedTime;
+    GameTest::TearDown();
   }
   ecs::Entity Timer(float value, bool stopped = false) {
     ecs::Entity e = world.NewEntity();
@@ -36,9 +37,6 @@ class TimerSystemTest : public ::testing::Test {
 
   ecs::World world;
   ecs::Systems group{world};
-
- private:
-  engine::Time m_savedTime;
 };
 
 TEST_F(TimerSystemTest, OwnerSeesExpiryOnTheThirdFrameOfHalfASecond) {

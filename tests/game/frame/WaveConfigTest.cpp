@@ -11,6 +11,7 @@
 #include "game/frame/config/MainConfigWave.h"
 #include "game/frame/config/StaticData.h"
 #include "game/frame/config/WeaponValueConfig.h"
+#include "support/GameTest.h"
 
 using namespace Client;
 
@@ -39,10 +40,8 @@ WaveComponent WaveWithStarts(const std::vector<float>& starts) {
   return wave;
 }
 
-class WaveConfigTest : public ::testing::Test {
+class WaveConfigTest : public testsupport::GameTest {
  protected:
-  void SetUp() override { engine::SetStore(engine::MakeMemoryStore()); }
-  void TearDown() override { engine::SetStore(nullptr); }
 };
 
 TEST_F(WaveConfigTest, SettingInForceFollowsTheStoredWave) {

@@ -6,14 +6,18 @@
 #include "engine/ui/RectTransform.h"
 #include "game/player/JoystickMovement.h"
 #include "support/ExpectNear.h"
+#include "support/GameTest.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
 
 namespace {
 
-// A portrait canvas at reference size; the touch area fills the lower half, the ring (rest position
-// (0, 0) = the area's centre) and the knob at the ring's centre.
+// A portrait canvas at reference size; the touch area fills the lower half; the ring rests at
+// kRest from the area's centre (off the centre, so a return to rest and a jump to the origin differ),
+// the knob at the ring's centre.
+const Vec2 kRest{-250.0f, -120.0f};
+
 Json JoystickScene(float ringW, float ringH) {
   Json doc = Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Area", "components": [
@@ -25,11 +29,16 @@ Json JoystickScene(float ringW, float ringH) {
        "children": [{"name": "Head", "components": [{"type": "RectTransform", "sizeDelta": [120, 120]},
                                                     {"type": "Image"}]}]}]}]}]})");
   doc["objects"][0]["children"][0]["children"][0]["components"][0]["sizeDelta"] = {ringW, ringH};
+  doc["objects"][0]["children"][0]["children"][0]["components"][0]["anchoredPosition"] = {kRest.x, kRest.y};
   return doc;
 }
 
-class JoystickTest : public ::testing::Test {
+class JoystickTest : public testsupport::GameTest {
  protected:
+  void TearDown() override {
+    m_scene.reset();
+    GameTest::TearDown();
+  }
   void Load(float ringW = 300, float ringH = 300) {
     GetScreen() = Screen{1080, 1920, 1.0f};
     m_scene = LoadSceneJson(JoystickScene(ringW, ringH), "joystick.json");
@@ -75,18 +84,18 @@ TEST_F(JoystickTest, DeflectionIsScaledToTheRingAndClampedToOne) {
     stick->OnDrag(At(c.finger.x, c.finger.y));
     ExpectNear(stick->InputVector(), c.input);
     ExpectNear(head->AnchoredPosition(), c.input * 150.0f);  // on the rim at full deflection
+    // The screen's right is world +x, its up world +z; nothing vertical.
+    ExpectNear(stick->ReturnVectorDirection(), Vec3(c.input.x, 0.0f, c.input.y));
   }
-  const Vec3 up = stick->ReturnVectorDirection();
-  EXPECT_GT(up.z, 0.0f);
-  EXPECT_FLOAT_EQ(up.y, 0.0f);
 }
 
 TEST_F(JoystickTest, ReleaseReturnsRingAndKnob) {
   Load();
+  ExpectNear(ring->AnchoredPosition(), kRest);
   stick->OnPointerDown(At(-200, 100));
   stick->OnDrag(At(-150, 100));
   stick->OnPointerUp(At(-150, 100));
-  ExpectNear(ring->AnchoredPosition(), {0, 0});
+  ExpectNear(ring->AnchoredPosition(), kRest);
   ExpectNear(head->AnchoredPosition(), {0, 0});
   ExpectNear(stick->InputVector(), {0, 0});
 }

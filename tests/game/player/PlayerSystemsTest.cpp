@@ -21,6 +21,8 @@
 #include "game/player/PlayerAnimationSystem.h"
 #include "game/player/PlayerMoveSystem.h"
 #include "game/player/PlayerRegenerationSystem.h"
+#include "support/GameTest.h"
+#include "support/RuleHarness.h"
 
 using namespace engine;
 using namespace Client;
@@ -34,12 +36,11 @@ class TestStick : public JoystickMovement {
 };
 
 // The character with its node, body, animator, bar, stick and backpack, as the scene authors them.
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    GetTime() = Time{};
+    GameTest::SetUp();
     GetTime().deltaTime = 0.1f;
-    SetLogToStderr(false);
     SceneObject& player = scene.CreateObject("Player");
     body = &player.AddComponent<RigidBody>();
     body->useGravity = false;
@@ -68,11 +69,6 @@ class PlayerFixture : public ::testing::Test {
     world.Add<CooldownComponent>(playerEntity, cd);
     backpackEntity = world.NewEntity();
     world.Add<PlayerBackpackController>(backpackEntity, PlayerBackpackController{});
-    ecs::PublishWorld(&world);
-  }
-  void TearDown() override {
-    ecs::PublishWorld(nullptr);
-    SetLogToStderr(true);
   }
   PlayerMoveComponent& Player() { return world.Get<PlayerMoveComponent>(playerEntity); }
   CooldownComponent& Cooldown() { return world.Get<CooldownComponent>(playerEntity); }
@@ -217,7 +213,6 @@ TEST_F(PlayerFixture, CameraSitsAtTargetPlusOffsetExactly) {
 }
 
 TEST_F(PlayerFixture, LabelsKeepTheirAngleAndDieWithTheirNode) {
-  SceneData sceneData;
   SceneObject& parent = scene.CreateObject("Pad");
   SceneObject& label = scene.CreateObject("Label", &parent.Node());
   SceneObject& doomed = scene.CreateObject("Doomed");
@@ -227,7 +222,6 @@ TEST_F(PlayerFixture, LabelsKeepTheirAngleAndDieWithTheirNode) {
   world.Add<LookAtCameraComponent>(doomedEntity, LookAtCameraComponent{{}, &doomed.Node()});
   world.Add<CooldownComponent>(doomedEntity, CooldownComponent{});
   ecs::Systems group(world);
-  group.Inject(&sceneData);
   group.Add<LookAtCameraSystem>(Vec3(60, 0, 0));
   group.Init();
   for (float yaw : {0.0f, 45.0f, 170.0f}) {
@@ -241,6 +235,29 @@ TEST_F(PlayerFixture, LabelsKeepTheirAngleAndDieWithTheirNode) {
   group.Run();
   EXPECT_FALSE(world.IsAlive(doomedEntity));  // every component went with it
   EXPECT_TRUE(world.IsAlive(labelEntity));
+}
+
+}  // namespace
+
+namespace {
+
+// The main map, played through the joystick as a player does.
+class MainSceneWalkTest : public testsupport::GameTest {};
+
+TEST_F(MainSceneWalkTest, HoldingTheStickUpWalksAlongWorldZAndReleasingStops) {
+  auto game = testsupport::RuleHarness::FromFile("scenes/main.scene.json");
+  game->Step();
+  const Vec3 start = game->Object("Player").Node().Position();
+  game->HoldStick({0.0f, 1.0f});
+  game->StepSeconds(1.0f);
+  const Vec3 walked = game->Object("Player").Node().Position();
+  EXPECT_GT(walked.z - start.z, 1.0f);
+  EXPECT_NEAR(walked.x, start.x, 0.05f);
+  EXPECT_TRUE(game->Object("Player").GetComponent<Animator>()->GetBool("IsWalk"));
+  game->ReleaseStick();
+  game->StepSeconds(0.5f);
+  EXPECT_LT(glm::length(game->Object("Player").Node().Position() - walked), 0.5f);
+  EXPECT_FALSE(game->Object("Player").GetComponent<Animator>()->GetBool("IsWalk"));
 }
 
 }  // namespace
