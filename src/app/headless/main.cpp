@@ -117,7 +117,7 @@ Options Parse(int argc, char** argv) {
 
 std::string DefaultScene() {
   auto& assets = engine::Assets::Instance();
-  const std::string main = assets.PathOf("scenes/main.scene.json");
+  std::string main = assets.PathOf("scenes/main.scene.json");
   if (FILE* f = std::fopen(main.c_str(), "rb")) {
     std::fclose(f);
     return main;

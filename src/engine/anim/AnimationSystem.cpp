@@ -8,8 +8,6 @@
 
 namespace engine {
 
-AnimationSystem::~AnimationSystem() = default;
-
 void AnimationSystem::Update(float deltaTime) {
   const std::vector<Component*>& animators = m_scene.ComponentsOfType(Animator::StaticType());
   const size_t count = animators.size();

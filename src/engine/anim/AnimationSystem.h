@@ -9,7 +9,7 @@ class Scene;
 class AnimationSystem {
  public:
   explicit AnimationSystem(Scene& scene) : m_scene(scene) {}
-  ~AnimationSystem();
+  ~AnimationSystem() = default;
   AnimationSystem(const AnimationSystem&) = delete;
   AnimationSystem& operator=(const AnimationSystem&) = delete;
 
