@@ -14,6 +14,8 @@
 #include "engine/store/CachedProgressStore.h"
 
 // The JavaScript side; EM_JS functions are extern "C", so they live outside any namespace.
+// clang-format reads the JavaScript as C++ and would split `===` into `== =`: keep it off here.
+// clang-format off
 
 // Number of keys in localStorage, or -1 when it cannot be reached.
 EM_JS(int, BgStorageLength, (), {
@@ -29,7 +31,7 @@ EM_JS(int, BgStorageLength, (), {
 EM_JS(int, BgStorageKey, (int index, char* out, int outSize), {
   try {
     var key = localStorage.key(index);
-    if (key == = null) return -1;
+    if (key === null) return -1;
     stringToUTF8(key, out, outSize);
     return lengthBytesUTF8(key);
   } catch (e) {
@@ -41,7 +43,7 @@ EM_JS(int, BgStorageKey, (int index, char* out, int outSize), {
 EM_JS(int, BgStorageGet, (const char* key, char* out, int outSize), {
   try {
     var value = localStorage.getItem(UTF8ToString(key));
-    if (value == = null) return -1;
+    if (value === null) return -1;
     stringToUTF8(value, out, outSize);
     return lengthBytesUTF8(value);
   } catch (e) {
@@ -58,6 +60,7 @@ EM_JS(int, BgStorageSet, (const char* key, const char* value), {
     return 0;
   }
 });
+// clang-format on
 
 namespace engine {
 namespace {
