@@ -47,11 +47,18 @@ add_custom_command(OUTPUT ${gen}/BakedFont.cpp
   COMMAND ${bake_exe} font ${gen}/BakedFont.cpp ${BRICKGUARD_FONT_REGULAR} ${BRICKGUARD_FONT_BOLD}
   DEPENDS ${bake_dep} ${BRICKGUARD_FONT_REGULAR} ${BRICKGUARD_FONT_BOLD} COMMENT "Baking the glyph atlas")
 
+# src/render/batch is brickguard_render_batch (root CMakeLists.txt), the part without GL.
 file(GLOB_RECURSE render_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/render/*.cpp)
-list(FILTER render_srcs EXCLUDE REGEX "/src/render/bake/")
+list(FILTER render_srcs EXCLUDE REGEX "/src/render/(bake|batch)/")
 add_library(brickguard_render OBJECT ${render_srcs} ${gen}/BakedSprites.cpp ${gen}/BakedFont.cpp)
 target_include_directories(brickguard_render PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(brickguard_render PUBLIC brickguard_engine PRIVATE brickguard_warnings)
+target_link_libraries(brickguard_render PUBLIC brickguard_render_batch brickguard_engine PRIVATE brickguard_warnings)
+
+# Programs that draw link both object libraries directly (object files do not pass through other
+# targets), like brickguard_link_game.
+function(brickguard_link_render target)
+  target_link_libraries(${target} PRIVATE brickguard_render brickguard_render_batch)
+endfunction()
 if(NOT EMSCRIPTEN)
   find_library(BRICKGUARD_GLES GLESv2 REQUIRED)
   target_link_libraries(brickguard_render PUBLIC ${BRICKGUARD_GLES})
@@ -63,7 +70,8 @@ if(NOT EMSCRIPTEN)
   file(GLOB desktop_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/app/desktop/*.cpp)
   if(desktop_srcs)
     add_executable(brickguard ${desktop_srcs})
-    target_link_libraries(brickguard PRIVATE brickguard_render glfw brickguard_warnings)
+    brickguard_link_render(brickguard)
+    target_link_libraries(brickguard PRIVATE glfw brickguard_warnings)
     brickguard_link_game(brickguard)
     if(BRICKGUARD_TESTS)
       find_program(BRICKGUARD_XVFB xvfb-run)
