@@ -3,7 +3,8 @@
 # Included by the root CMakeLists.txt when BRICKGUARD_RENDER is on (desktop and web builds).
 # Build-time baking: assets/sprites/*.svg → PNG (rsvg-convert) → one sprite atlas, and DejaVu Sans
 # (regular and bold) → one SDF glyph atlas; both become generated C++ sources compiled into
-# brickguard_render. The baker is a host program, also when cross-compiling for the web.
+# brickguard_render. The baker is a host program (zlib deflates its PNGs), also when cross-compiling
+# for the web.
 
 set(BRICKGUARD_FONT_REGULAR /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "UI font")
 set(BRICKGUARD_FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH "UI bold font")
@@ -20,11 +21,13 @@ if(CMAKE_CROSSCOMPILING)
   set(bake_exe ${CMAKE_BINARY_DIR}/host/brickguard-bake)
   add_custom_command(OUTPUT ${bake_exe}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-    COMMAND ${BRICKGUARD_HOST_CXX} -O2 -std=c++17 -o ${bake_exe} ${bake_src}
+    COMMAND ${BRICKGUARD_HOST_CXX} -O2 -std=c++17 -o ${bake_exe} ${bake_src} -lz
     DEPENDS ${bake_src} COMMENT "Building the host baker")
   set(bake_dep ${bake_exe})
 else()
+  find_package(ZLIB REQUIRED)
   add_executable(brickguard-bake ${bake_src})
+  target_link_libraries(brickguard-bake PRIVATE ZLIB::ZLIB)
   set(bake_exe $<TARGET_FILE:brickguard-bake>)
   set(bake_dep brickguard-bake)
 endif()
