@@ -3,7 +3,8 @@
 # Included by the root CMakeLists.txt when BRICKGUARD_RENDER is on (desktop and web builds).
 # Build-time baking: assets/sprites/*.svg → PNG (rsvg-convert) → one sprite atlas, and DejaVu Sans
 # (regular and bold) → one SDF glyph atlas; both become generated C++ sources compiled into
-# brickguard_render. The baker is a host program, also when cross-compiling for the web.
+# brickguard_render. The baker is a host program (zlib deflates its PNGs), also when cross-compiling
+# for the web.
 
 set(BRICKGUARD_FONT_REGULAR /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "UI font")
 set(BRICKGUARD_FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH "UI bold font")
@@ -20,11 +21,13 @@ if(CMAKE_CROSSCOMPILING)
   set(bake_exe ${CMAKE_BINARY_DIR}/host/brickguard-bake)
   add_custom_command(OUTPUT ${bake_exe}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-    COMMAND ${BRICKGUARD_HOST_CXX} -O2 -std=c++17 -o ${bake_exe} ${bake_src}
+    COMMAND ${BRICKGUARD_HOST_CXX} -O2 -std=c++17 -o ${bake_exe} ${bake_src} -lz
     DEPENDS ${bake_src} COMMENT "Building the host baker")
   set(bake_dep ${bake_exe})
 else()
+  find_package(ZLIB REQUIRED)
   add_executable(brickguard-bake ${bake_src})
+  target_link_libraries(brickguard-bake PRIVATE ZLIB::ZLIB)
   set(bake_exe $<TARGET_FILE:brickguard-bake>)
   set(bake_dep brickguard-bake)
 endif()
@@ -47,11 +50,18 @@ add_custom_command(OUTPUT ${gen}/BakedFont.cpp
   COMMAND ${bake_exe} font ${gen}/BakedFont.cpp ${BRICKGUARD_FONT_REGULAR} ${BRICKGUARD_FONT_BOLD}
   DEPENDS ${bake_dep} ${BRICKGUARD_FONT_REGULAR} ${BRICKGUARD_FONT_BOLD} COMMENT "Baking the glyph atlas")
 
+# src/render/batch is brickguard_render_batch (root CMakeLists.txt), the part without GL.
 file(GLOB_RECURSE render_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/render/*.cpp)
-list(FILTER render_srcs EXCLUDE REGEX "/src/render/bake/")
+list(FILTER render_srcs EXCLUDE REGEX "/src/render/(bake|batch)/")
 add_library(brickguard_render OBJECT ${render_srcs} ${gen}/BakedSprites.cpp ${gen}/BakedFont.cpp)
 target_include_directories(brickguard_render PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(brickguard_render PUBLIC brickguard_engine PRIVATE brickguard_warnings)
+target_link_libraries(brickguard_render PUBLIC brickguard_render_batch brickguard_engine PRIVATE brickguard_warnings)
+
+# Programs that draw link both object libraries directly (object files do not pass through other
+# targets), like brickguard_link_game.
+function(brickguard_link_render target)
+  target_link_libraries(${target} PRIVATE brickguard_render brickguard_render_batch)
+endfunction()
 if(NOT EMSCRIPTEN)
   find_library(BRICKGUARD_GLES GLESv2 REQUIRED)
   target_link_libraries(brickguard_render PUBLIC ${BRICKGUARD_GLES})
@@ -63,7 +73,8 @@ if(NOT EMSCRIPTEN)
   file(GLOB desktop_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/app/desktop/*.cpp)
   if(desktop_srcs)
     add_executable(brickguard ${desktop_srcs})
-    target_link_libraries(brickguard PRIVATE brickguard_render glfw brickguard_warnings)
+    brickguard_link_render(brickguard)
+    target_link_libraries(brickguard PRIVATE glfw brickguard_warnings)
     brickguard_link_game(brickguard)
     if(BRICKGUARD_TESTS)
       find_program(BRICKGUARD_XVFB xvfb-run)

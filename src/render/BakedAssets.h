@@ -1,5 +1,5 @@
 // Data baked at build time by the host tool src/render/bake/Bake.cpp: the glyph atlas of the UI
-// fonts (signed distance fields of DejaVu Sans and DejaVu Sans Bold, Latin and Cyrillic) and the
+// fonts (signed distance fields of DejaVu Sans and DejaVu Sans Bold, Latin and Russian) and the
 // sprite atlas rasterised from assets/sprites/*.svg. Both atlases are embedded PNG files, decoded
 // once when the renderer starts.
 #pragma once

@@ -4,11 +4,13 @@
 //   brickguard-bake font    OUT.cpp REGULAR.ttf BOLD.ttf
 //   brickguard-bake sprites OUT.cpp SVG_DIR NAME.png...
 //
-// Fonts: signed distance fields (stb_truetype) of a fixed list of codepoints (ASCII, a few Latin-1
-// signs, Cyrillic, arrows and punctuation) at one bake size, packed with stb_rect_pack.
+// Fonts: single-channel signed distance fields (stb_truetype) of a fixed list of codepoints (ASCII,
+// a few Latin-1 signs, the Russian alphabet, arrows and punctuation) at one bake size, packed with
+// stb_rect_pack.
 // Sprites: PNGs rasterised from SVG by rsvg-convert; the nine-slice border comes from a
 // data-slice="N" attribute in the SVG. Transparent texels take the colour of their neighbours
-// (a few dilation passes) so bilinear filtering shows no dark fringes.
+// (one texel of dilation) so bilinear filtering shows no dark fringes. Both atlases are deflated
+// with zlib at its best level and the best PNG row filter.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,31 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
+
+// The atlases reach the page as these PNG bytes inside the wasm, which the server's gzip cannot
+// shrink any further: deflate them with zlib at its best level instead of stb's own compressor
+// (about a third smaller here).
+static unsigned char* ZlibCompress(unsigned char* data, int size, int* outSize, int /*quality*/) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
+  const uLong bound = deflateBound(&z, static_cast<uLong>(size));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  z.next_in = data;
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = out;
+  z.avail_out = static_cast<uInt>(bound);
+  const int rc = deflate(&z, Z_FINISH);
+  *outSize = static_cast<int>(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) {
+    std::free(out);
+    return nullptr;
+  }
+  return out;
+}
+#define STBIW_ZLIB_COMPRESS ZlibCompress
 
 // stb_rect_pack first: stb_truetype otherwise brings a fallback packer of its own.
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -48,15 +75,26 @@ void WriteBytes(std::ostream& out, const char* name, const std::vector<unsigned 
   out << "\n};\nconst unsigned int " << name << "Size = " << bytes.size() << ";\n";
 }
 
+// The smallest of the PNG encodings with each row filter forced and with stb's per-row choice
+// (which filter wins depends on the picture: the glyphs' ramps like "up", flat sprites "none").
 std::vector<unsigned char> EncodePng(const std::vector<unsigned char>& pixels, int w, int h, int comp) {
-  std::vector<unsigned char> png;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        auto* v = static_cast<std::vector<unsigned char>*>(ctx);
-        v->insert(v->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-      },
-      &png, w, h, comp, pixels.data(), w * comp);
-  return png;
+  std::vector<unsigned char> best;
+  for (int filter = -1; filter <= 4; ++filter) {
+    stbi_write_force_png_filter = filter;
+    std::vector<unsigned char> png;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+          auto* v = static_cast<std::vector<unsigned char>*>(ctx);
+          v->insert(v->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+        },
+        &png, w, h, comp, pixels.data(), w * comp);
+    if (png.empty()) {
+      std::fprintf(stderr, "bake: PNG encoding failed\n");
+      std::exit(1);
+    }
+    if (best.empty() || png.size() < best.size()) best.swap(png);
+  }
+  return best;
 }
 
 std::string F(float v) {
@@ -71,7 +109,10 @@ std::vector<unsigned int> Codepoints() {
     cps.push_back(c);
   for (unsigned int c : {0xA0u, 0xA9u, 0xABu, 0xB0u, 0xB7u, 0xBBu, 0xD7u})
     cps.push_back(c);
-  for (unsigned int c = 0x400; c <= 0x45F; ++c)
+  // Cyrillic: the Russian alphabet with Ё/ё (the other Cyrillic letters are not needed).
+  for (unsigned int c = 0x410; c <= 0x44F; ++c)
+    cps.push_back(c);
+  for (unsigned int c : {0x401u, 0x451u})
     cps.push_back(c);
   for (unsigned int c :
        {0x2013u, 0x2014u, 0x2022u, 0x2026u, 0x20BDu, 0x2116u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x221Eu})
@@ -87,8 +128,17 @@ struct BakedGlyph {
 };
 
 int BakeFonts(const std::string& outPath, const std::string& regular, const std::string& bold) {
-  constexpr float kLineHeight = 34.0f;  // ascent - descent in atlas pixels
-  constexpr int kPad = 5;
+  // ascent − descent in atlas pixels. Text is drawn 40–120 canvas units tall (pixels on the
+  // 1080 × 1920 reference screen); the distance field keeps edges sharp when magnified, the bake size
+  // only decides how well corners survive at the large end. At 24 the 120-unit title (5×) still
+  // looks like the 34-pixel bake did, at 60 % of the atlas.
+  constexpr float kLineHeight = 24.0f;
+  // Distance per atlas pixel in 8-bit steps. Tied to the bake size so that the outline (the 0.3 edge
+  // of the overlay shader) keeps its width relative to the glyph: 25.6 steps per pixel at 34.
+  constexpr float kStepsPerPixel = 25.6f * 34.0f / kLineHeight;
+  // The field must reach below the outline's outer edge plus its smoothing when text is drawn small
+  // (values down to about 0.18 = 46 steps): 128 − 46 = 82 steps from the edge, and a pixel more.
+  constexpr int kPad = static_cast<int>(82.0f / kStepsPerPixel) + 1;
   constexpr int kAtlasW = 1024;
   const std::vector<unsigned int> cps = Codepoints();
   std::vector<unsigned char> ttf[2] = {ReadFile(regular), ReadFile(bold)};
@@ -113,8 +163,8 @@ int BakeFonts(const std::string& outPath, const std::string& regular, const std:
       int adv, lsb;
       stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
       g.advance = adv * scale;
-      unsigned char* bmp = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), kPad, 128, 128.0f / kPad,
-                                                 &g.w, &g.h, &g.xoff, &g.yoff);
+      unsigned char* bmp = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), kPad, 128,
+                                                 kStepsPerPixel, &g.w, &g.h, &g.xoff, &g.yoff);
       if (bmp != nullptr) {
         g.sdf.assign(bmp, bmp + g.w * g.h);
         stbtt_FreeSDF(bmp, nullptr);
@@ -161,8 +211,8 @@ int BakeFonts(const std::string& outPath, const std::string& regular, const std:
   }
   out << "const Font kFonts[2] = {\n";
   for (int f = 0; f < 2; ++f)
-    out << "{" << F(kLineHeight) << "," << F(ascent[f]) << "," << F(descent[f]) << "," << F(kPad)
-        << ",kGlyphs" << f << "," << glyphs[f].size() << "},\n";
+    out << "{" << F(kLineHeight) << "," << F(ascent[f]) << "," << F(descent[f]) << ","
+        << F(128.0f / kStepsPerPixel) << ",kGlyphs" << f << "," << glyphs[f].size() << "},\n";
   out << "};\n}  // namespace render::baked\n";
   std::ofstream(outPath) << out.str();
   return 0;
@@ -230,9 +280,11 @@ int BakeSprites(const std::string& outPath, const std::string& svgDir, const std
     Img& img = imgs[rects[i].id];
     img.x = rects[i].x + kPad;
     img.y = rects[i].y + kPad;
-    // Dilate colour into transparent texels (inside the padded cell), then copy.
+    // Dilate colour one texel into the transparent ones (inside the padded cell), then copy. Linear
+    // filtering without mipmaps reads one texel beyond an edge at most; wider rings only cost bytes.
     std::vector<unsigned char> px = img.rgba;
-    for (int pass = 0; pass < 4; ++pass) {
+    constexpr int kDilation = 1;
+    for (int pass = 0; pass < kDilation; ++pass) {
       std::vector<unsigned char> next = px;
       for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x) {

@@ -1,4 +1,4 @@
-#include "render/TextLayout.h"
+#include "render/batch/TextLayout.h"
 
 #include <algorithm>
 
