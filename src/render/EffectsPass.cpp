@@ -157,7 +157,7 @@ void EffectsPass::CollectTrails(engine::Scene& scene, const engine::Camera& came
         v.pos[2] = q[k].z;
         v.uv[1] = vs[k];
         SetColor(v.color, cs[k]);
-        v.mode = kModeRibbon;
+        v.mode = ModeValue(OverlayMode::Ribbon);
         out.push_back(v);
       }
     }
@@ -172,7 +172,7 @@ void EffectsPass::CollectWorldText(engine::Scene& scene, const GlyphSheet& glyph
     const Mat4& m = wt->Node().LocalToWorld();
     for (const GlyphQuad& g : m_layout)
       AppendQuad(m_worldAlpha, m, g.min, g.max, g.uvMin / glyphs.atlasSize, g.uvMax / glyphs.atlasSize,
-                 wt->color, kModeGlyph, wt->outlineColor, false);
+                 wt->color, OverlayMode::Glyph, wt->outlineColor, false);
   }
 }
 

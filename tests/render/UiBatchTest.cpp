@@ -123,7 +123,7 @@ TEST_F(UiBatchTest, SpriteFillsItsRectangleOnScreenWithTheSpritesTexels) {
   ExpectNear(b.uvMin, Vec2(10, 10) / kAtlas, 1e-6f);
   ExpectNear(b.uvMax, Vec2(50, 30) / kAtlas, 1e-6f);
   for (const OverlayVertex& x : v) {
-    EXPECT_EQ(x.mode, render::kModeSprite);
+    EXPECT_EQ(x.mode, render::ModeValue(render::OverlayMode::Sprite));
     EXPECT_EQ(x.pos[2], 0.0f);
     EXPECT_EQ(Vec4(x.color[0], x.color[1], x.color[2], x.color[3]), Vec4(1, 0.5f, 0.25f, 0.75f));
   }
@@ -279,7 +279,7 @@ TEST_F(UiBatchTest, TextIsAlignedInItsRectangleWithTheChosenWeight) {
     ExpectNear(a.uvMin, Vec2(atlasX, 0) / kFontAtlas, 1e-6f);
     ExpectNear(a.uvMax, Vec2(atlasX + 6, 8) / kFontAtlas, 1e-6f);
     for (const OverlayVertex& x : v) {
-      EXPECT_EQ(x.mode, render::kModeGlyph);
+      EXPECT_EQ(x.mode, render::ModeValue(render::OverlayMode::Glyph));
       EXPECT_EQ(x.outline[3], 0.5f);
     }
   }
@@ -340,12 +340,12 @@ TEST_F(UiBatchTest, BackgroundAndVignetteCoverTheScreenWithoutCountingAsQuads) {
   ASSERT_EQ(v.size(), 12u);
   EXPECT_EQ(m_batch.Quads(), 0);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(v[i].mode, render::kModeSprite);
+    EXPECT_EQ(v[i].mode, render::ModeValue(render::OverlayMode::Sprite));
     EXPECT_EQ(v[i].color[2], v[i].pos[1] == 0.0f ? 1.0f : 0.0f) << "bottom colour below, top colour above";
     ExpectNear(Vec2(v[i].uv[0], v[i].uv[1]), Vec2(2.5f) / kAtlas, 1e-6f);
   }
   const Bounds vignette = BoundsOf(v.data() + 6, 6);
-  EXPECT_EQ(v[6].mode, render::kModeVignette);
+  EXPECT_EQ(v[6].mode, render::ModeValue(render::OverlayMode::Vignette));
   ExpectNear(vignette.uvMin, Vec2(0, 0));
   ExpectNear(vignette.uvMax, Vec2(1, 1));
   EXPECT_FLOAT_EQ(Area(v.data() + 6, 6), 1080.0f * 1920.0f);

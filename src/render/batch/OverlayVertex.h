@@ -18,7 +18,10 @@ struct OverlayVertex {
 };
 static_assert(sizeof(OverlayVertex) == 56, "the overlay VAO reads this layout");
 
-enum OverlayMode { kModeSprite = 0, kModeGlyph = 1, kModeRibbon = 2, kModeVignette = 3 };
+/// What the overlay shader does with a vertex; travels as a float in OverlayVertex::mode.
+enum class OverlayMode { Sprite = 0, Glyph = 1, Ribbon = 2, Vignette = 3 };
+/// The vertex attribute value of a mode.
+constexpr float ModeValue(OverlayMode mode) { return static_cast<float>(mode); }
 
 inline void SetColor(float out[4], engine::Color c) {
   out[0] = c.x;

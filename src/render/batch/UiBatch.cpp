@@ -31,7 +31,7 @@ void UiBatch::AddScreenQuad(Vec2 lo, Vec2 hi, Color bottom, Color top, OverlayMo
     OverlayVertex v{};
     v.pos[0] = p[k].x;
     v.pos[1] = p[k].y;
-    if (mode == kModeSprite) {
+    if (mode == OverlayMode::Sprite) {
       v.uv[0] = white.x;
       v.uv[1] = white.y;
     } else {
@@ -45,11 +45,11 @@ void UiBatch::AddScreenQuad(Vec2 lo, Vec2 hi, Color bottom, Color top, OverlayMo
 }
 
 void UiBatch::AddGradient(Vec2 lo, Vec2 hi, Color bottom, Color top) {
-  AddScreenQuad(lo, hi, bottom, top, kModeSprite);
+  AddScreenQuad(lo, hi, bottom, top, OverlayMode::Sprite);
 }
 
 void UiBatch::AddVignette(Vec2 lo, Vec2 hi, Color color) {
-  AddScreenQuad(lo, hi, color, color, kModeVignette);
+  AddScreenQuad(lo, hi, color, color, OverlayMode::Vignette);
 }
 
 void UiBatch::AddImage(const engine::Image& image, const engine::RectTransform& rect, bool pressed) {
@@ -113,7 +113,7 @@ void UiBatch::AddImage(const engine::Image& image, const engine::RectTransform& 
       v.uv[0] = uv.x / atlas.x;
       v.uv[1] = uv.y / atlas.y;
       SetColor(v.color, color);
-      v.mode = kModeSprite;
+      v.mode = ModeValue(OverlayMode::Sprite);
       m_vertices.push_back(v);
     };
     for (size_t i = 0; i + 1 < progress.size(); ++i) {
@@ -170,7 +170,7 @@ void UiBatch::AddImage(const engine::Image& image, const engine::RectTransform& 
     };
     const Vec2 uvBottomLeft = uvAt(a), uvTopRight = uvAt(b);
     AppendQuad(m_vertices, m, a, b, Vec2(uvBottomLeft.x, uvTopRight.y) / atlas,
-               Vec2(uvTopRight.x, uvBottomLeft.y) / atlas, color, kModeSprite, Color(0.0f), true);
+               Vec2(uvTopRight.x, uvBottomLeft.y) / atlas, color, OverlayMode::Sprite, Color(0.0f), true);
     ++m_quads;
   }
 }
@@ -186,7 +186,7 @@ void UiBatch::AddText(const engine::Text& text, const engine::RectTransform& rec
   const Vec2 atlas = m_glyphs.atlasSize;
   for (const GlyphQuad& g : m_layout) {
     AppendQuad(m_vertices, m, centre + g.min, centre + g.max, g.uvMin / atlas, g.uvMax / atlas, text.color,
-               kModeGlyph, text.outlineColor, true);
+               OverlayMode::Glyph, text.outlineColor, true);
     ++m_quads;
   }
 }
