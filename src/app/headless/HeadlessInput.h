@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Loop.h"
+#include "engine/loop/Loop.h"
 #include "engine/scene/SceneManager.h"
 
 namespace headless {

@@ -1,4 +1,4 @@
-#include "engine/core/Loop.h"
+#include "engine/loop/Loop.h"
 
 #include <algorithm>
 
