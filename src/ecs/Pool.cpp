@@ -1,6 +1,6 @@
 #include "ecs/Pool.h"
 
-#include <cassert>
+#include "engine/core/Assert.h"
 
 namespace ecs::detail {
 
@@ -10,7 +10,8 @@ PoolBase::PoolBase(int typeId, std::string_view typeName, bool isTag, uint32_t e
 }
 
 uint32_t PoolBase::TakeSlot(uint32_t index, uint64_t stamp) {
-  assert(!Has(index));
+  BG_ASSERT(!Has(index), "ecs: an entity takes a second slot in one pool");
+  if (Has(index)) return m_sparse[index];
   if (index >= m_sparse.size()) {
     size_t size = m_sparse.size() < 16 ? 16 : m_sparse.size();
     while (size <= index)
@@ -40,7 +41,8 @@ void PoolBase::UndoTake(uint32_t index, uint32_t slot) {
 }
 
 void PoolBase::Detach(uint32_t index, bool retire) {
-  assert(Has(index));
+  BG_ASSERT(Has(index), "ecs: detaching a component the entity does not have");
+  if (!Has(index)) return;
   const uint32_t slot = m_sparse[index];
   m_sparse[index] = kNoSlot;
   --m_count;

@@ -1,9 +1,9 @@
 #include "ecs/QueryCore.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "ecs/World.h"
+#include "engine/core/Assert.h"
 
 namespace ecs::detail {
 
@@ -54,7 +54,7 @@ void QueryCore::OnLeave(Entity e) {
     return;
   }
   const uint32_t p = PositionOf(e);
-  assert(p != kNoSlot);
+  BG_ASSERT(p != kNoSlot, "ecs: an entity left a query it was not in");
   if (p != kNoSlot) EraseAt(p);
 }
 
@@ -88,7 +88,8 @@ void QueryCore::Lock() {
 }
 
 void QueryCore::Unlock() {
-  assert(m_lock > 0);
+  BG_ASSERT(m_lock > 0, "ecs: a query unlocked more often than locked");
+  if (m_lock <= 0) return;
   if (--m_lock == 0 && HasPending()) {
     if (m_world.DeferringAll()) {
       m_world.ListPending(this);
@@ -141,7 +142,7 @@ void QueryCore::Append(Entity e) {
       size *= 2;
     m_position.resize(size, kNoSlot);
   }
-  assert(m_position[e.index] == kNoSlot);
+  BG_ASSERT(m_position[e.index] == kNoSlot, "ecs: an entity joined a query it is already in");
   const uint32_t k = static_cast<uint32_t>(m_entities.size());
   m_entities.push_back(e);
   for (size_t c = 0; c < m_columnPools.size(); ++c) {

@@ -1,11 +1,11 @@
 #include "ecs/World.h"
 
 #include <bit>
-#include <cassert>
 #include <stdexcept>
 #include <string>
 
 #include "ecs/Publication.h"
+#include "engine/core/Assert.h"
 
 namespace ecs {
 
@@ -27,7 +27,7 @@ World::World(const WorldConfig& config) {
 World::~World() { Destroy(); }
 
 void World::Destroy() {
-  assert(m_iterating == 0 && "a world cannot be destroyed while one of its queries is iterated");
+  BG_ASSERT(m_iterating == 0, "a world cannot be destroyed while one of its queries is iterated");
   if (PublishedWorld() == this) PublishWorld(nullptr);
   m_views.clear();
   m_cores.clear();

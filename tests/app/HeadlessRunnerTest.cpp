@@ -72,6 +72,54 @@ TEST(HeadlessRunner, SetKeyAndStoreReachTheDump) {
   EXPECT_EQ(state["frame"].get<int>(), 3);
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A button whose handler throws (its target is missing), pressed by a script's click and by a tap of
+// pointer events on it: both are runtime errors that the run survives, and --strict stops on both.
+TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
+  const std::string scene = Temp("button.scene.json");
+  Write(scene, R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Broken", "components": [
+      {"type": "RectTransform", "sizeDelta": [400, 400]}, {"type": "Image"},
+      {"type": "Button", "target": null, "method": ""}]}]}]})");
+  struct Case {
+    const char* name;
+    const char* events;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"click", R"([{"t": 0.1, "click": "Canvas/Broken"}])", "click"},
+      {"tap", R"([{"t": 0.1, "pointer": "down", "x": 540, "y": 960}, {"t": 0.2, "pointer": "up"}])",
+       "pointer up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = Temp(std::string(c.name) + ".json");
+    const std::string dump = Temp(std::string(c.name) + "-dump.json");
+    const std::string log = Temp(std::string(c.name) + "-log.txt");
+    Write(input, std::string(R"({"events": )") + c.events + "}");
+    const std::string run = "--scene " + scene + " --frames 30 --input " + input;
+
+    std::string err;
+    ASSERT_EQ(RunHeadless(run + " --dump-state " + dump + " --log " + log, &err), 0) << err;
+    const engine::Json state = ReadJson(dump);
+    EXPECT_EQ(state["frame"].get<int>(), 30);  // the run went on to its end
+    EXPECT_EQ(state["errors"].get<int>(), 1);
+    EXPECT_NE(
+        ReadText(log).find(std::string(c.where) + ": button Canvas/Broken: its target object is missing"),
+        std::string::npos)
+        << ReadText(log);
+
+    EXPECT_EQ(RunHeadless(run + " --strict", &err), 3) << err;
+    EXPECT_NE(err.find("stopped at the first error (--strict)"), std::string::npos) << err;
+  }
+}
+
 TEST(HeadlessRunner, RejectsBadOptions) {
   EXPECT_EQ(RunHeadless("--frames many"), 2);
   EXPECT_EQ(RunHeadless("--set-key NoValue"), 2);

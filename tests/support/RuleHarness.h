@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "ecs/Ecs.h"
-#include "engine/core/Loop.h"
+#include "engine/loop/Loop.h"
 #include "engine/math/Types.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"

@@ -24,13 +24,14 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "app/desktop/KeyboardStickInput.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Loop.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/loop/Loop.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/KeyboardStick.h"
@@ -108,16 +109,15 @@ void UpdateSizes(GLFWwindow* window) {
 void OnFramebufferSize(GLFWwindow* window, int, int) { UpdateSizes(window); }
 
 void UpdateKeyboardStick(GLFWwindow* window) {
-  const auto down = [&](int a, int b) {
+  const auto held = [&](int a, int b) {
     return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS;
   };
-  engine::Vec2 v(0.0f);
-  if (down(GLFW_KEY_LEFT, GLFW_KEY_A)) v.x -= 1.0f;
-  if (down(GLFW_KEY_RIGHT, GLFW_KEY_D)) v.x += 1.0f;
-  if (down(GLFW_KEY_DOWN, GLFW_KEY_S)) v.y -= 1.0f;
-  if (down(GLFW_KEY_UP, GLFW_KEY_W)) v.y += 1.0f;
-  const float len = std::sqrt(v.x * v.x + v.y * v.y);
-  engine::KeyboardStick() = len > 1.0f ? v / len : v;
+  desktop::DirectionKeys keys;
+  keys.left = held(GLFW_KEY_LEFT, GLFW_KEY_A);
+  keys.right = held(GLFW_KEY_RIGHT, GLFW_KEY_D);
+  keys.down = held(GLFW_KEY_DOWN, GLFW_KEY_S);
+  keys.up = held(GLFW_KEY_UP, GLFW_KEY_W);
+  engine::KeyboardStick() = desktop::KeyboardStickValue(keys, g_app.pressed);
 }
 
 bool SavePng(const std::string& path, render::Renderer& renderer) {

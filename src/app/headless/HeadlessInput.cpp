@@ -5,6 +5,7 @@
 #include "engine/assets/LoadContext.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Screen.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/UiElements.h"
 
 namespace headless {
@@ -78,7 +79,9 @@ void InputScript::Deliver(double gameTime, engine::Loop& loop, engine::SceneMana
         engine::ReportRuntimeError("input", "click: no button at \"" + e.path + "\"");
         continue;
       }
-      button->Click();
+      // A handler that throws is a runtime error like one behind a pointer tap (the loop guards
+      // those): logged and counted, so --strict stops on it and the run goes on without it.
+      engine::Scene::Guard("click", [&] { button->Click(); });
       continue;
     }
     engine::PointerEvent pe;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Loop.h"
+#include "engine/loop/Loop.h"
 #include "engine/scene/SceneManager.h"
 
 namespace headless {
@@ -27,7 +27,8 @@ struct InputEvent {
 class InputScript {
  public:
   std::vector<InputEvent> events;  // sorted by time, stable
-  /// Hands every event due by `gameTime` to the loop (pointers) or the scene (clicks).
+  /// Hands every event due by `gameTime` to the loop (pointers) or the scene (clicks). A click whose
+  /// button throws is reported as a runtime error ("click: ..."), as a pointer tap's would be.
   void Deliver(double gameTime, engine::Loop& loop, engine::SceneManager& scenes);
 
  private:

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "PointerRouter.h"
-#include "engine/core/Loop.h"
+#include "engine/loop/Loop.h"
 #include "engine/scene/SceneManager.h"
 #include "render/Renderer.h"
 

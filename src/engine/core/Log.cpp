@@ -100,4 +100,10 @@ void SetLogToStderr(bool on) {
   state.toStderr = on;
 }
 
+bool LogToStderr() {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.toStderr;
+}
+
 }  // namespace engine

@@ -24,5 +24,6 @@ int AddLogSink(LogSink sink);
 void RemoveLogSink(int id);
 /// Whether lines also go to stderr (on by default; tests may switch it off).
 void SetLogToStderr(bool on);
+bool LogToStderr();
 
 }  // namespace engine

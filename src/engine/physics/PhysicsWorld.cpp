@@ -26,6 +26,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
@@ -60,6 +61,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : m_scene(scene) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(float fixedDeltaTime) {
+  // A trigger callback stepping again would rebuild the proxy and pair lists the outer step walks.
+  BG_ASSERT(!m_stepping, "PhysicsWorld::Step called from inside a step");
   if (m_stepping) return;
   m_stepping = true;
   struct Reset {

@@ -63,6 +63,8 @@ class PhysicsWorld {
   /// contact names the other collider, its owner and the owner's tag. An enter or stay is skipped
   /// when, by the time its turn comes, a side was disabled, deactivated or destroyed by an earlier
   /// callback (a skipped enter has no leave); once begun, it reaches both sides.
+  /// Never from inside a step (a trigger callback): that breaks BG_ASSERT; a build that goes on ignores
+  /// the nested call.
   void Step(float fixedDeltaTime);
 
   /// Nearest collider along the ray within `maxDistance` (world units; the ray's direction is

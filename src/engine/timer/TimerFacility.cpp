@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 
@@ -177,7 +178,9 @@ size_t TimerFacility::ActiveCount() const {
 
 void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
   TimerCore& core = *m_core;
-  if (core.updating) return;  // a callback driving the facility again would re-enter the walk
+  // A callback driving the facility again would re-enter the walk over `timers`.
+  BG_ASSERT(!core.updating, "TimerFacility::Update called from a timer callback");
+  if (core.updating) return;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }

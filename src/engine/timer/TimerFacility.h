@@ -91,7 +91,8 @@ class TimerFacility {
   size_t ActiveCount() const;
 
   /// Frame step 7: advances every timer by its clock's delta and runs what fell due (see above).
-  /// Exceptions from callbacks are reported as runtime errors and never stop the other timers.
+  /// Exceptions from callbacks are reported as runtime errors and never stop the other timers. Never
+  /// from a timer callback: that breaks BG_ASSERT; a build that goes on ignores the nested call.
   void Update(float scaledDeltaTime, float unscaledDeltaTime);
 
  private:

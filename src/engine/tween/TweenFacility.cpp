@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Assert.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -499,7 +500,9 @@ size_t TweenFacility::ActiveCount() const {
 
 void TweenFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
   TweenCore& core = *m_core;
-  if (core.updating) return;  // a callback driving the facility again would re-enter the walk
+  // A callback driving the facility again would re-enter the walk over `running`.
+  BG_ASSERT(!core.updating, "TweenFacility::Update called from a tween callback");
+  if (core.updating) return;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }

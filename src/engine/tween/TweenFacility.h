@@ -152,7 +152,8 @@ class TweenFacility {
   size_t ActiveCount() const;
 
   /// Frame step 7: advances every tween by its clock's delta (scaled or unscaled seconds), writes the
-  /// values, then runs the completion callbacks of the tweens that ended (see OnComplete).
+  /// values, then runs the completion callbacks of the tweens that ended (see OnComplete). Never from
+  /// one of those callbacks: that breaks BG_ASSERT; a build that goes on ignores the nested call.
   void Update(float scaledDeltaTime, float unscaledDeltaTime);
 
  private:

@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"enum beyond int",
                 R"({"objects": [{"components": [{"type": "Image", "fillMethod": 4294967297}]}]})",
                 "/objects/0/components/0/fillMethod: integer out of range for an enumeration"}),
-    [](const ::testing::TestParamInfo<BadCase>& info) {
-      std::string n = info.param.name;
+    [](const ::testing::TestParamInfo<BadCase>& p) {
+      std::string n = p.param.name;
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;

@@ -7,8 +7,8 @@
 #include "engine/assets/Json.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"
-#include "engine/core/Loop.h"
 #include "engine/core/Time.h"
+#include "engine/loop/Loop.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -482,3 +482,26 @@ TEST_F(PhysicsTest, CollidersAndBodiesLoadFromSceneJson) {
 }
 
 }  // namespace
+
+// ---- contract --------------------------------------------------------------------------------
+
+#if BRICKGUARD_ASSERT_ABORT
+namespace {
+using PhysicsDeathTest = PhysicsTest;
+}  // namespace
+
+TEST_F(PhysicsDeathTest, StepFromATriggerCallbackStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        Scene scene;
+        SceneObject& zone = Zone(scene, "Zone", {0, 0, 0});
+        Mover(scene, "Player", {0.5f, 0, 0});
+        zone.GetComponent<TriggerProbe>()->onEnter = [&](const TriggerContact&) {
+          scene.Physics().Step(kDt);
+        };
+        scene.Physics().Step(kDt);
+      },
+      "PhysicsWorld::Step called from inside a step");
+}
+#endif

@@ -2,8 +2,8 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/core/Loop.h"
 #include "engine/core/Time.h"
+#include "engine/loop/Loop.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                             [](const storetest::TempDir& dir) {
                               return engine::MakeSqliteStore(dir.File("progress.db"));
                             }}),
-    [](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Backend>& p) { return std::string(p.param.name); });
 
 TEST(ProgressStoreSlotTest, InstalledStoreServesTheGameAndNullRestoresMemory) {
   engine::SetStore(nullptr);

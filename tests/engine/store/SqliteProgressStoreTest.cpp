@@ -173,8 +173,8 @@ TEST_P(SqliteDamagedFileTest, IsReportedOnceKeptAsideAndReadAsDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, SqliteDamagedFileTest, testing::ValuesIn(kDamageCases),
-                         [](const testing::TestParamInfo<DamageCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<DamageCase>& p) {
+                           return std::string(p.param.name);
                          });
 
 TEST_F(SqliteProgressStoreTest, SecondDamageInTheSameSecondDoesNotReplaceTheFirstCopy) {

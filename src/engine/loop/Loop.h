@@ -29,7 +29,7 @@ class Loop {
  public:
   explicit Loop(SceneManager& scenes);
 
-  /// Runs one frame of `realDeltaSeconds` of real time.
+  /// Runs one frame of `realDeltaSeconds` of real time. Never from inside a frame (BG_ASSERT).
   void Frame(float realDeltaSeconds);
   /// Queues a pointer event for step 2 of the next frame.
   void QueuePointer(PointerPhase phase, const PointerEvent& event);
@@ -39,6 +39,7 @@ class Loop {
   SceneManager& m_scenes;
   float m_fixedAccumulator = 0.0f;
   bool m_clampNext = false;
+  bool m_inFrame = false;
   struct Queued {
     PointerPhase phase;
     PointerEvent event;
