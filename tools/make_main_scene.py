@@ -148,7 +148,7 @@ def player():
 # camera: at 70 of 100 health 16 are out, just above 0 54 are out, at 0 all of them. Health 100 on
 # every wall: ten carried bricks (the backpack's capacity) repair a wall from nothing. The top wall
 # (straight ahead of the camera, its inside facing the player) is the tutorial wall. The turret stands
-# on a central tower above the courses, so two wall-health levels (two more courses) still fit under it.
+# on a central tower above the courses, the wall's health floating over it, so two wall-health levels (two more courses) still fit under it.
 
 WALLS = [("WallTop", [0, 0, 16], 0), ("WallRight", [16, 0, 0], 90),
          ("WallBottom", [0, 0, -16], 180), ("WallLeft", [-16, 0, 0], 270)]
@@ -212,10 +212,11 @@ def wall(name, pos, yaw):
         ], children=[
             part("Floor", "plane", "RepairZone", [0, 0.03, 0], [12, 1, 3.2], shadows=False),
         ]),
-        billboard("HealthBadge", [-4.6, 3.5, -0.6], path=path + "/HealthBadge", children=[
-            obj("Icon", pos=[-1.35, 0, 0], active=False, children=[
+        # Over the turret, in the middle: in view from anywhere in the repair zone.
+        billboard("HealthBadge", [0, 5.3, -0.3], path=path + "/HealthBadge", children=[
+            obj("Icon", pos=[-2.5, 0, 0], active=False, children=[
                 part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.1, 1.1, 1], shadows=False)]),
-            obj("Label", pos=[0.35, 0, 0], comps=[
+            obj("Label", pos=[0.3, 0, 0], comps=[
                 {"type": "WorldText", "text": "%d/%d" % (WALL_MAX_HEALTH, WALL_MAX_HEALTH), "fontSize": 0.95,
                  "color": [1, 1, 1, 1], "bold": True, "outlineColor": [0.1, 0.1, 0.15, 0.9]}]),
         ]),
@@ -359,7 +360,7 @@ def ui():
                                          "startText": "START", "skipText": "SKIP"}], children=[
         obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("START", 58)])])
     # The wall tutorial's hint, under the wave bar: authored transparent, it fades in and out.
-    hint = obj("FixWallHint", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -420), size=(1000, 150)),
+    hint = obj("FixWallHint", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -300), size=(1000, 150)),
                                      text("Bring bricks to the wall\nto repair it!", 58, (1, 1, 1, 0)),
                                      {"type": "FixWallTextView", "text": "Canvas/FixWallHint"}])
     settings = obj("SettingsButton", comps=[rect((1, 1), pivot=(1, 1), pos=(-36, -48), size=(120, 120)),
