@@ -141,13 +141,30 @@ def player():
 
 
 # --- The walls -------------------------------------------------------------------------------
+#
+# Each wall is laid out of bricks at start (GenerateWallSystem): 5 courses of 18 bricks, one unit apart,
+# every other course shifted by half a brick, 0.45 high (0.3 x offsetVector.y = 1.5), from the
+# foundation's top to 2.55, between two end posts. 90 bricks make the damage easy to read from the
+# camera: at 70 of 100 health 16 are out, just above 0 54 are out, at 0 all of them. Health 100 on
+# every wall: ten carried bricks (the backpack's capacity) repair a wall from nothing. The top wall
+# (straight ahead of the camera, its inside facing the player) is the tutorial wall. The turret stands
+# on a central tower above the courses, the wall's health floating over it, so two wall-health levels (two more courses) still fit under it.
 
 WALLS = [("WallTop", [0, 0, 16], 0), ("WallRight", [16, 0, 0], 90),
          ("WallBottom", [0, 0, -16], 180), ("WallLeft", [-16, 0, 0], 270)]
+TUTORIAL_WALL = "WallTop"
+
+WALL_COURSES = 5
+WALL_BRICKS_PER_COURSE = 18
+WALL_COURSE_STEP = 1.5  # offsetVector.y: courses 0.45 apart
+WALL_BRICK = [0.96, 0.43, 0.6]  # a little under the spacing: the gaps read as mortar
+WALL_BRICKS_START = [-8.75, 0.3 + WALL_BRICK[1] / 2, 0]  # centre of the first brick of course 0
+WALL_MAX_HEALTH = 100
+TOWER_TOP = 3.2
 
 
 def turret():
-    return obj("Turret", pos=[0, 1.6, 0], children=[
+    return obj("Turret", pos=[0, TOWER_TOP, 0], children=[
         part("Base", "cylinder", "Turret", [0, 0.25, 0], [1.3, 0.5, 1.3]),
         obj("Tower", pos=[0, 0.6, 0], children=[
             part("Head", "bevelbox", "Turret", [0, 0.35, 0], [0.9, 0.7, 1.0]),
@@ -158,20 +175,69 @@ def turret():
     ])
 
 
+def billboard(name, pos, comps=(), children=(), active=None, path=None):
+    return obj(name, pos=pos, euler=[60, 0, 0], active=active, comps=list(comps) + [
+        {"type": "ConvertToEntity"},
+        {"type": "LookAtCameraComponentProvider", "Transform": path},
+    ], children=list(children))
+
+
 def wall(name, pos, yaw):
-    # Local +z points out of the base, towards the enemies; the repair zone lies inside (-z).
-    posts = [part("Post" + s, "bevelbox", "WallStone", [x, 0.9, 0], [1.3, 1.8, 1.5]) for s, x in (("L", -9.6), ("R", 9.6))]
-    return obj(name, pos=pos, euler=[0, yaw, 0], comps=[box_collider([19, 3, 1.2], [0, 1.5, 0])], children=[
+    # Local +z points out of the base, towards the enemies; the repair zone lies inside (-z), from the
+    # wall's face 3.2 inwards, so a character standing against the wall is in it.
+    path = "Walls/" + name
+    posts = [part("Post" + s, "bevelbox", "WallStone", [x, 1.45, 0], [1.6, 2.9, 1.5]) for s, x in (("L", -9.6), ("R", 9.6))]
+    return obj(name, pos=pos, euler=[0, yaw, 0], comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "EntityBinding"},
+        {"type": "WallGenerationComponentProvider", "MissingBrick": [], "CurrentBrick": [],
+         "BrickPrefab": "@WallBrick", "FlyBrick": "@WallBrickBurst", "Parent": path + "/Bricks",
+         "MainWallTransform": path, "PointerArrowIcon": None, "PointerImage": None,
+         "ColumnCount": WALL_COURSES, "BricksInRow": WALL_BRICKS_PER_COURSE, "offsetForColunm": 0.5,
+         "offsetVector": [0, WALL_COURSE_STEP, 0], "CurrentOffset": [0, 0, 0], "CreateColunm": 0},
+        {"type": "WallHealthComponentProvider", "UpgradeEntity": None, "WeaponEntity": None,
+         "HealthText": path + "/HealthBadge/Label", "IconFixEffect": path + "/HealthBadge/Icon",
+         "MaxHealth": WALL_MAX_HEALTH, "CurrentHealth": WALL_MAX_HEALTH, "WallCollider": path + "/Body",
+         "IsTutorialWall": name == TUTORIAL_WALL},
+    ], children=[
         part("Foundation", "bevelbox", "WallStone", [0, 0.15, 0], [19.5, 0.3, 1.5]),
-        obj("Bricks", pos=[-8.5, 0.3, 0]),
+        obj("Bricks", pos=WALL_BRICKS_START),
+        obj("Body", pos=[0, 1.4, 0], comps=[box_collider([19.5, 2.8, 1.2])]),
         *posts,
+        part("TowerBase", "bevelbox", "WallStone", [0, TOWER_TOP / 2, 0], [1.9, TOWER_TOP, 1.7]),
         turret(),
-        obj("RepairZone", pos=[0, 0, -2.6], comps=[box_collider([12, 2, 2.6], [0, 1, 0], trigger=True)], children=[
-            part("Floor", "plane", "RepairZone", [0, 0.03, 0], [12, 1, 2.6], shadows=False),
+        obj("RepairZone", pos=[0, 0, -2.2], comps=[
+            box_collider([12, 2, 3.2], [0, 1, 0], trigger=True),
+            {"type": "WallFixView", "sellIntervalTime": 0.6, "wallBinding": path},
+        ], children=[
+            part("Floor", "plane", "RepairZone", [0, 0.03, 0], [12, 1, 3.2], shadows=False),
         ]),
-        obj("IconFix", pos=[0, 4.2, -1.5], euler=[60, 0, 0], active=False, children=[
-            part("Icon", "quad", "PadGold", [0, 0, 0], [0.9, 0.9, 1], shadows=False)]),
+        # Over the turret, in the middle: in view from anywhere in the repair zone.
+        billboard("HealthBadge", [0, 5.3, -0.3], path=path + "/HealthBadge", children=[
+            obj("Icon", pos=[-2.5, 0, 0], active=False, children=[
+                part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.1, 1.1, 1], shadows=False)]),
+            obj("Label", pos=[0.3, 0, 0], comps=[
+                {"type": "WorldText", "text": "%d/%d" % (WALL_MAX_HEALTH, WALL_MAX_HEALTH), "fontSize": 0.95,
+                 "color": [1, 1, 1, 1], "bold": True, "outlineColor": [0.1, 0.1, 0.15, 0.9]}]),
+        ]),
     ])
+
+
+def wall_brick():
+    """One brick of a wall; its root keeps scale 1, which the pop-in of a repaired brick grows back to."""
+    return obj("WallBrick", children=[part("Mesh", "bevelbox", "Brick", [0, 0, 0], WALL_BRICK)])
+
+
+def wall_brick_burst():
+    """Played where a brick is knocked out: chips and dust burst from the wall and the brick tumbles out."""
+    return obj("WallBrickBurst", comps=[
+        {"type": "ParticleEffect", "burstCount": 14, "duration": 0.2, "lifetime": [0.35, 0.6],
+         "startSpeed": [2.0, 4.0], "direction": [0, 0.6, -1], "coneAngle": 55, "radius": 0.3,
+         "startSize": [0.12, 0.24], "endSizeScale": 0.3, "startColor": [0.82, 0.4, 0.27, 1],
+         "endColor": [0.65, 0.6, 0.55, 0], "gravity": [0, -12, 0], "drag": 0.5},
+        {"type": "KnockedBrickView", "piece": "piece", "distance": 1.4, "groundHeight": 0.2,
+         "duration": 0.6},
+    ], children=[obj("Piece", id="piece", children=[part("Mesh", "bevelbox", "Brick", [0, 0, 0], WALL_BRICK)])])
 
 
 # --- Fields, ore, rock, sell point, pads --------------------------------------------------------
@@ -285,10 +351,18 @@ def ui():
                                image("bar", (1.0, 0.62, 0.2, 1), fillMethod="Horizontal", fillAmount=0.0,
                                      raycastTarget=False)])]),
     ])
-    skip = obj("SkipWaveButton", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -230), size=(420, 120)),
+    # START / skip: a tab on the right edge, anchored there so its hidden place (anchored x 400) is
+    # wholly off the screen; it slides in to x 0. It starts hidden: the button shows itself.
+    skip = obj("SkipWaveButton", comps=[rect((1, 1), pivot=(1, 1), pos=(400, -250), size=(360, 130)),
                                         image("button", (0.30, 0.78, 0.40, 1)),
-                                        {"type": "Button", "target": None, "method": ""}], children=[
+                                        {"type": "Button", "target": "Canvas/SkipWaveButton", "method": "ClickButton"},
+                                        {"type": "SkipWaveSingleton", "Label": "Canvas/SkipWaveButton/Text",
+                                         "startText": "START", "skipText": "SKIP"}], children=[
         obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("START", 58)])])
+    # The wall tutorial's hint, under the wave bar: authored transparent, it fades in and out.
+    hint = obj("FixWallHint", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -300), size=(1000, 150)),
+                                     text("Bring bricks to the wall\nto repair it!", 58, (1, 1, 1, 0)),
+                                     {"type": "FixWallTextView", "text": "Canvas/FixWallHint"}])
     settings = obj("SettingsButton", comps=[rect((1, 1), pivot=(1, 1), pos=(-36, -48), size=(120, 120)),
                                             image("gear", (1, 1, 1, 0.95)), {"type": "Button", "target": None, "method": ""}])
     window = lambda name, title, children=(): obj(name, active=False, comps=[
@@ -310,13 +384,23 @@ def ui():
         obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
                                 text("60 FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
     ])
-    lose = obj("LoseScreen", active=False, comps=[rect((0, 0), (1, 1), size=(0, 0)), image("", (0.35, 0.02, 0.02, 0.55))],
-               children=[
-                   obj("Title", comps=[rect(pos=(0, 200), size=(1000, 200)), text("YOU LOST", 120, (1, 0.9, 0.85, 1))]),
-                   obj("RestartButton", comps=[rect(pos=(0, -120), size=(520, 140)), image("button", (0.95, 0.55, 0.2, 1)),
-                                               {"type": "Button", "target": None, "method": ""}],
-                       children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Try again", 60)])]),
-               ])
+    lose = obj("LoseScreen", active=False, comps=[rect((0, 0), (1, 1), size=(0, 0)), image("", (0.30, 0.02, 0.02, 0.6))],
+               children=[obj("Panel", comps=[rect(pos=(0, 60), size=(900, 820)), image("panel", (0.97, 0.95, 0.90, 1))],
+                             children=[
+                   obj("Title", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -70), size=(860, 170)),
+                                       text("YOU LOST", 120, (0.85, 0.22, 0.18, 1), outline=(0, 0, 0, 0))]),
+                   obj("Wave", comps=[rect(pos=(0, 20), size=(860, 120)),
+                                      text("Wave 1", 80, (0.2, 0.22, 0.3, 1), outline=(0, 0, 0, 0))]),
+                   obj("RestartButton", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 80), size=(560, 150)),
+                                               image("button", (0.95, 0.55, 0.2, 1)),
+                                               {"type": "Button", "target": "Canvas/LoseScreenInstance",
+                                                "method": "TryAgain"}],
+                       children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Try again", 64)])]),
+               ])])
+    lose_instance = obj("LoseScreenInstance", comps=[
+        rect(size=(0, 0)),
+        {"type": "LoseScreenInstance", "LoseScreenObject": "Canvas/LoseScreen", "WaveText": "Canvas/LoseScreen/Panel/Wave",
+         "Panel": "Canvas/LoseScreen/Panel"}])
     turret_window = window("TurretUpgradeWindow", "Turret", [
         obj(row, comps=[rect(pos=(0, y), size=(780, 190)), image("panel", (0.88, 0.86, 0.80, 1))], children=[
             obj("Value", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(420, 120)),
@@ -329,7 +413,7 @@ def ui():
                                              text("10", 52, align="Left")])]),
         ]) for row, y, label in (("Damage", 120, "Damage 1"), ("AttackSpeed", -110, "Speed 1.00"))])
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
-        joystick, money, wave, skip, settings, settings_window, turret_window, lose])
+        joystick, money, wave, skip, hint, settings, settings_window, turret_window, lose, lose_instance])
 
 
 # --- The scene -------------------------------------------------------------------------------
@@ -370,6 +454,14 @@ def scene():
             pad("TurretPad" + n[4:], [p[0] * 0.62 + (4 if yaw in (0, 180) else 0), 0, p[2] * 0.62 + (0 if yaw in (0, 180) else 4)],
                 "PadGold", "", "TurretPads/TurretPad" + n[4:])
             for n, p, yaw in WALLS]),
+        # The single wave state: the pause timer starts frozen and full; the game waits to be started.
+        obj("Wave", comps=[
+            {"type": "ConvertToEntity"},
+            {"type": "WaveComponentProvider", "CurrentWaveText": "Canvas/Wave/Label",
+             "Progressbar": "Canvas/Wave/Progress/Fill", "GameIsNotStart": True, "IsFixWallTutorial": False,
+             "Config": "config/MainConfigWave"},
+            {"type": "CooldownComponentProvider", "CooldownTime": 10.0, "CurrentValue": 10.0, "IsStop": True},
+        ]),
         decorations(),
         player(),
         ui(),
@@ -400,3 +492,5 @@ def write(rel, data):
 if __name__ == "__main__":
     write("assets/scenes/main.scene.json", scene())
     write("assets/models/ground.json", ground_model())
+    write("assets/templates/WallBrick.json", wall_brick())
+    write("assets/templates/WallBrickBurst.json", wall_brick_burst())

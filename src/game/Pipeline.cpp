@@ -16,6 +16,9 @@
 #include "game/player/PlayerAnimationSystem.h"
 #include "game/player/PlayerMoveSystem.h"
 #include "game/player/PlayerRegenerationSystem.h"
+#include "game/wall/GenerateWallSystem.h"
+#include "game/wall/RefreshBrickSystem.h"
+#include "game/wall/WallHealthSystem.h"
 
 namespace Client {
 
@@ -61,9 +64,13 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
 
   group.Phase("bricks and wall");
   // BrickSpawnSystem                 — after UpgradeBrickSpawnSystem's RegenerateWallEvent
-  // GenerateWallSystem               — after UpgradeWallHealthSystem's RegenerateWallEvent
-  // WallHealthSystem                 — reads WallChangeHealthEvent before RefreshBrickSystem deletes it
-  // RefreshBrickSystem
+  group.Add<GenerateWallSystem>();  // after UpgradeWallHealthSystem's RegenerateWallEvent: the added
+                                    // course stands before the health is shown over it
+  group.Add<WallHealthSystem>();    // caps and shows the health; reads WallChangeHealthEvent (from
+                                    // EnemyAttackSystem, UpgradeWallHealthSystem, the repair zone)
+                                    // before RefreshBrickSystem deletes it
+  group.Add<RefreshBrickSystem>();  // after the cap: bricks follow the health as shown, over the
+                                    // courses GenerateWallSystem laid this pass; deletes the event
 
   group.Phase("turrets");
   // WeaponSelectTargetSystem         — after EnemyInTheWallSystem's relay

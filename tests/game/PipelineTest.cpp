@@ -25,6 +25,7 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"one-frame removals", "OneFrame<UpgradeEntityEvent>", "OneFrame<RegenerateWallEvent>",
        "OneFrame<ChangeLocationEvent>"},
       {"character", "PlayerMoveSystem", "PlayerRegenerationSystem", "PlayerAnimationSystem"},
+      {"bricks and wall", "GenerateWallSystem", "WallHealthSystem", "RefreshBrickSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},
   };

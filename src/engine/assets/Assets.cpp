@@ -4,6 +4,7 @@
 
 #include "engine/assets/LoadContext.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/core/Handle.h"
 #include "engine/scene/Scene.h"
 
 #ifndef BRICKGUARD_ASSET_DIR
@@ -17,7 +18,11 @@ Assets& Assets::Instance() {
   return assets;
 }
 
-Assets::Assets() : m_root(BRICKGUARD_ASSET_DIR) {}
+Assets::Assets() : m_root(BRICKGUARD_ASSET_DIR) {
+  // Cached templates are handled objects: the handle table must be made first so that it is destroyed
+  // after this cache at exit (statics go in reverse order of construction).
+  (void)Handled::LiveCount();
+}
 
 void Assets::SetRoot(std::string root) { m_root = std::move(root); }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/math/Format.h"
+#include "engine/store/ProgressStore.h"
 
 namespace Client {
 
@@ -23,6 +24,12 @@ inline constexpr std::string_view kIsWallTutorialComplieteKey = "IsWallTutorialC
 inline constexpr std::string_view kTutorialComplieteKey = "TutorialCompliete";
 /// 1 when shadows are on; default 0.
 inline constexpr std::string_view kIsShadowKey = "IsShadow";
+
+/// A saved flag is set when its key holds anything but 0: the game writes 0 and 1, and any other value
+/// (an older build's, a damaged store's) must not leave a flag both unset and not-unset.
+inline bool IsSavedFlagSet(const engine::ProgressStore& store, std::string_view key) {
+  return store.GetInt(key, 0) != 0;
+}
 
 /// The saved-level key of the upgrade with this UpgradeId: "UpgradeValueId_7" for 7 (plain decimal).
 inline std::string UpgradeKey(int upgradeId) {

@@ -1,0 +1,95 @@
+#include "game/enemies/SkipWaveSingleton.h"
+
+#include <stdexcept>
+
+#include "ecs/Ecs.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/tween/TweenFacility.h"
+#include "game/enemies/WaveComponent.h"
+#include "game/frame/CooldownComponent.h"
+#include "game/frame/Require.h"
+#include "game/frame/SavedKeys.h"
+#include "game/wall/WallOutcalls.h"
+
+namespace Client {
+
+engine::Ref<SkipWaveSingleton> SkipWaveSingleton::Instance;
+
+void SkipWaveSingleton::OnStart() {
+  if (Instance.Get() == nullptr || Instance.Get() == this) {
+    Instance = this;
+  } else {
+    GetScene()->Destroy(&Object());
+  }
+  _rectTransform = Object().GetComponent<engine::RectTransform>();
+  // A player past the wall tutorial starts every scene with the button.
+  if (IsSavedFlagSet(engine::Store(), kIsWallTutorialComplieteKey)) ShowButton();
+}
+
+bool SkipWaveSingleton::GameIsNotStarted() {
+  ecs::World& world = Require(ecs::PublishedWorld(), "the published world");
+  auto& waves = world.GetQuery<WaveComponent>();
+  if (waves.empty()) throw std::runtime_error("SkipWaveSingleton: no WaveComponent");
+  return waves.Get<WaveComponent>(0).GameIsNotStart;
+}
+
+void SkipWaveSingleton::ShowButton() {
+  if (isShowButton) return;
+  engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
+  if (engine::Text* caption = Label.Get()) caption->SetText(GameIsNotStarted() ? startText : skipText);
+  engine::TweensOf(rect).AnchorMoveX(rect, kShownX, kSlideSeconds);
+  isShowButton = true;
+  engine::LogInfo("show");
+}
+
+void SkipWaveSingleton::HideButton() {
+  if (!isShowButton) return;
+  engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
+  engine::TweensOf(rect).AnchorMoveX(rect, kHiddenX, kSlideSeconds);
+  isShowButton = false;
+  engine::LogInfo("hide");
+}
+
+void SkipWaveSingleton::ClickButton() {
+  ecs::World& world = Require(ecs::PublishedWorld(), "the published world");
+  auto& waves = world.GetQuery<WaveComponent, CooldownComponent>();
+  if (waves.empty())
+    throw std::runtime_error("SkipWaveSingleton: no wave entity (WaveComponent with its pause timer)");
+  WaveComponent& wave = waves.Get<WaveComponent>(0);
+  // Whether the game runs is the wave's own state, whoever started it (this button or the finished
+  // wall tutorial): so a first press in a pause after a tutorial start ends the pause.
+  if (wave.GameIsNotStart) {
+    wave.GameIsNotStart = false;
+    isStartGame = true;
+  } else {
+    isStartGame = true;
+    waves.Get<CooldownComponent>(0).CurrentValue = 0.0f;
+    ReportLevelStart(engine::Store().GetInt(kCurrentWaveKey, 1));
+  }
+  HideButton();
+}
+
+void SkipWaveSingleton::UpgradeHide() {
+  if (!isShowButton || upgradeHide) return;
+  engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
+  engine::TweensOf(rect).AnchorMoveX(rect, kAsideX, kSlideSeconds);
+  upgradeHide = true;
+}
+
+void SkipWaveSingleton::UpgradeShow() {
+  if (!isShowButton || !upgradeHide) return;
+  engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
+  engine::TweensOf(rect).AnchorMoveX(rect, kShownX, kSlideSeconds);
+  upgradeHide = false;
+}
+
+BG_REGISTER(SkipWaveSingleton, t.Field("Label", &SkipWaveSingleton::Label)
+                                   .Field("startText", &SkipWaveSingleton::startText)
+                                   .Field("skipText", &SkipWaveSingleton::skipText)
+                                   .Method("ClickButton", &SkipWaveSingleton::ClickButton)
+                                   .Method("ShowButton", &SkipWaveSingleton::ShowButton)
+                                   .Method("HideButton", &SkipWaveSingleton::HideButton));
+
+}  // namespace Client
