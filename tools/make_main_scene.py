@@ -146,8 +146,15 @@ WALLS = [("WallTop", [0, 0, 16], 0), ("WallRight", [16, 0, 0], 90),
          ("WallBottom", [0, 0, -16], 180), ("WallLeft", [-16, 0, 0], 270)]
 
 
-def turret():
-    return obj("Turret", pos=[0, 1.6, 0], children=[
+def turret(wall_name):
+    # The turret's entity holds the enemies spawned on its side (AllTargets) from the first wave on.
+    path = "Walls/%s/Turret" % wall_name
+    return obj("Turret", pos=[0, 1.6, 0], comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "EntityBinding"},
+        {"type": "WeaponRotationComponentProvider", "TowerTransform": path + "/Tower", "WallTransform": path,
+         "MaxDistanceToAttack": 20.0},
+    ], children=[
         part("Base", "cylinder", "Turret", [0, 0.25, 0], [1.3, 0.5, 1.3]),
         obj("Tower", pos=[0, 0.6, 0], children=[
             part("Head", "bevelbox", "Turret", [0, 0.35, 0], [0.9, 0.7, 1.0]),
@@ -165,13 +172,40 @@ def wall(name, pos, yaw):
         part("Foundation", "bevelbox", "WallStone", [0, 0.15, 0], [19.5, 0.3, 1.5]),
         obj("Bricks", pos=[-8.5, 0.3, 0]),
         *posts,
-        turret(),
+        turret(name),
         obj("RepairZone", pos=[0, 0, -2.6], comps=[box_collider([12, 2, 2.6], [0, 1, 0], trigger=True)], children=[
             part("Floor", "plane", "RepairZone", [0, 0.03, 0], [12, 1, 2.6], shadows=False),
         ]),
         obj("IconFix", pos=[0, 4.2, -1.5], euler=[60, 0, 0], active=False, children=[
             part("Icon", "quad", "PadGold", [0, 0, 0], [0.9, 0.9, 1], shadows=False)]),
     ])
+
+
+# --- Waves and enemies ------------------------------------------------------------------------
+
+SIDES = ["Top", "Right", "Bottom", "Left"]  # the order of SpawnSides values
+
+
+def waves():
+    wave = obj("Wave", comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "WaveComponentProvider", "CurrentWaveText": "Canvas/Wave/Label",
+         "Progressbar": "Canvas/Wave/Progress/Fill", "Config": "config/MainConfigWave"},
+        # The pause between waves: long enough to sell a load or repair, short of boring; it starts
+        # frozen so the first wave neither starts a pause nor skips its advance.
+        {"type": "CooldownComponentProvider", "CooldownTime": 12.0, "CurrentValue": 12.0, "IsStop": True},
+    ])
+    spawner = obj("EnemySpawner", comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "EnemySpawnComponentProvider",
+         "WeaponsList": ["Walls/Wall%s/Turret" % s for s in SIDES],
+         "SpawnPoint": ["SpawnSides/" + s for s in SIDES],
+         "Enemys": ["@EnemyBase", "@EnemySmall", "@EnemyBig"], "Boss": "@EnemyBoss"},
+        # The first enemy comes a second after the start is pressed at the earliest.
+        {"type": "CooldownComponentProvider", "CooldownTime": 1.0, "CurrentValue": 1.0, "IsStop": False},
+    ])
+    container = obj("EnemyContainer", comps=[{"type": "ConvertToEntity"}, {"type": "EnemyContainerComponentProvider"}])
+    return obj("Waves", children=[wave, spawner, container])
 
 
 # --- Fields, ore, rock, sell point, pads --------------------------------------------------------
@@ -356,10 +390,12 @@ def scene():
             for n, p, s in (("North", [0, 0, 40.5], [82, 4, 1]), ("South", [0, 0, -40.5], [82, 4, 1]),
                             ("East", [40.5, 0, 0], [1, 4, 82]), ("West", [-40.5, 0, 0], [1, 4, 82]))]),
         obj("Walls", children=[wall(n, p, y) for n, p, y in WALLS]),
-        obj("BehindTheWall", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),
+        # The whole inside of the base: an enemy that gets in turns on the character.
+        obj("BehindTheWall", tag="SetAgroEnemy", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),
         obj("SpawnSides", children=[
             obj("Top", pos=[0, 0, 34], euler=[0, 180, 0]), obj("Right", pos=[34, 0, 0], euler=[0, 270, 0]),
             obj("Bottom", pos=[0, 0, -34], euler=[0, 0, 0]), obj("Left", pos=[-34, 0, 0], euler=[0, 90, 0])]),
+        waves(),
         obj("BrickFields", children=[brick_field("BrickField", [-8, 0, -3]), brick_field("BrickField", [-8, 0, 7])]),
         ore([8, 0, -3]),
         rock([9, 0, 8]),

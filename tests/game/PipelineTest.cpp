@@ -25,6 +25,9 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"one-frame removals", "OneFrame<UpgradeEntityEvent>", "OneFrame<RegenerateWallEvent>",
        "OneFrame<ChangeLocationEvent>"},
       {"character", "PlayerMoveSystem", "PlayerRegenerationSystem", "PlayerAnimationSystem"},
+      {"enemies", "EnemySpawnSystem", "EnemyMoveSystem", "EnemyHealthSystem", "EnemyAttackSystem",
+       "EnemyInTheWallSystem"},
+      {"economy", "WaveSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},
   };
