@@ -109,7 +109,10 @@ def live(k):
         {"type": "RigidBody", "useGravity": False, "mass": 1.0 * s * s, "freezePositionY": True,
          "freezeRotationX": True, "freezeRotationY": True, "freezeRotationZ": True},
         {"type": "CapsuleCollider", "radius": 0.4 * s, "height": 1.9 * s, "center": [0, 0.95 * s, 0], "direction": 1},
-        {"type": "SphereCollider", "isTrigger": True, "radius": 0.4 * s + 0.35, "center": [0, 0.9 * s, 0]},
+        # The contact trigger sits at the chest and reaches a little ahead of the body, where the fists
+        # are: it meets the wall, the character and the area inside before the body does, and in a
+        # crowd it touches the enemy ahead rather than every neighbour (each pair costs every pass).
+        {"type": "SphereCollider", "isTrigger": True, "radius": 0.3 * s + 0.2, "center": [0, 0.9 * s, 0.3 * s]},
         {"type": "ConvertToEntity"},
         {"type": "EntityBinding"},
         {"type": "EnemyProvider", "MaxHealth": k["health"], "CurrentHealth": k["health"], "Damage": k["damage"],
