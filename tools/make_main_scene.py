@@ -163,8 +163,15 @@ WALL_MAX_HEALTH = 100
 TOWER_TOP = 3.2
 
 
-def turret():
-    return obj("Turret", pos=[0, TOWER_TOP, 0], children=[
+def turret(wall_name):
+    # The turret's entity holds the enemies spawned on its side (AllTargets) from the first wave on.
+    path = "Walls/%s/Turret" % wall_name
+    return obj("Turret", pos=[0, TOWER_TOP, 0], comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "EntityBinding"},
+        {"type": "WeaponRotationComponentProvider", "TowerTransform": path + "/Tower", "WallTransform": path,
+         "MaxDistanceToAttack": 20.0},
+    ], children=[
         part("Base", "cylinder", "Turret", [0, 0.25, 0], [1.3, 0.5, 1.3]),
         obj("Tower", pos=[0, 0.6, 0], children=[
             part("Head", "bevelbox", "Turret", [0, 0.35, 0], [0.9, 0.7, 1.0]),
@@ -205,7 +212,7 @@ def wall(name, pos, yaw):
         obj("Body", pos=[0, 1.4, 0], comps=[box_collider([19.5, 2.8, 1.2])]),
         *posts,
         part("TowerBase", "bevelbox", "WallStone", [0, TOWER_TOP / 2, 0], [1.9, TOWER_TOP, 1.7]),
-        turret(),
+        turret(name),
         obj("RepairZone", pos=[0, 0, -2.2], comps=[
             box_collider([12, 2, 3.2], [0, 1, 0], trigger=True),
             {"type": "WallFixView", "sellIntervalTime": 0.6, "wallBinding": path},
@@ -238,6 +245,35 @@ def wall_brick_burst():
         {"type": "KnockedBrickView", "piece": "piece", "distance": 1.4, "groundHeight": 0.2,
          "duration": 0.6},
     ], children=[obj("Piece", id="piece", children=[part("Mesh", "bevelbox", "Brick", [0, 0, 0], WALL_BRICK)])])
+
+
+# --- Waves and enemies ------------------------------------------------------------------------
+
+SIDES = ["Top", "Right", "Bottom", "Left"]  # the order of SpawnSides values
+
+
+def waves():
+    wave = obj("Wave", comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "WaveComponentProvider", "CurrentWaveText": "Canvas/Wave/Label",
+         "Progressbar": "Canvas/Wave/Progress/Fill", "GameIsNotStart": True, "IsFixWallTutorial": False,
+         "Config": "config/MainConfigWave"},
+        # Nothing spawns until the game is started (the tutorial wall repaired, or START pressed).
+        # The pause between waves: long enough to sell a load or repair, short of boring; it starts
+        # frozen so the first wave neither starts a pause nor skips its advance.
+        {"type": "CooldownComponentProvider", "CooldownTime": 12.0, "CurrentValue": 12.0, "IsStop": True},
+    ])
+    spawner = obj("EnemySpawner", comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "EnemySpawnComponentProvider",
+         "WeaponsList": ["Walls/Wall%s/Turret" % s for s in SIDES],
+         "SpawnPoint": ["SpawnSides/" + s for s in SIDES],
+         "Enemys": ["@EnemyBase", "@EnemySmall", "@EnemyBig"], "Boss": "@EnemyBoss"},
+        # The first enemy comes a second after the start is pressed at the earliest.
+        {"type": "CooldownComponentProvider", "CooldownTime": 1.0, "CurrentValue": 1.0, "IsStop": False},
+    ])
+    container = obj("EnemyContainer", comps=[{"type": "ConvertToEntity"}, {"type": "EnemyContainerComponentProvider"}])
+    return obj("Waves", children=[wave, spawner, container])
 
 
 # --- Fields, ore, rock, sell point, pads --------------------------------------------------------
@@ -440,10 +476,12 @@ def scene():
             for n, p, s in (("North", [0, 0, 40.5], [82, 4, 1]), ("South", [0, 0, -40.5], [82, 4, 1]),
                             ("East", [40.5, 0, 0], [1, 4, 82]), ("West", [-40.5, 0, 0], [1, 4, 82]))]),
         obj("Walls", children=[wall(n, p, y) for n, p, y in WALLS]),
-        obj("BehindTheWall", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),
+        # The whole inside of the base: an enemy that gets in turns on the character.
+        obj("BehindTheWall", tag="SetAgroEnemy", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),
         obj("SpawnSides", children=[
             obj("Top", pos=[0, 0, 34], euler=[0, 180, 0]), obj("Right", pos=[34, 0, 0], euler=[0, 270, 0]),
             obj("Bottom", pos=[0, 0, -34], euler=[0, 0, 0]), obj("Left", pos=[-34, 0, 0], euler=[0, 90, 0])]),
+        waves(),
         obj("BrickFields", children=[brick_field("BrickField", [-8, 0, -3]), brick_field("BrickField", [-8, 0, 7])]),
         ore([8, 0, -3]),
         rock([9, 0, 8]),
@@ -454,14 +492,6 @@ def scene():
             pad("TurretPad" + n[4:], [p[0] * 0.62 + (4 if yaw in (0, 180) else 0), 0, p[2] * 0.62 + (0 if yaw in (0, 180) else 4)],
                 "PadGold", "", "TurretPads/TurretPad" + n[4:])
             for n, p, yaw in WALLS]),
-        # The single wave state: the pause timer starts frozen and full; the game waits to be started.
-        obj("Wave", comps=[
-            {"type": "ConvertToEntity"},
-            {"type": "WaveComponentProvider", "CurrentWaveText": "Canvas/Wave/Label",
-             "Progressbar": "Canvas/Wave/Progress/Fill", "GameIsNotStart": True, "IsFixWallTutorial": False,
-             "Config": "config/MainConfigWave"},
-            {"type": "CooldownComponentProvider", "CooldownTime": 10.0, "CurrentValue": 10.0, "IsStop": True},
-        ]),
         decorations(),
         player(),
         ui(),

@@ -6,6 +6,12 @@
 
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
+#include "game/enemies/EnemyAttackSystem.h"
+#include "game/enemies/EnemyHealthSystem.h"
+#include "game/enemies/EnemyInTheWallSystem.h"
+#include "game/enemies/EnemyMoveSystem.h"
+#include "game/enemies/EnemySpawnSystem.h"
+#include "game/enemies/WaveSystem.h"
 #include "game/frame/Events.h"
 #include "game/frame/SceneConversionSystem.h"
 #include "game/frame/SceneData.h"
@@ -56,11 +62,12 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   // PlayerBackpackSystem             — counts the bricks views added or took since the last pass
 
   group.Phase("enemies");
-  // EnemySpawnSystem
-  // EnemyMoveSystem
-  // EnemyHealthSystem                — pays kills; its money events go to MoneyCounterSystem
-  // EnemyAttackSystem                — WallChangeHealthEvent for WallHealthSystem and RefreshBrickSystem
-  // EnemyInTheWallSystem             — relays EnemyEnterEvent to every turret
+  group.Add<EnemySpawnSystem>();      // clones are entities from the next pass; lists them for turrets
+  group.Add<EnemyMoveSystem>();       // scales a new enemy's health before any hit or blow reads it
+  group.Add<EnemyHealthSystem>();     // before EnemyAttackSystem: an enemy killed this pass strikes no
+                                      // more; pays kills, its money events go to MoneyCounterSystem
+  group.Add<EnemyAttackSystem>();     // WallChangeHealthEvent for WallHealthSystem and RefreshBrickSystem
+  group.Add<EnemyInTheWallSystem>();  // relays EnemyEnterEvent to every turret before their choice
 
   group.Phase("bricks and wall");
   // BrickSpawnSystem                 — after UpgradeBrickSpawnSystem's RegenerateWallEvent
@@ -80,7 +87,8 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
 
   group.Phase("economy");
   // SellPointSystem                  — its money events go to MoneyCounterSystem
-  // WaveSystem                       — ChangeLocationEvent for SelectLocationSystem
+  group.Add<WaveSystem>();  // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
+                            // SelectLocationSystem
   // SelectLocationSystem
   // PointerSystem                    — after the wall's health of this pass
   // InitMoneyCountSystem             — init: after the money upgrades

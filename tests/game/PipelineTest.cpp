@@ -25,7 +25,10 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"one-frame removals", "OneFrame<UpgradeEntityEvent>", "OneFrame<RegenerateWallEvent>",
        "OneFrame<ChangeLocationEvent>"},
       {"character", "PlayerMoveSystem", "PlayerRegenerationSystem", "PlayerAnimationSystem"},
+      {"enemies", "EnemySpawnSystem", "EnemyMoveSystem", "EnemyHealthSystem", "EnemyAttackSystem",
+       "EnemyInTheWallSystem"},
       {"bricks and wall", "GenerateWallSystem", "WallHealthSystem", "RefreshBrickSystem"},
+      {"economy", "WaveSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},
   };

@@ -14,9 +14,11 @@ struct Table {
   size_t live = 0;
 };
 
+// Never destroyed: objects held by other statics (the asset cache's template stores) are released
+// at exit after any function-local static made later than them, and must still find their slots.
 Table& GetTable() {
-  static Table table;
-  return table;
+  static Table* table = new Table();
+  return *table;
 }
 
 }  // namespace

@@ -302,6 +302,7 @@ void PhysicsWorld::FindTriggerPairs() {
     }
   }
   m_pairs.swap(m_nextPairs);
+  ++m_pairsRevision;
   m_pending.insert(m_pending.end(), m_laterEvents.begin(), m_laterEvents.end());
 }
 
@@ -361,7 +362,16 @@ void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool fi
 
   SceneObject* recipients[2] = {&self->Object(), selfOwnerRef.Get()};
   if (recipients[1] == recipients[0]) recipients[1] = nullptr;
-  std::vector<Ref<Script>> scripts;
+  if (m_recipientLists.size() <= m_deliveryDepth) m_recipientLists.resize(m_deliveryDepth + 1);
+  std::vector<Ref<Script>>& scripts = m_recipientLists[m_deliveryDepth];
+  scripts.clear();
+  struct Depth {
+    size_t& depth;
+    explicit Depth(size_t& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } depth(m_deliveryDepth);
+  // The pair is open now (the caller checked); only a change of the pair list since can end it.
+  const uint64_t revision = m_pairsRevision;
   for (SceneObject* object : recipients) {
     if (object == nullptr) continue;
     for (const auto& c : object->Components())
@@ -376,7 +386,7 @@ void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool fi
     if (other == nullptr || selfRef.Get() == nullptr) return;
     // An enter or stay, once begun, reaches both sides even if a callback disabled or destroyed a
     // side (its leave follows at the next step or at removal); a pair ended by a deletion stops here.
-    if (kind != EventKind::Leave && FindPair(record.key) == nullptr) return;
+    if (kind != EventKind::Leave && m_pairsRevision != revision && FindPair(record.key) == nullptr) return;
     SceneObject* otherOwner = otherOwnerRef.Get();
     if (otherOwner == nullptr) otherOwner = &other->Object();
     TriggerContact contact;
@@ -411,6 +421,7 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
   m_pairs.erase(
       std::remove_if(m_pairs.begin(), m_pairs.end(), [&](const PairRecord& r) { return involves(r.key); }),
       m_pairs.end());
+  ++m_pairsRevision;
   std::sort(ended.begin(), ended.end(),
             [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
   for (const PairRecord& r : ended)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -17,6 +18,7 @@ namespace engine {
 class Scene;
 class SceneObject;
 class Collider;
+class Script;
 class RigidBody;
 struct TriggerContact;
 
@@ -181,6 +183,11 @@ class PhysicsWorld {
 
   std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key
   std::vector<PendingEvent> m_pending;
+  // Recipient lists of DeliverSide, one per nesting level (a callback may delete a collider, which
+  // delivers leaves from inside a delivery); kept between steps so a delivery allocates nothing.
+  std::deque<std::vector<Ref<Script>>> m_recipientLists;  // a deque: deeper levels never move outer ones
+  size_t m_deliveryDepth = 0;
+  uint64_t m_pairsRevision = 0;  // moves whenever m_pairs changes
 };
 
 }  // namespace engine

@@ -6,13 +6,14 @@
 #include <stdexcept>
 
 #include "engine/assets/LoadContext.h"
+#include "engine/math/Format.h"
 #include "engine/store/ProgressStore.h"
 #include "game/frame/SavedKeys.h"
 
 namespace Client {
 
 int WaveComponent::GetCurrentWave(const engine::ProgressStore& store) const {
-  return store.GetInt(kCurrentWaveKey, 1);
+  return std::max(1, store.GetInt(kCurrentWaveKey, 1));
 }
 
 void WaveComponent::SetCurrentWave(engine::ProgressStore& store, int value) {
@@ -47,6 +48,16 @@ int WaveComponent::GetMaxEnemy(const engine::ProgressStore& store) const {
   // Loaded tables are checked to fit; a table built in code that does not is clamped, not wrapped.
   return static_cast<int>(
       std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+float WaveComponent::GetKilledShare(const engine::ProgressStore& store) const {
+  const int size = GetMaxEnemy(store);
+  if (size <= 0) return 1.0f;
+  return std::clamp(1.0f - static_cast<float>(NotKillEnemy) / static_cast<float>(size), 0.0f, 1.0f);
+}
+
+std::string WaveComponent::WaveLabel(int wave) {
+  return IsBossWave(wave) ? std::string("BOSS") : "Wave " + engine::ToString(wave);
 }
 
 BG_REGISTER_RECORD(WaveComponent, t.Field("CurrentWaveText", &WaveComponent::CurrentWaveText)

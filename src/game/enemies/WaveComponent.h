@@ -4,6 +4,8 @@
 // wave's size are looked up on every call, so they always follow the stored wave number of that moment.
 #pragma once
 
+#include <string>
+
 #include "engine/assets/FieldTraits.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/UiElements.h"
@@ -41,7 +43,8 @@ class WaveComponent {
   /// Spawning waits until the tutorial wall is repaired.
   bool IsFixWallTutorial = false;
 
-  /// The saved wave number ("CurrentWave", default 1).
+  /// The saved wave number ("CurrentWave", default 1). A stored value below 1 reads as 1: waves count
+  /// from 1, and a 0 or negative number would make every wave a boss wave or none at all.
   int GetCurrentWave(const engine::ProgressStore& store) const;
   /// Stores the wave number, then adds 1 to "MaxLevelCompliete", whatever the value written.
   void SetCurrentWave(engine::ProgressStore& store, int value);
@@ -58,6 +61,15 @@ class WaveComponent {
   /// The size of the current wave: the Count of every EnemyTypes entry of the setting in force.
   /// Throws std::runtime_error when Settings is empty.
   int GetMaxEnemy(const engine::ProgressStore& store) const;
+  /// Share of the current wave already killed, in [0, 1]: the progress bar's fill and the progress
+  /// reported for a lost wave. A wave of no enemies counts as cleared (1), and the boss kill that
+  /// takes NotKillEnemy below 0 still reads 1.
+  float GetKilledShare(const engine::ProgressStore& store) const;
+
+  /// "BOSS" for waves 9, 19, 29, ...; otherwise "Wave " and the number.
+  static std::string WaveLabel(int wave);
+  /// Waves 9, 19, 29, ... end with a boss.
+  static bool IsBossWave(int wave) { return wave % 10 == 9; }
 };
 
 class WaveComponentProvider : public Provider<WaveComponent> {

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "game/Pipeline.h"
+#include "game/Wiring.h"
 
 namespace Client {
 
@@ -13,6 +14,7 @@ void EcsStartup::OnStart() {
   if (!configuration) throw std::runtime_error("EcsStartup: configuration (StaticData) is not set");
   if (!sceneData) throw std::runtime_error("EcsStartup: sceneData is not set");
   engine::GetTime().targetFrameRate = 60;
+  WireFeatures();
   _world = std::make_unique<ecs::World>(ecs::WorldConfig{});
   _systems = std::make_unique<ecs::Systems>(*_world);
   m_runtimeData = std::make_unique<RuntimeData>();

@@ -62,7 +62,12 @@ TEST_F(WaveConfigTest, SettingInForceFollowsTheStoredWave) {
       {{1, 10, 20}, 19, 1},
       {{1, 10, 20}, 20, 2},
       {{1, 10, 20}, 57, 2},
-      // The first setting's own start is never consulted; a wave below every start takes setting 0.
+      // Starts 1, 5, 12: waves 1-4, 5-11, 12 onward; with 7 first instead the same, since the first
+      // setting's own start is never consulted (a wave below every start takes setting 0).
+      {{1, 5, 12}, 4, 0},
+      {{1, 5, 12}, 5, 1},
+      {{1, 5, 12}, 11, 1},
+      {{1, 5, 12}, 12, 2},
       {{7, 5, 12}, 4, 0},
       {{7, 5, 12}, 5, 1},
       {{7, 5, 12}, 11, 1},

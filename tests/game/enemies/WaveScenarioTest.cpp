@@ -1,0 +1,196 @@
+// A wave played in a small scene with the real enemy templates, wave table and physics: after the
+// start the first wave spawns on its side, walks to the wall and breaks it, chases the character
+// and ends the run; a hit enemy dies into its death object and pays.
+#include <functional>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Errors.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/store/ProgressStore.h"
+#include "game/enemies/EnemyComponent.h"
+#include "game/enemies/EnemyContainerComponent.h"
+#include "game/enemies/EnemyHits.h"
+#include "game/enemies/EnemyMoveComponent.h"
+#include "game/enemies/EnemyOutcalls.h"
+#include "game/enemies/EnemySpawnComponent.h"
+#include "game/enemies/WaveComponent.h"
+#include "game/player/PlayerMoveComponent.h"
+#include "game/turrets/WeaponRotationComponent.h"
+#include "game/wall/WallHealthComponent.h"
+#include "support/GameTest.h"
+#include "support/RuleHarness.h"
+
+using namespace Client;
+
+namespace {
+
+// The base's top wall, its turret and the area behind it, the four spawn sides of the main map, the
+// wave, spawner, container, money counter and the character. The wall and its turret stand in for
+// those of the wall and turret features.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Game", "id": "game", "components": [
+    {"type": "EcsStartup", "configuration": "config/StaticData", "sceneData": "game"},
+    {"type": "SceneData", "PlayerTansform": "player"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "WaveLabel", "components": [{"type": "RectTransform"}, {"type": "Text", "text": ""}]},
+    {"name": "WaveFill", "components": [{"type": "RectTransform"}, {"type": "Image", "fillAmount": 0}]},
+    {"name": "Money", "components": [{"type": "RectTransform"}, {"type": "Text", "text": ""}]},
+    {"name": "Joystick", "components": [{"type": "RectTransform"}, {"type": "Image"},
+      {"type": "JoystickMovement", "joystickBackground": "Canvas/Joystick/Ring", "joystickArea": "Canvas/Joystick",
+       "joystickHead": "Canvas/Joystick/Ring/Knob"}], "children": [
+      {"name": "Ring", "components": [{"type": "RectTransform"}, {"type": "Image"}], "children": [
+        {"name": "Knob", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]}]},
+  {"name": "Waves", "children": [
+    {"name": "Wave", "components": [{"type": "ConvertToEntity"},
+      {"type": "WaveComponentProvider", "CurrentWaveText": "Canvas/WaveLabel", "Progressbar": "Canvas/WaveFill",
+       "Config": "config/MainConfigWave"},
+      {"type": "CooldownComponentProvider", "CooldownTime": 12, "CurrentValue": 12, "IsStop": true}]},
+    {"name": "EnemySpawner", "components": [{"type": "ConvertToEntity"},
+      {"type": "EnemySpawnComponentProvider", "WeaponsList": ["Turret", "Turret", "Turret", "Turret"],
+       "SpawnPoint": ["SpawnSides/Top", "SpawnSides/Right", "SpawnSides/Bottom", "SpawnSides/Left"],
+       "Enemys": ["@EnemyBase", "@EnemySmall", "@EnemyBig"], "Boss": "@EnemyBoss"},
+      {"type": "CooldownComponentProvider", "CooldownTime": 1, "CurrentValue": 1}]},
+    {"name": "EnemyContainer", "components": [{"type": "ConvertToEntity"}, {"type": "EnemyContainerComponentProvider"}]},
+    {"name": "MoneyCounter", "components": [{"type": "ConvertToEntity"},
+      {"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money"}]}]},
+  {"name": "Turret", "position": [0, 1.6, 16], "components": [{"type": "ConvertToEntity"}, {"type": "EntityBinding"},
+    {"type": "WeaponRotationComponentProvider", "WallTransform": "Turret", "MaxDistanceToAttack": 20}]},
+  {"name": "Wall", "tag": "Wall", "position": [0, 0, 16], "components": [
+    {"type": "BoxCollider", "size": [19, 3, 1.2], "center": [0, 1.5, 0]},
+    {"type": "ConvertToEntity"}, {"type": "EntityBinding"},
+    {"type": "WallHealthComponentProvider", "MaxHealth": 100, "CurrentHealth": 100, "WallCollider": "Wall"}]},
+  {"name": "BehindTheWall", "tag": "SetAgroEnemy", "components": [
+    {"type": "BoxCollider", "size": [31, 3, 31], "center": [0, 1.5, 0], "isTrigger": true}]},
+  {"name": "SpawnSides", "children": [
+    {"name": "Top", "position": [0, 0, 34], "euler": [0, 180, 0]},
+    {"name": "Right", "position": [34, 0, 0], "euler": [0, 270, 0]},
+    {"name": "Bottom", "position": [0, 0, -34]},
+    {"name": "Left", "position": [-34, 0, 0], "euler": [0, 90, 0]}]},
+  {"name": "Player", "id": "player", "tag": "Player", "position": [0, 0, 8], "components": [
+    {"type": "RigidBody", "useGravity": true, "freezePositionX": true, "freezePositionZ": true},
+    {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0], "direction": 1},
+    {"type": "ConvertToEntity"},
+    {"type": "PlayerMoveComponentProvider", "CurrentHealth": 10, "HealthImage": "Player/Bar", "HealthObject": "Player/Bar",
+     "Transform": "Player", "Rigidbody": "Player", "Animator": "Player", "JoystickMovement": "Canvas/Joystick"},
+    {"type": "Animator", "controller": "anim/Player"}, {"type": "PlayerBackpackProvider", "MaxBricks": 10}],
+   "children": [{"name": "Bar", "active": false, "components": [{"type": "Image"}]}]}
+]})";
+
+class WaveScenarioTest : public testsupport::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ResetEnemyOutcalls();
+    Outcalls().LevelFinish = [this](int level, bool done, float share) {
+      finishes.emplace_back(level, done, share);
+    };
+    Outcalls().LoseScreen = [this] { ++loseScreens; };
+    Outcalls().StartCoinAnimation = [this](engine::SceneNode&) { ++coins; };
+  }
+  void TearDown() override {
+    ResetEnemyOutcalls();
+    GameTest::TearDown();
+  }
+  /// Steps until `done` holds, at most `seconds`; returns whether it did.
+  bool StepUntil(testsupport::RuleHarness& game, float seconds, const std::function<bool()>& done) {
+    for (float t = 0; t < seconds; t += game.Dt()) {
+      if (done()) return true;
+      game.Step();
+    }
+    return done();
+  }
+  std::vector<std::tuple<int, bool, float>> finishes;
+  int loseScreens = 0, coins = 0;
+};
+
+TEST_F(WaveScenarioTest, TheFirstWaveBreaksTheWallAndEndsTheRun) {
+  engine::Store().SetInt("IsWallTutorialCompliete", 1);
+  auto game = testsupport::RuleHarness::FromJson(kScene);
+  game->Step();
+  WaveComponent& wave = game->First<WaveComponent>();
+  EXPECT_TRUE(wave.GameIsNotStart);
+  EXPECT_EQ(game->Label("Canvas/WaveLabel"), "Wave 1");
+  game->StepSeconds(3.0f);
+  EXPECT_EQ(game->CountOf("EnemyBase"), 0);  // nothing before the start
+  wave.GameIsNotStart = false;               // what the START button does
+
+  // Wave 1 of the table: six Base enemies, all from the top, one every 2.4 s.
+  EnemySpawnComponent& spawner = game->First<EnemySpawnComponent>();
+  ASSERT_TRUE(StepUntil(*game, 20.0f, [&] { return spawner.EnemyList.size() == 6; }));
+  game->StepSeconds(3.0f);
+  EXPECT_EQ(game->CountOf("EnemyBase"), 6);
+  EXPECT_EQ(wave.SpawnEnemy, 6);
+  EXPECT_EQ(game->First<WeaponRotationComponent>().AllTargets.size(), 6u);
+  for (const auto& enemy : spawner.EnemyList) {
+    ASSERT_NE(enemy.Get(), nullptr);
+    EXPECT_GT(enemy->Position().z, 16.0f);  // on the top side, outside the wall
+    EXPECT_GE(enemy->Position().x, -3.0f - 1.0f);
+    EXPECT_LE(enemy->Position().x, 4.0f + 1.0f);
+  }
+
+  // They reach the wall and hit it down.
+  WallHealthComponent& wall = game->First<WallHealthComponent>();
+  ASSERT_TRUE(StepUntil(*game, 30.0f, [&] { return wall.CurrentHealth < 100; }));
+  EXPECT_GT(game->Count<EnemyComponent>(), 0);
+  ASSERT_TRUE(StepUntil(*game, 60.0f, [&] { return wall.CurrentHealth == 0; }));
+  EXPECT_EQ(wall.CurrentHealth, 0);
+  // The fallen wall lets them through (the wall's own rule switches its collider off at 0).
+  game->Object("Wall").GetComponent<engine::BoxCollider>()->SetEnabled(false);
+
+  // Through the gap, inside, after the character, who stands in their way until it is down.
+  PlayerMoveComponent& player = game->First<PlayerMoveComponent>();
+  ASSERT_TRUE(StepUntil(*game, 60.0f, [&] { return player.IsDead; }));
+  EXPECT_FALSE(game->First<EnemyContainerComponent>().EnemiesInTheWalls.empty());
+  EXPECT_TRUE(game->Object("Player/Bar").ActiveSelf());
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_EQ(finishes[0], std::make_tuple(2, false, 0.0f));  // wave 1 lost with nothing killed
+  EXPECT_EQ(loseScreens, 1);
+  EXPECT_EQ(engine::RuntimeErrorCount(), 0);
+}
+
+TEST_F(WaveScenarioTest, AKilledEnemyPaysAndFallsApartIntoItsDeathObject) {
+  engine::Store().SetInt("IsWallTutorialCompliete", 1);
+  engine::Store().SetInt("CurrentMoney", 5);
+  auto game = testsupport::RuleHarness::FromJson(kScene);
+  game->Step();
+  game->First<WaveComponent>().GameIsNotStart = false;
+  EnemySpawnComponent& spawner = game->First<EnemySpawnComponent>();
+  ASSERT_TRUE(StepUntil(*game, 10.0f, [&] { return game->Count<EnemyComponent>() == 1; }));
+  const ecs::Entity enemy = game->World().GetQuery<EnemyComponent>().GetEntity(0);
+  const ecs::Entity turret = game->World().GetQuery<WeaponRotationComponent>().GetEntity(0);
+  EXPECT_EQ(game->World().Get<EnemyComponent>(enemy).MaxHealth, 40);  // wave 1: factor 1
+
+  ASSERT_TRUE(HitEnemy(game->World(), enemy, turret, 15));
+  game->Step();
+  EXPECT_EQ(game->World().Get<EnemyComponent>(enemy).CurrentHealth, 25);
+  ASSERT_TRUE(HitEnemy(game->World(), enemy, turret, 15));
+  ASSERT_TRUE(HitEnemy(game->World(), enemy, turret, 15));
+  game->Step();
+  EXPECT_FALSE(game->World().IsAlive(enemy));
+  EXPECT_EQ(game->Saved("CurrentMoney"), 5 + 3);
+  EXPECT_EQ(game->First<WaveComponent>().NotKillEnemy, 5);
+  EXPECT_TRUE(spawner.EnemyList.empty());
+  game->Step();
+  EXPECT_EQ(game->CountOf("EnemyBase"), 0);
+  EXPECT_EQ(game->CountOf("EnemyBaseDeath"), 1);
+
+  // The body tips over and breaks: the head ends up on the ground away from where it stood.
+  engine::SceneObject* death = nullptr;
+  for (engine::SceneObject* o : game->Scene().AllObjects())
+    if (o->TemplateName() == "EnemyBaseDeath" && !o->IsDestroyed()) death = o;
+  ASSERT_NE(death, nullptr);
+  engine::Ref<engine::SceneNode> head(death->Node().Find("Model/Body/Head"));
+  const engine::Vec3 start = death->Node().Position();
+  game->StepSeconds(1.3f);
+  ASSERT_NE(head.Get(), nullptr);
+  EXPECT_LT(head->Position().y, 0.5f);
+  EXPECT_GT(glm::length(head->Position() - start), 0.8f);
+  ASSERT_TRUE(StepUntil(*game, 3.0f, [&] { return game->CountOf("EnemyBaseDeath") == 0; }));
+  EXPECT_EQ(coins, 1);
+  EXPECT_EQ(engine::RuntimeErrorCount(), 0);
+}
+
+}  // namespace
