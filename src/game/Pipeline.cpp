@@ -6,6 +6,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
+#include "game/bricks/BrickSpawnSystem.h"
+#include "game/bricks/PlayerBackpackSystem.h"
 #include "game/frame/Events.h"
 #include "game/frame/SceneConversionSystem.h"
 #include "game/frame/SceneData.h"
@@ -50,7 +52,7 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Add<PlayerMoveSystem>();          // velocity and facing from the stick, before any rule reads them
   group.Add<PlayerRegenerationSystem>();  // heals on its cooldown, which TimerSystem counts down
   group.Add<PlayerAnimationSystem>();     // animator from the stick and the backpack's full flag
-  // PlayerBackpackSystem             — counts the bricks views added or took since the last pass
+  group.Add<PlayerBackpackSystem>();      // the views' brick markers end here: the rules above see them
 
   group.Phase("enemies");
   // EnemySpawnSystem
@@ -60,7 +62,7 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   // EnemyInTheWallSystem             — relays EnemyEnterEvent to every turret
 
   group.Phase("bricks and wall");
-  // BrickSpawnSystem                 — after UpgradeBrickSpawnSystem's RegenerateWallEvent
+  group.Add<BrickSpawnSystem>();  // after UpgradeBrickSpawnSystem's RegenerateWallEvent, before TimerSystem
   // GenerateWallSystem               — after UpgradeWallHealthSystem's RegenerateWallEvent
   // WallHealthSystem                 — reads WallChangeHealthEvent before RefreshBrickSystem deletes it
   // RefreshBrickSystem

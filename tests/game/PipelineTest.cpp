@@ -24,7 +24,9 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"conversion", "SceneConversionSystem"},
       {"one-frame removals", "OneFrame<UpgradeEntityEvent>", "OneFrame<RegenerateWallEvent>",
        "OneFrame<ChangeLocationEvent>"},
-      {"character", "PlayerMoveSystem", "PlayerRegenerationSystem", "PlayerAnimationSystem"},
+      {"character", "PlayerMoveSystem", "PlayerRegenerationSystem", "PlayerAnimationSystem",
+       "PlayerBackpackSystem"},
+      {"bricks and wall", "BrickSpawnSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},
   };
