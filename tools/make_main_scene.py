@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/main.scene.json, the game's map, and assets/models/ground.json.
+"""Writes assets/scenes/main.scene.json, the game's map, assets/models/ground.json and the brick
+templates (assets/templates/FieldBrick.json, Brick.json).
 
 The map is laid out in code because it is mostly repetition (four walls, pads, decorations).
 Edit this file and run it again; the JSON it writes is what the game loads.
@@ -108,7 +109,6 @@ def player():
         limb("ArmR", [0.37, 0.62, 0], [0, -0.28, 0], [0.18, 0.6, 0.2], "Shirt", children=[pickaxe]),
         obj("Backpack", pos=[0, 0.36, -0.27], children=[
             part("Bag", "bevelbox", "Backpack", [0, 0, 0], [0.5, 0.56, 0.2]),
-            obj("Stack", pos=[0, -0.2, -0.22]),
         ]),
     ])
     legs = [limb("LegL", [-0.15, 0.82, 0], [0, -0.4, 0], [0.22, 0.8, 0.26], "Pants"),
@@ -136,8 +136,15 @@ def player():
          "Animator": "Player", "JoystickMovement": "Canvas/Joystick", "MoveSpeed": 6.0, "RotateSpeed": 12.0,
          "MiningSpeed": 1.0},
         {"type": "CooldownComponentProvider", "CooldownTime": 2.0, "CurrentValue": 2.0, "IsStop": False},
-        {"type": "PlayerBackpackProvider", "Transform": "Player/Body/Backpack/Stack", "MaxBricks": 10},
-    ], children=[body] + legs + [bar])
+        {"type": "PlayerBackpackProvider", "Transform": "Player/Stack", "MaxBricks": BACKPACK_CAPACITY},
+        {"type": "MiningBlowReceiver"},
+    ], children=[body] + legs + [bar,
+                 # The stack stands on the character, not on the swaying body: ten bricks are five units
+                 # tall, and the body's lean while mining would swing their top by two. It starts just
+                 # behind the bag (Body 0.82 + Backpack 0.36 - 0.2 up, 0.27 + 0.22 back).
+                 obj("Stack", pos=[0, 0.98, -0.49]),
+                 # Where the swing lands, in front of the feet: the character faces the ore it mines.
+                 obj("MiningSparks", pos=[0, 0.45, 0.85], comps=[MINING_SPARKS])])
 
 
 # --- The walls -------------------------------------------------------------------------------
@@ -176,10 +183,54 @@ def wall(name, pos, yaw):
 
 # --- Fields, ore, rock, sell point, pads --------------------------------------------------------
 
-def brick_field(name, pos):
-    return obj(name, pos=pos, children=[
+# Bricks. From a fresh start the character (MoveSpeed 6) fills its backpack in about 5 s on a field,
+# in about 12 s at the ore (a blow a second at MiningSpeed 1, plus the walk) and in about 17 s at the
+# rock, so the first batch can be sold well within a minute whichever source the player tries first.
+BACKPACK_CAPACITY = 10     # one backpack is one sell batch of 10
+FIELD_ROW = 4              # bricks per line (x); with FIELD_LINES, 12 per field: a full backpack and some
+FIELD_LINES = 3            # lines (z); the brick-field upgrade adds one of each per level
+FIELD_SPACING = 1.3        # a stroll along a line picks it clean; 6 x 5 after upgrades still fits the soil
+FIELD_RESPAWN = 12.0       # about the time of a trip to the sell point and back: the field is full again
+ROCK_INTERVAL = 1.5        # slower than mining, but the rock stands beside the sell point
+BRICK_FLIGHT = 0.4         # field pickup flight (the template's value)
+ORE_FLIGHT = 0.5           # mined brick flight
+
+MINING_SPARKS = {"type": "ParticleEffect", "burstCount": 18, "lifetime": [0.3, 0.5], "startSpeed": [2.5, 4.5],
+                 "direction": [0, 1, 0], "coneAngle": 70.0, "startSize": [0.2, 0.34], "endSizeScale": 0.2,
+                 "startColor": [1.0, 0.92, 0.55, 1], "endColor": [1.0, 0.55, 0.2, 0], "gravity": [0, -12, 0],
+                 "additive": True}
+
+
+# One look for every brick: loose on a field, carried on the back, sold or laid into the wall. Its root
+# sits on the brick's bottom face; half a unit tall, so a stack of them (0.5 apart) stands closed.
+BRICK_MESH = obj("Mesh", pos=[0, 0.225, 0], scale=[0.6, 0.45, 0.36], comps=[mesh("bevelbox", "Brick")])
+
+
+def field_brick_template():
+    """A loose brick of a field: a pickup trigger a little larger than the brick, easy to brush past."""
+    return obj("FieldBrick", comps=[
+        box_collider([0.9, 1.0, 0.8], [0, 0.5, 0], trigger=True),
+        {"type": "BrickCollision", "brickClone": "@Brick", "moveTime": BRICK_FLIGHT},
+    ], children=[BRICK_MESH])
+
+
+def carried_brick_template():
+    """A brick on the back: no collider, so a stack never bumps into anything."""
+    return obj("Brick", children=[BRICK_MESH])
+
+
+def brick_field(name, pos, path):
+    return obj(name, pos=pos, comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "EntityBinding"},
+        # Bricks lie at local height -0.75 under Parent, so Parent floats 0.75 above the soil.
+        {"type": "BrickSpawnComponentProvider", "BrickPrefab": "@FieldBrick", "Parent": path + "/Bricks",
+         "BrickInColumn": FIELD_LINES, "BricksInRow": FIELD_ROW, "offsetX": FIELD_SPACING, "BrickPositions": []},
+        {"type": "CooldownComponentProvider", "CooldownTime": FIELD_RESPAWN, "CurrentValue": FIELD_RESPAWN,
+         "IsStop": False},
+    ], children=[
         part("Soil", "plane", "Path", [0, 0.02, 0], [6.5, 1, 5.5], shadows=False),
-        obj("Bricks", pos=[-2.4, 0, -2.0]),
+        obj("Bricks", pos=[0, 0.75, 0]),
     ])
 
 
@@ -188,10 +239,21 @@ def ore(pos):
             for i, (p, e) in enumerate([([0.6, 1.3, 0.7], [20, 30, 10]), ([-0.7, 0.9, 0.6], [0, 45, 30]),
                                         ([0.2, 1.9, -0.3], [35, 10, 0])])]
     return obj("OreDeposit", pos=pos, comps=[box_collider([2.8, 2.4, 2.6], [0, 1.2, 0])], children=[
-        part("Stone", "sphere", "Ore", [0, 1.0, 0], [2.8, 2.2, 2.6]),
-        part("Stone2", "sphere", "Ore", [0.9, 0.6, -0.6], [1.6, 1.3, 1.5]),
-        *gems,
-        obj("MiningZone", comps=[box_collider([4.6, 2, 4.4], [0, 1, 0], trigger=True)]),
+        # The core is what a blow shakes: it stands on the ground, so its squash keeps it there.
+        obj("Core", children=[
+            part("Stone", "sphere", "Ore", [0, 1.0, 0], [2.8, 2.2, 2.6]),
+            part("Stone2", "sphere", "Ore", [0.9, 0.6, -0.6], [1.6, 1.3, 1.5]),
+            *gems,
+        ]),
+        obj("BrickOut", pos=[0, 1.6, 0]),
+        obj("MiningZone", comps=[
+            box_collider([4.6, 2, 4.4], [0, 1, 0], trigger=True),
+            {"type": "OreMine", "_playerAnimator": "player", "_playerTransform": "player",
+             "_oreTransform": "OreDeposit", "_pickaxe": "Player/Body/ArmR/Pickaxe"},
+            {"type": "OreBricksSpawner", "_playerAnimator": "player", "_rockTransform": "OreDeposit/BrickOut",
+             "_rockCoreTransform": "OreDeposit/Core", "_brickClone": "@Brick",
+             "_pickaxeParticleSystem": "Player/MiningSparks", "_moveTime": ORE_FLIGHT},
+        ]),
     ])
 
 
@@ -199,7 +261,12 @@ def rock(pos):
     return obj("Rock", pos=pos, comps=[box_collider([2.0, 1.6, 2.0], [0, 0.8, 0])], children=[
         part("Stone", "sphere", "Rock", [0, 0.7, 0], [2.2, 1.5, 2.0]),
         part("Chip", "bevelbox", "Brick", [0.7, 1.3, 0.4], [0.5, 0.3, 0.28], euler=[0, 20, 10]),
-        obj("PickupZone", comps=[box_collider([3.6, 2, 3.6], [0, 1, 0], trigger=True)]),
+        obj("PickupZone", comps=[
+            box_collider([3.6, 2, 3.6], [0, 1, 0], trigger=True),
+            # The drop is a field brick at the character's feet: picked up at once when there is room.
+            {"type": "RockBrickCollision", "takeBrickInterval": ROCK_INTERVAL, "bickPrefab": "@FieldBrick",
+             "player": "player"},
+        ]),
     ])
 
 
@@ -360,7 +427,8 @@ def scene():
         obj("SpawnSides", children=[
             obj("Top", pos=[0, 0, 34], euler=[0, 180, 0]), obj("Right", pos=[34, 0, 0], euler=[0, 270, 0]),
             obj("Bottom", pos=[0, 0, -34], euler=[0, 0, 0]), obj("Left", pos=[-34, 0, 0], euler=[0, 90, 0])]),
-        obj("BrickFields", children=[brick_field("BrickField", [-8, 0, -3]), brick_field("BrickField", [-8, 0, 7])]),
+        obj("BrickFields", children=[brick_field("BrickField", [-8, 0, -3], "BrickFields/BrickField[0]"),
+                                     brick_field("BrickField", [-8, 0, 8.5], "BrickFields/BrickField[1]")]),
         ore([8, 0, -3]),
         rock([9, 0, 8]),
         sell_point([0, 0, 9]),
@@ -400,3 +468,5 @@ def write(rel, data):
 if __name__ == "__main__":
     write("assets/scenes/main.scene.json", scene())
     write("assets/models/ground.json", ground_model())
+    write("assets/templates/FieldBrick.json", field_brick_template())
+    write("assets/templates/Brick.json", carried_brick_template())
