@@ -14,9 +14,11 @@ struct Table {
   size_t live = 0;
 };
 
+// Never destroyed: objects owned by other process-wide singletons (the asset cache's templates) die
+// during exit, and a table that is itself a function-local static may already be gone by then.
 Table& GetTable() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 }  // namespace
