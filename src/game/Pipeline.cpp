@@ -6,6 +6,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
+#include "game/bricks/BrickSpawnSystem.h"
+#include "game/bricks/PlayerBackpackSystem.h"
 #include "game/enemies/EnemyAttackSystem.h"
 #include "game/enemies/EnemyHealthSystem.h"
 #include "game/enemies/EnemyInTheWallSystem.h"
@@ -59,7 +61,7 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Add<PlayerMoveSystem>();          // velocity and facing from the stick, before any rule reads them
   group.Add<PlayerRegenerationSystem>();  // heals on its cooldown, which TimerSystem counts down
   group.Add<PlayerAnimationSystem>();     // animator from the stick and the backpack's full flag
-  // PlayerBackpackSystem             — counts the bricks views added or took since the last pass
+  group.Add<PlayerBackpackSystem>();      // the views' brick markers end here: the rules above see them
 
   group.Phase("enemies");
   group.Add<EnemySpawnSystem>();      // clones are entities from the next pass; lists them for turrets
@@ -70,7 +72,7 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Add<EnemyInTheWallSystem>();  // relays EnemyEnterEvent to every turret before their choice
 
   group.Phase("bricks and wall");
-  // BrickSpawnSystem                 — after UpgradeBrickSpawnSystem's RegenerateWallEvent
+  group.Add<BrickSpawnSystem>();    // after UpgradeBrickSpawnSystem's RegenerateWallEvent, before TimerSystem
   group.Add<GenerateWallSystem>();  // after UpgradeWallHealthSystem's RegenerateWallEvent: the added
                                     // course stands before the health is shown over it
   group.Add<WallHealthSystem>();    // caps and shows the health; reads WallChangeHealthEvent (from

@@ -120,6 +120,34 @@ TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
   }
 }
 
+// From a fresh store: put at the ore deposit, the character mines until its backpack is full.
+TEST(HeadlessRunner, PlacedAtTheOreTheCharacterMinesUntilTheBackpackIsFull) {
+  const std::string input = Temp("ore.json");
+  const std::string dump = Temp("ore-dump.json");
+  const std::string store = Temp("ore-progress.db");
+  std::remove(store.c_str());
+  Write(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]}]})");
+  ASSERT_EQ(RunHeadless("--seconds 14 --store " + store + " --input " + input + " --dump-state " + dump +
+                        " --strict"),
+            0);
+  const engine::Json state = ReadJson(dump);
+  const engine::Json& player = state["player"];
+  EXPECT_EQ(player["capacity"].get<int>(), 10);
+  EXPECT_EQ(player["bricks"].get<int>(), player["capacity"].get<int>());
+  EXPECT_EQ(state["counts"]["Brick"].get<int>(), 10);  // exactly the carried ones
+  EXPECT_NEAR(player["position"][2].get<float>(), -5.2f, 0.05f);
+  EXPECT_EQ(state["errors"].get<int>(), 0);
+  std::remove(store.c_str());
+}
+
+TEST(HeadlessRunner, APlacementWithoutAPointIsRefusedAtLoad) {
+  const std::string input = Temp("bad-place.json");
+  Write(input, R"({"events": [{"t": 1, "place": "Player", "at": [8, 0]}]})");
+  std::string err;
+  EXPECT_EQ(RunHeadless("--frames 1 --input " + input, &err), 1);
+  EXPECT_NE(err.find(input + ": /events/0: expected \"at\": [x, y, z]"), std::string::npos) << err;
+}
+
 TEST(HeadlessRunner, RejectsBadOptions) {
   EXPECT_EQ(RunHeadless("--frames many"), 2);
   EXPECT_EQ(RunHeadless("--set-key NoValue"), 2);

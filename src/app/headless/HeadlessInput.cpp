@@ -5,6 +5,7 @@
 #include "engine/assets/LoadContext.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Screen.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiElements.h"
 
@@ -27,7 +28,16 @@ InputScript LoadInputScript(const std::string& path) {
     if (!e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0)
       ctx.Fail("expected \"t\": seconds of game time (>= 0)");
     ev.t = e["t"].get<double>();
-    if (e.contains("click")) {
+    if (e.contains("place")) {
+      if (!e["place"].is_string()) ctx.Fail("expected \"place\": an object path");
+      const auto at = e.find("at");
+      if (at == e.end() || !at->is_array() || at->size() != 3 || !(*at)[0].is_number() ||
+          !(*at)[1].is_number() || !(*at)[2].is_number())
+        ctx.Fail("expected \"at\": [x, y, z], a world point");
+      ev.kind = InputEvent::Kind::Place;
+      ev.path = e["place"].get<std::string>();
+      ev.at = {(*at)[0].get<float>(), (*at)[1].get<float>(), (*at)[2].get<float>()};
+    } else if (e.contains("click")) {
       if (!e["click"].is_string()) ctx.Fail("expected \"click\": an object path");
       ev.kind = InputEvent::Kind::Click;
       ev.path = e["click"].get<std::string>();
@@ -56,7 +66,7 @@ InputScript LoadInputScript(const std::string& path) {
         ev.x = -1;  // "up" without a point: where the finger last was
       }
     } else {
-      ctx.Fail("expected \"pointer\" or \"click\"");
+      ctx.Fail("expected \"pointer\", \"click\" or \"place\"");
     }
     script.events.push_back(ev);
   }
@@ -71,6 +81,17 @@ void InputScript::Deliver(double gameTime, engine::Loop& loop, engine::SceneMana
   const float sy = static_cast<float>(screen.height) / 1920.0f;
   while (m_next < events.size() && events[m_next].t <= gameTime + 1e-9) {
     const InputEvent& e = events[m_next++];
+    if (e.kind == InputEvent::Kind::Place) {
+      engine::Scene* scene = scenes.Active();
+      engine::SceneObject* obj = scene != nullptr ? scene->Find(e.path) : nullptr;
+      if (obj == nullptr) {
+        engine::ReportRuntimeError("input", "place: no object at \"" + e.path + "\"");
+        continue;
+      }
+      obj->Node().SetPosition(e.at);
+      if (auto* body = obj->GetComponent<engine::RigidBody>()) body->SetVelocity(engine::Vec3(0.0f));
+      continue;
+    }
     if (e.kind == InputEvent::Kind::Click) {
       engine::Scene* scene = scenes.Active();
       engine::SceneObject* obj = scene != nullptr ? scene->Find(e.path) : nullptr;

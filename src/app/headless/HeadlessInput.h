@@ -2,9 +2,11 @@
 //   {"events": [{"t": 0.5, "pointer": "down", "x": 300, "y": 1500, "id": 0},
 //               {"t": 0.6, "pointer": "drag", "x": 300, "y": 1300},
 //               {"t": 2.5, "pointer": "up"},
-//               {"t": 3.0, "click": "Canvas/SkipWaveButton"}]}
+//               {"t": 3.0, "click": "Canvas/SkipWaveButton"},
+//               {"t": 4.0, "place": "Player", "at": [8, 0, -6]}]}
 // Points are in reference-resolution units (1080 wide, 1920 tall, origin top left, y down), like a
-// touch on a portrait phone; "id" (default 0) tells fingers apart.
+// touch on a portrait phone; "id" (default 0) tells fingers apart. "place" moves an object to a world
+// point at once (a body on it stops), a shortcut for scenario tests.
 #pragma once
 
 #include <string>
@@ -17,18 +19,19 @@ namespace headless {
 
 struct InputEvent {
   double t = 0;
-  enum class Kind { Down, Drag, Up, Click } kind = Kind::Down;
+  enum class Kind { Down, Drag, Up, Click, Place } kind = Kind::Down;
   float x = 0;
   float y = 0;
   int id = 0;
-  std::string path;  // Click
+  std::string path;       // Click, Place
+  engine::Vec3 at{0.0f};  // Place: world point
 };
 
 class InputScript {
  public:
   std::vector<InputEvent> events;  // sorted by time, stable
-  /// Hands every event due by `gameTime` to the loop (pointers) or the scene (clicks). A click whose
-  /// button throws is reported as a runtime error ("click: ..."), as a pointer tap's would be.
+  /// Hands every event due by `gameTime` to the loop (pointers) or the scene (clicks, placements). A
+  /// click whose button throws is reported as a runtime error ("click: ..."), as a pointer tap's would be.
   void Deliver(double gameTime, engine::Loop& loop, engine::SceneManager& scenes);
 
  private:

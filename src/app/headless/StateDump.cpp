@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/UiElements.h"
+#include "game/bricks/PlayerBackpackController.h"
 #include "game/player/PlayerMoveComponent.h"
 
 namespace headless {
@@ -57,9 +58,19 @@ engine::Json BuildStateDump(engine::Scene& scene) {
         player["position"] = Vec(node->Position());
         player["euler"] = Vec(node->Euler());
       }
+      auto& backpacks = world->GetQuery<Client::PlayerBackpackController>();
+      if (!backpacks.empty()) {
+        const Client::PlayerBackpackController& b = backpacks.Get<Client::PlayerBackpackController>(0);
+        player["bricks"] = b.GetCurrentBricks();
+        player["capacity"] = b.MaxBricks;
+      }
       dump["player"] = std::move(player);
     }
   }
+  engine::Json counts = engine::Json::object();
+  for (const auto& [name, count] : scene.LiveCountsByTemplate())
+    counts[name] = count;
+  dump["counts"] = std::move(counts);
   return dump;
 }
 

@@ -2,8 +2,11 @@
 //   {"frame": N, "time": T, "errors": N,
 //    "objects": {"PATH": {"active": true, "position": [x, y, z], "euler": [x, y, z]}, ...},
 //    "labels": {"PATH": "text", ...}, "store": {"KEY": INT, ...},
-//    "player": {"position": [x, y, z], "euler": [x, y, z], "health": H, "isDead": false}}
-// "active" is active in the hierarchy; positions are world positions, euler world angles in degrees.
+//    "player": {"position": [x, y, z], "euler": [x, y, z], "health": H, "isDead": false,
+//               "bricks": N, "capacity": M},
+//    "counts": {"TEMPLATE": N, ...}}
+// "active" is active in the hierarchy; positions are world positions, euler world angles in degrees;
+// "counts" are the live objects cloned from each template (clones of clones included).
 #pragma once
 
 #include <string>

@@ -58,8 +58,7 @@ bool WallFixView::CanRepair() {
 void WallFixView::RepairTick() {
   ecs::World& world = RequireWorld();
   PlayerBackpackController& backpack = world.Get<PlayerBackpackController>(m_backpack);
-  // One RemoveBrickEvent per brick handed over; the backpack counts each one (see the report on the
-  // per-unit count): it lowers CurrentBricks in its next pass.
+  // The count is the stack itself (TakeTop below); the marker tells the backpack something left.
   world.Add<RemoveBrickEvent>(m_backpack);
   const EntityBinding& wallObject = Require(wallBinding, "WallFixView.wallBinding");
   WallHealthComponent& wall = world.Get<WallHealthComponent>(wallObject.GetEntity());
@@ -72,8 +71,7 @@ void WallFixView::SellBrick(PlayerBackpackController& backpack) {
   if (backpack.BricksList.empty()) return;
   // The top of the stack is the last entry; taking the live list's end (rather than the index counted
   // at entry) cannot reach past a list that got shorter meanwhile.
-  const engine::Ref<engine::SceneNode> top = backpack.BricksList.back();
-  backpack.BricksList.pop_back();
+  const engine::Ref<engine::SceneNode> top = backpack.TakeTop();
   --bricksListCount;
   engine::SceneNode* brick = top.Get();
   if (brick == nullptr) return;  // gone already: it still counted, there is nothing to fly

@@ -47,7 +47,7 @@ TEST_F(ProviderTest, AuthoredValuesReachTheEntity) {
        "NotKillEnemy": 7, "IsFixWallTutorial": true},
       {"type": "CooldownComponentProvider", "CooldownTime": 3, "CurrentValue": 3, "IsStop": true},
       {"type": "EnemyProvider", "MaxHealth": 40, "CurrentState": "AttackPlayer", "IsNearPlayer": true},
-      {"type": "PlayerBackpackProvider", "MaxBricks": 6, "currentBricks": 2, "BricksList": []},
+      {"type": "PlayerBackpackProvider", "MaxBricks": 6, "BricksList": ["Parent", "Label"]},
       {"type": "BrickSpawnComponentProvider", "Parent": "Parent", "BricksInRow": 4,
        "BrickPositions": [[1, 0, 2], [3, 0, 4]]},
       {"type": "TradeMoneyCountTagProvider"},
@@ -75,10 +75,10 @@ TEST_F(ProviderTest, AuthoredValuesReachTheEntity) {
   EXPECT_TRUE(enemy.TargetWall.IsNone());
 
   const PlayerBackpackController& pack = world.Get<PlayerBackpackController>(e);
-  EXPECT_EQ(pack.GetCurrentBricks(), 2);
+  EXPECT_EQ(pack.GetCurrentBricks(), 2);  // the authored stack is the count
   EXPECT_FALSE(pack.IsMax());
   EXPECT_EQ(pack.MaxBricks, 6);
-  EXPECT_TRUE(pack.BricksList.empty());
+  EXPECT_EQ(pack.BricksList[1].Get(), &scene->Find("Label")->Node());
 
   const BrickSpawnComponent& field = world.Get<BrickSpawnComponent>(e);
   EXPECT_EQ(field.Parent.Get(), &scene->Find("Parent")->Node());

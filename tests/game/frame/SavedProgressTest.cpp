@@ -5,7 +5,6 @@
 
 #include "engine/store/ProgressStore.h"
 #include "game/bricks/MoneyCounterComponent.h"
-#include "game/bricks/PlayerBackpackController.h"
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/SavedKeys.h"
 #include "support/GameTest.h"
@@ -94,32 +93,6 @@ TEST_F(SavedProgressTest, ListenersBelongToTheComponentTheyWereAddedTo) {
   a.SetCurrentMoney(engine::Store(), 12);
   EXPECT_EQ(b.GetCurrentMoney(engine::Store()), 12);  // the balance is shared through the store
   EXPECT_EQ(bCalls, 0);
-}
-
-TEST(PlayerBackpackControllerTest, CountStaysInRangeAndTheFlagFollowsEveryWrite) {
-  struct Case {
-    int start;
-    int write;
-    int count;
-    bool full;
-  };
-  const Case cases[] = {
-      {4, 5, 5, true}, {5, 4, 4, false}, {0, -1, 0, false}, {5, 6, 5, true}, {2, 3, 3, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("from " + std::to_string(c.start) + " write " + std::to_string(c.write));
-    PlayerBackpackController pack;
-    pack.MaxBricks = 5;
-    pack.SetCurrentBricks(c.start);
-    pack.SetCurrentBricks(c.write);
-    EXPECT_EQ(pack.GetCurrentBricks(), c.count);
-    EXPECT_EQ(pack.IsMax(), c.full);
-  }
-  PlayerBackpackController pack;
-  pack.MaxBricks = 5;
-  pack.SetCurrentBricks(5);
-  pack.MaxBricks = 8;  // the flag is recomputed only by a write of the count
-  EXPECT_TRUE(pack.IsMax());
 }
 
 }  // namespace

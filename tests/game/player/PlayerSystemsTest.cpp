@@ -68,7 +68,9 @@ class PlayerFixture : public testsupport::GameTest {
     cd.CurrentValue = 2.0f;
     world.Add<CooldownComponent>(playerEntity, cd);
     backpackEntity = world.NewEntity();
-    world.Add<PlayerBackpackController>(backpackEntity, PlayerBackpackController{});
+    PlayerBackpackController backpack;
+    backpack.MaxBricks = 3;  // empty, with room
+    world.Add<PlayerBackpackController>(backpackEntity, backpack);
   }
   PlayerMoveComponent& Player() { return world.Get<PlayerMoveComponent>(playerEntity); }
   CooldownComponent& Cooldown() { return world.Get<CooldownComponent>(playerEntity); }
@@ -84,9 +86,10 @@ class PlayerFixture : public testsupport::GameTest {
   ecs::Entity backpackEntity;
 };
 
-void FillBackpack(PlayerBackpackController& backpack) {
+void FillBackpack(Scene& scene, PlayerBackpackController& backpack) {
   backpack.MaxBricks = 3;
-  backpack.SetCurrentBricks(3);
+  for (int i = 0; i < 3; ++i)
+    backpack.Push(&scene.CreateObject("Brick").Node());
 }
 
 float Degrees(Vec3 a, Vec3 b) {
@@ -188,7 +191,7 @@ TEST_F(PlayerFixture, AnimationParametersFollowStickBackpackAndMiningSpeed) {
   EXPECT_FALSE(animator->GetBool("IsFull"));
   EXPECT_FLOAT_EQ(animator->GetFloat("MiningSpeed"), 1.5f);
   stick->Set({0.2f, 0.1f});
-  FillBackpack(world.Get<PlayerBackpackController>(backpackEntity));
+  FillBackpack(scene, world.Get<PlayerBackpackController>(backpackEntity));
   group.Run();
   EXPECT_TRUE(animator->GetBool("IsWalk"));
   EXPECT_TRUE(animator->GetBool("IsFull"));  // full while walking

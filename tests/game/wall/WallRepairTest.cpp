@@ -53,10 +53,9 @@ class WallRepairTest : public testsupport::GameTest {
     for (int i = 0; i < n; ++i) {
       SceneObject& brick = game.Scene().CreateObject("CarriedBrick", &stack);
       brick.Node().SetLocalPosition({0, 0.25f * static_cast<float>(i), 0});
-      backpack.BricksList.emplace_back(&brick.Node());
+      backpack.Push(&brick.Node());
       carried.emplace_back(&brick);
     }
-    backpack.SetCurrentBricks(n);
     return carried;
   }
   static WallHealthComponent& Wall(RuleHarness& game, const char* name) {
@@ -191,11 +190,14 @@ TEST(WallRepairHeadless, TheTutorialWallIsRepairedUnderStrict) {
     if (o["name"] != "Player") continue;
     for (Json& c : o["components"])
       if (c["type"] == "PlayerBackpackProvider") {
-        c["currentBricks"] = 3;
         c["BricksList"] = Json::array({"carried0", "carried1", "carried2"});
       }
-    Json& stack = o["children"][0]["children"][4]["children"][1];  // Body/Backpack/Stack
-    ASSERT_EQ(stack["name"], "Stack");
+    Json* found = nullptr;  // the stack's anchor, a child of the character
+    for (Json& child : o["children"])
+      if (child["name"] == "Stack") found = &child;
+    ASSERT_NE(found, nullptr);
+    Json& stack = *found;
+    if (!stack.contains("children")) stack["children"] = Json::array();
     for (int i = 0; i < 3; ++i)
       stack["children"].push_back(Json{{"name", "Carried" + std::to_string(i)},
                                        {"id", "carried" + std::to_string(i)},
