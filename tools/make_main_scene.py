@@ -1,20 +1,16 @@
-#!/ usr / bin / env python3
-""
-    "Writes assets/scenes/main.scene.json, the game's map, assets/models/ground.json and the brick
-    templates(assets / templates / FieldBrick.json, Brick.json)
-        .
+#!/usr/bin/env python3
+"""Writes assets/scenes/main.scene.json, the game's map, assets/models/ground.json and the brick
+templates (assets/templates/FieldBrick.json, Brick.json).
 
-    The map is laid out in code because it is mostly repetition(four walls, pads, decorations)
-        .Edit this file and run it again;
-the JSON it writes is what the game loads.
+The map is laid out in code because it is mostly repetition (four walls, pads, decorations).
+Edit this file and run it again; the JSON it writes is what the game loads.
 
-    Map(world units, +z is up on the portrait screen, +x right)
-    : -the base : a 32 x 32 square inside four
-                  walls(Top z = +16, Right x = +16, Bottom z = -16, Left x = -16),
-each wall with its repair zone on the inside and its turret in the middle;
-- inside:brick fields, the ore deposit and a rock on the left and right, the sell point,
-         a row of upgrade pads along the bottom wall and a turret pad inside each wall;
-- outside:the four spawn sides, 34 from the centre, facing the base; three decoration sets,
+Map (world units, +z is up on the portrait screen, +x right):
+  - the base: a 32 x 32 square inside four walls (Top z=+16, Right x=+16, Bottom z=-16, Left x=-16),
+    each wall with its repair zone on the inside and its turret in the middle;
+  - inside: brick fields, the ore deposit and a rock on the left and right, the sell point, a row
+    of upgrade pads along the bottom wall and a turret pad inside each wall;
+  - outside: the four spawn sides, 34 from the centre, facing the base; three decoration sets,
     one per location look (only the first is active).
 """
 import json
@@ -90,8 +86,8 @@ def fix_label_refs(label, path):
             c["Transform"] = path
     return label
 
-#-- - \
-    The character -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+
+# --- The character ---------------------------------------------------------------------------
 
 def limb(name, pos, mesh_pos, mesh_scale, material, children=()):
     return obj(name, pos=pos, children=[part("Mesh", "bevelbox", material, mesh_pos, mesh_scale)] + list(children))
@@ -143,23 +139,23 @@ def player():
         {"type": "PlayerBackpackProvider", "Transform": "Player/Stack", "MaxBricks": BACKPACK_CAPACITY},
         {"type": "MiningBlowReceiver"},
     ], children=[body] + legs + [bar,
-#The stack stands on the character, not on the swaying body : ten bricks are five units
-#tall, and the body's lean while mining would swing their top by two. It starts just
-#behind the bag(Body 0.82 + Backpack 0.36 - 0.2 up, 0.27 + 0.22 back).
+                 # The stack stands on the character, not on the swaying body: ten bricks are five units
+                 # tall, and the body's lean while mining would swing their top by two. It starts just
+                 # behind the bag (Body 0.82 + Backpack 0.36 - 0.2 up, 0.27 + 0.22 back).
                  obj("Stack", pos=[0, 0.98, -0.49]),
-#Where the swing lands, in front of the feet : the character faces the ore it mines.
+                 # Where the swing lands, in front of the feet: the character faces the ore it mines.
                  obj("MiningSparks", pos=[0, 0.45, 0.85], comps=[MINING_SPARKS])])
 
-#-- - \
-    The walls -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+
+# --- The walls -------------------------------------------------------------------------------
 #
-#Each wall is laid out of bricks at start(GenerateWallSystem) : 5 courses of 18 bricks, one unit apart,
-#every other course shifted by half a brick, 0.45 high(0.3 x offsetVector.y = 1.5), from the
-#foundation's top to 2.55, between two end posts. 90 bricks make the damage easy to read from the
-#camera : at 70 of 100 health 16 are out, just above 0 54 are out, at 0 all of them.Health 100 on
-#every wall : ten carried bricks(the backpack's capacity) repair a wall from nothing. The top wall
-#(straight ahead of the camera, its inside facing the player) is the tutorial wall.The turret stands
-#on a central tower above the courses, the wall's health floating over it, so two wall-health levels (two more courses) still fit under it.
+# Each wall is laid out of bricks at start (GenerateWallSystem): 5 courses of 18 bricks, one unit apart,
+# every other course shifted by half a brick, 0.45 high (0.3 x offsetVector.y = 1.5), from the
+# foundation's top to 2.55, between two end posts. 90 bricks make the damage easy to read from the
+# camera: at 70 of 100 health 16 are out, just above 0 54 are out, at 0 all of them. Health 100 on
+# every wall: ten carried bricks (the backpack's capacity) repair a wall from nothing. The top wall
+# (straight ahead of the camera, its inside facing the player) is the tutorial wall. The turret stands
+# on a central tower above the courses, the wall's health floating over it, so two wall-health levels (two more courses) still fit under it.
 
 WALLS = [("WallTop", [0, 0, 16], 0), ("WallRight", [16, 0, 0], 90),
          ("WallBottom", [0, 0, -16], 180), ("WallLeft", [-16, 0, 0], 270)]
@@ -175,7 +171,7 @@ TOWER_TOP = 3.2
 
 
 def turret(wall_name):
-#The turret's entity holds the enemies spawned on its side (AllTargets) from the first wave on.
+    # The turret's entity holds the enemies spawned on its side (AllTargets) from the first wave on.
     path = "Walls/%s/Turret" % wall_name
     return obj("Turret", pos=[0, TOWER_TOP, 0], comps=[
         {"type": "ConvertToEntity"},
@@ -201,8 +197,8 @@ def billboard(name, pos, comps=(), children=(), active=None, path=None):
 
 
 def wall(name, pos, yaw):
-#Local + z points out of the base, towards the enemies; the repair zone lies inside(-z), from the
-#wall's face 3.2 inwards, so a character standing against the wall is in it.
+    # Local +z points out of the base, towards the enemies; the repair zone lies inside (-z), from the
+    # wall's face 3.2 inwards, so a character standing against the wall is in it.
     path = "Walls/" + name
     posts = [part("Post" + s, "bevelbox", "WallStone", [x, 1.45, 0], [1.6, 2.9, 1.5]) for s, x in (("L", -9.6), ("R", 9.6))]
     return obj(name, pos=pos, euler=[0, yaw, 0], comps=[
@@ -230,7 +226,7 @@ def wall(name, pos, yaw):
         ], children=[
             part("Floor", "plane", "RepairZone", [0, 0.03, 0], [12, 1, 3.2], shadows=False),
         ]),
-#Over the turret, in the middle : in view from anywhere in the repair zone.
+        # Over the turret, in the middle: in view from anywhere in the repair zone.
         billboard("HealthBadge", [0, 5.3, -0.3], path=path + "/HealthBadge", children=[
             obj("Icon", pos=[-2.5, 0, 0], active=False, children=[
                 part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.1, 1.1, 1], shadows=False)]),
@@ -257,8 +253,8 @@ def wall_brick_burst():
          "duration": 0.6},
     ], children=[obj("Piece", id="piece", children=[part("Mesh", "bevelbox", "Brick", [0, 0, 0], WALL_BRICK)])])
 
-#-- - Waves and \
-    enemies -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --
+
+# --- Waves and enemies ------------------------------------------------------------------------
 
 SIDES = ["Top", "Right", "Bottom", "Left"]  # the order of SpawnSides values
 
@@ -269,9 +265,9 @@ def waves():
         {"type": "WaveComponentProvider", "CurrentWaveText": "Canvas/Wave/Label",
          "Progressbar": "Canvas/Wave/Progress/Fill", "GameIsNotStart": True, "IsFixWallTutorial": False,
          "Config": "config/MainConfigWave"},
-#Nothing spawns until the game is started(the tutorial wall repaired, or START pressed).
-#The pause between waves : long enough to sell a load or repair, short of boring; it starts
-#frozen so the first wave neither starts a pause nor skips its advance.
+        # Nothing spawns until the game is started (the tutorial wall repaired, or START pressed).
+        # The pause between waves: long enough to sell a load or repair, short of boring; it starts
+        # frozen so the first wave neither starts a pause nor skips its advance.
         {"type": "CooldownComponentProvider", "CooldownTime": 12.0, "CurrentValue": 12.0, "IsStop": True},
     ])
     spawner = obj("EnemySpawner", comps=[
@@ -280,23 +276,22 @@ def waves():
          "WeaponsList": ["Walls/Wall%s/Turret" % s for s in SIDES],
          "SpawnPoint": ["SpawnSides/" + s for s in SIDES],
          "Enemys": ["@EnemyBase", "@EnemySmall", "@EnemyBig"], "Boss": "@EnemyBoss"},
-#The first enemy comes a second after the start is pressed at the earliest.
+        # The first enemy comes a second after the start is pressed at the earliest.
         {"type": "CooldownComponentProvider", "CooldownTime": 1.0, "CurrentValue": 1.0, "IsStop": False},
     ])
     container = obj("EnemyContainer", comps=[{"type": "ConvertToEntity"}, {"type": "EnemyContainerComponentProvider"}])
     return obj("Waves", children=[wave, spawner, container])
 
-#-- - Fields, ore, rock, sell point, \
-    pads -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --
 
-#Bricks.From a fresh start the character(MoveSpeed 6) fills its backpack in about 5 s on a field,
-#in about 12 s at the ore(a blow a second at MiningSpeed 1, plus the walk) and in about 17 s at the
-#rock, so the first batch can be sold well within a minute whichever source the player tries first.
+# --- Fields, ore, rock, sell point, pads --------------------------------------------------------
+
+# Bricks. From a fresh start the character (MoveSpeed 6) fills its backpack in about 5 s on a field,
+# in about 12 s at the ore (a blow a second at MiningSpeed 1, plus the walk) and in about 17 s at the
+# rock, so the first batch can be sold well within a minute whichever source the player tries first.
 BACKPACK_CAPACITY = 10     # one backpack is one sell batch of 10
-FIELD_ROW = 4              # bricks per line (x);
-with FIELD_LINES, 12 per field : a full backpack and some FIELD_LINES = 3 #lines(z);
-the brick - field upgrade adds one of each per level FIELD_SPACING =
-    1.3 #a stroll along a line picks it clean; 6 x 5 after upgrades still fits the soil
+FIELD_ROW = 4              # bricks per line (x); with FIELD_LINES, 12 per field: a full backpack and some
+FIELD_LINES = 3            # lines (z); the brick-field upgrade adds one of each per level
+FIELD_SPACING = 1.3        # a stroll along a line picks it clean; 6 x 5 after upgrades still fits the soil
 FIELD_RESPAWN = 12.0       # about the time of a trip to the sell point and back: the field is full again
 ROCK_INTERVAL = 1.5        # slower than mining, but the rock stands beside the sell point
 BRICK_FLIGHT = 0.4         # field pickup flight (the template's value)
@@ -307,8 +302,9 @@ MINING_SPARKS = {"type": "ParticleEffect", "burstCount": 18, "lifetime": [0.3, 0
                  "startColor": [1.0, 0.92, 0.55, 1], "endColor": [1.0, 0.55, 0.2, 0], "gravity": [0, -12, 0],
                  "additive": True}
 
-#One look for every brick : loose on a field, carried on the back, sold or laid into the wall.Its root
-#sits on the brick's bottom face; half a unit tall, so a stack of them (0.5 apart) stands closed.
+
+# One look for every brick: loose on a field, carried on the back, sold or laid into the wall. Its root
+# sits on the brick's bottom face; half a unit tall, so a stack of them (0.5 apart) stands closed.
 BRICK_MESH = obj("Mesh", pos=[0, 0.225, 0], scale=[0.6, 0.45, 0.36], comps=[mesh("bevelbox", "Brick")])
 
 
@@ -329,7 +325,7 @@ def brick_field(name, pos, path):
     return obj(name, pos=pos, comps=[
         {"type": "ConvertToEntity"},
         {"type": "EntityBinding"},
-#Bricks lie at local height - 0.75 under Parent, so Parent floats 0.75 above the soil.
+        # Bricks lie at local height -0.75 under Parent, so Parent floats 0.75 above the soil.
         {"type": "BrickSpawnComponentProvider", "BrickPrefab": "@FieldBrick", "Parent": path + "/Bricks",
          "BrickInColumn": FIELD_LINES, "BricksInRow": FIELD_ROW, "offsetX": FIELD_SPACING, "BrickPositions": []},
         {"type": "CooldownComponentProvider", "CooldownTime": FIELD_RESPAWN, "CurrentValue": FIELD_RESPAWN,
@@ -345,7 +341,7 @@ def ore(pos):
             for i, (p, e) in enumerate([([0.6, 1.3, 0.7], [20, 30, 10]), ([-0.7, 0.9, 0.6], [0, 45, 30]),
                                         ([0.2, 1.9, -0.3], [35, 10, 0])])]
     return obj("OreDeposit", pos=pos, comps=[box_collider([2.8, 2.4, 2.6], [0, 1.2, 0])], children=[
-#The core is what a blow shakes : it stands on the ground, so its squash keeps it there.
+        # The core is what a blow shakes: it stands on the ground, so its squash keeps it there.
         obj("Core", children=[
             part("Stone", "sphere", "Ore", [0, 1.0, 0], [2.8, 2.2, 2.6]),
             part("Stone2", "sphere", "Ore", [0.9, 0.6, -0.6], [1.6, 1.3, 1.5]),
@@ -369,7 +365,7 @@ def rock(pos):
         part("Chip", "bevelbox", "Brick", [0.7, 1.3, 0.4], [0.5, 0.3, 0.28], euler=[0, 20, 10]),
         obj("PickupZone", comps=[
             box_collider([3.6, 2, 3.6], [0, 1, 0], trigger=True),
-#The drop is a field brick at the character's feet: picked up at once when there is room.
+            # The drop is a field brick at the character's feet: picked up at once when there is room.
             {"type": "RockBrickCollision", "takeBrickInterval": ROCK_INTERVAL, "bickPrefab": "@FieldBrick",
              "player": "player"},
         ]),
@@ -401,8 +397,8 @@ def pad(name, pos, material, label, path):
 
 UPGRADES = ["Backpack", "MiningSpeed", "BrickField", "MoneyPerBatch", "MoneyPerKill", "WallHealth"]
 
-#-- - \
-    Decorations -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+
+# --- Decorations -----------------------------------------------------------------------------
 
 def tree(i, pos, leaves, trunk="Wood", cone=True):
     return obj("Tree%d" % i, pos=pos, children=[
@@ -431,8 +427,8 @@ def decorations():
     sets.append(obj("Location2", active=False, children=[tree(i, [x, 0, z], "LeavesSnow") for i, (x, z) in enumerate(SPOTS)]))
     return obj("Decorations", children=sets)
 
-#-- - \
-    The interface -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+
+# --- The interface ---------------------------------------------------------------------------
 
 def ui():
     joystick = obj("Joystick", comps=[
@@ -458,15 +454,15 @@ def ui():
                                image("bar", (1.0, 0.62, 0.2, 1), fillMethod="Horizontal", fillAmount=0.0,
                                      raycastTarget=False)])]),
     ])
-#START / skip : a tab on the right edge, anchored there so its hidden place(anchored x 400) is
-#wholly off the screen; it slides in to x 0. It starts hidden : the button shows itself.
+    # START / skip: a tab on the right edge, anchored there so its hidden place (anchored x 400) is
+    # wholly off the screen; it slides in to x 0. It starts hidden: the button shows itself.
     skip = obj("SkipWaveButton", comps=[rect((1, 1), pivot=(1, 1), pos=(400, -250), size=(360, 130)),
                                         image("button", (0.30, 0.78, 0.40, 1)),
                                         {"type": "Button", "target": "Canvas/SkipWaveButton", "method": "ClickButton"},
                                         {"type": "SkipWaveSingleton", "Label": "Canvas/SkipWaveButton/Text",
                                          "startText": "START", "skipText": "SKIP"}], children=[
         obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("START", 58)])])
-#The wall tutorial's hint, under the wave bar: authored transparent, it fades in and out.
+    # The wall tutorial's hint, under the wave bar: authored transparent, it fades in and out.
     hint = obj("FixWallHint", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -300), size=(1000, 150)),
                                      text("Bring bricks to the wall\nto repair it!", 58, (1, 1, 1, 0)),
                                      {"type": "FixWallTextView", "text": "Canvas/FixWallHint"}])
@@ -522,8 +518,8 @@ def ui():
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
         joystick, money, wave, skip, hint, settings, settings_window, turret_window, lose, lose_instance])
 
-#-- - \
-    The scene -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+
+# --- The scene -------------------------------------------------------------------------------
 
 def scene():
     objects = [
@@ -547,7 +543,7 @@ def scene():
             for n, p, s in (("North", [0, 0, 40.5], [82, 4, 1]), ("South", [0, 0, -40.5], [82, 4, 1]),
                             ("East", [40.5, 0, 0], [1, 4, 82]), ("West", [-40.5, 0, 0], [1, 4, 82]))]),
         obj("Walls", children=[wall(n, p, y) for n, p, y in WALLS]),
-#The whole inside of the base : an enemy that gets in turns on the character.
+        # The whole inside of the base: an enemy that gets in turns on the character.
         obj("BehindTheWall", tag="SetAgroEnemy", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),
         obj("SpawnSides", children=[
             obj("Top", pos=[0, 0, 34], euler=[0, 180, 0]), obj("Right", pos=[34, 0, 0], euler=[0, 270, 0]),
