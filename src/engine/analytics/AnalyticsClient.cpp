@@ -10,7 +10,6 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
-#include "engine/math/Format.h"
 
 namespace engine {
 
@@ -32,8 +31,6 @@ std::string Lower(std::string_view text) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
-
-std::string Seconds(double seconds) { return Format("{0:0.#} s", seconds); }
 
 }  // namespace
 
@@ -174,10 +171,11 @@ void AnalyticsClient::Finish(const TransportResult& result) {
   m_nextAttempt = Now() + m_retryDelay;
   if (!m_failing) {
     m_failing = true;
-    const std::string what =
-        result.status > 0 ? "answered " + std::to_string(result.status) : "no answer: " + result.error;
-    LogWarning("analytics: cannot deliver to '" + m_endpoint + "' (" + what + "); " +
-               std::to_string(m_outbox->Count()) + " events wait, retrying from " + Seconds(m_retryDelay));
+    // Once per run of failures; the events wait in the outbox meanwhile.
+    std::string line = "analytics: cannot deliver to '" + m_endpoint + "' (";
+    line += result.status > 0 ? "answered " + std::to_string(result.status) : result.error;
+    line += "); retrying with growing delays";
+    LogWarning(line);
   }
 }
 

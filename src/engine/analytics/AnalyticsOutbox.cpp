@@ -13,7 +13,7 @@ AnalyticsOutbox::AnalyticsOutbox(std::string description) : m_description(std::m
 
 AnalyticsOutbox::~AnalyticsOutbox() = default;
 
-void AnalyticsOutbox::Load(std::deque<OutboxEntry> entries, int64_t nextSeq, int64_t dropped) {
+void AnalyticsOutbox::Load(std::vector<OutboxEntry> entries, int64_t nextSeq, int64_t dropped) {
   m_entries = std::move(entries);
   const int64_t afterLast = m_entries.empty() ? 1 : m_entries.back().seq + 1;
   m_nextSeq = std::max(nextSeq, afterLast);
@@ -24,14 +24,15 @@ void AnalyticsOutbox::Append(std::string text, size_t capacity) {
   capacity = std::max<size_t>(1, capacity);
   m_entries.push_back({m_nextSeq++, std::move(text)});
   Change change;
-  change.appended = &m_entries.back();
   if (m_entries.size() > capacity) {
+    // At most a thousand short entries: moving them down is cheaper than a deque's code on the web.
     const size_t excess = m_entries.size() - capacity;
     change.removeFirst = m_entries.front().seq;
     change.removeLast = m_entries[excess - 1].seq;
     m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(excess));
     m_dropped += static_cast<int64_t>(excess);
   }
+  change.appended = &m_entries.back();
   Persist(change);
 }
 

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +55,8 @@ class AnalyticsOutbox {
   virtual bool WriteAll(std::string& error) = 0;
 
   /// Fills the state while opening; writes nothing. Entries must come in ascending seq.
-  void Load(std::deque<OutboxEntry> entries, int64_t nextSeq, int64_t dropped);
-  const std::deque<OutboxEntry>& Entries() const { return m_entries; }
+  void Load(std::vector<OutboxEntry> entries, int64_t nextSeq, int64_t dropped);
+  const std::vector<OutboxEntry>& Entries() const { return m_entries; }
   const std::string& Description() const { return m_description; }
   /// For a backend that already reported why it cannot save: it stays quiet until a write works.
   void MarkFailing() {
@@ -69,7 +68,7 @@ class AnalyticsOutbox {
   void Persist(const Change& change);
 
   std::string m_description;
-  std::deque<OutboxEntry> m_entries;
+  std::vector<OutboxEntry> m_entries;
   int64_t m_nextSeq = 1;
   int64_t m_dropped = 0;
   bool m_needsFullWrite = false;

@@ -95,7 +95,7 @@ class LocalStorageAnalyticsOutbox final : public AnalyticsOutbox {
   bool Parse(const std::string& text) {
     const Json doc = Json::parse(text, nullptr, false);
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) return false;
-    std::deque<OutboxEntry> entries;
+    std::vector<OutboxEntry> entries;
     int64_t last = 0;
     for (const Json& item : doc["events"]) {
       if (!item.is_array() || item.size() != 2 || !item[0].is_number_integer() || !item[1].is_string())

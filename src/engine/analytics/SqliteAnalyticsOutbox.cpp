@@ -141,7 +141,7 @@ bool SqliteAnalyticsOutbox::Open(const std::string& path, std::string& error) {
     return false;
   }
 
-  std::deque<OutboxEntry> entries;
+  std::vector<OutboxEntry> entries;
   int skipped = 0;
   if (!Prepare("SELECT seq, event FROM analytics_outbox ORDER BY seq", select)) {
     error = sqlite3_errmsg(m_db);
