@@ -8,66 +8,59 @@
 
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/SocialSdk.h"
-#include "engine/assets/SceneLoader.h"
 #include "engine/core/AppVisibility.h"
-#include "engine/core/Loop.h"
 #include "engine/core/Time.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
-#include "engine/store/StoreTestSupport.h"
 #include "game/shell/InitSocialSdk.h"
 #include "game/shell/SDKManager.h"
+#include "support/GameTest.h"
+#include "support/RuleHarness.h"
 
 namespace {
 
 using Client::SDKManager;
+using testsupport::RuleHarness;
 
 const char* kScene = R"({"objects": [
   {"name": "SDKManager", "components": [{"type": "SDKManager"}]},
   {"name": "InitSocialSdk", "components": [{"type": "InitSocialSdk"}]}]})";
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    engine::SetStore(engine::MakeMemoryStore());
-    engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(engine::MakeMemoryOutbox(), nullptr));
-    engine::SetSocialSdk(nullptr);
-    engine::GetTime() = engine::Time{};
-    m_listener =
-        engine::Analytics().AddListener([this](const engine::AnalyticsEvent& e) { sent.push_back(e); });
+    GameTest::SetUp();
+    engine::Analytics().AddListener([this](const engine::AnalyticsEvent& e) { m_sent.push_back(e); });
   }
   void TearDown() override {
-    manager.Unload();
-    engine::SetAppVisible(true);
-    engine::SetAnalytics(nullptr);
-    engine::SetSocialSdk(nullptr);
-    engine::SetStore(nullptr);
+    game.reset();
+    GameTest::TearDown();
   }
 
-  // Loads a scene and runs its first frame (the scripts start).
+  // Loads a scene (the previous one is torn down first, as a reload does) and runs its first frame.
   void Load(const char* json = kScene) {
-    manager.Install(engine::LoadSceneJson(engine::Json::parse(json), "shell.json"));
-    loop.Frame(0.02f);
+    game.reset();
+    game = RuleHarness::FromJson(json, "shell.scene.json");
+    game->Step();
   }
 
   std::vector<std::string> Sent() const {
     std::vector<std::string> out;
-    for (const auto& e : sent)
+    for (const auto& e : m_sent)
       out.push_back(engine::EventJson(e));
     return out;
   }
-  std::vector<std::string> SentNames() const {
+  // "name:first value" per event.
+  std::vector<std::string> SentShort() const {
     std::vector<std::string> out;
-    for (const auto& e : sent)
+    for (const auto& e : m_sent)
       out.push_back(e.name + ":" + engine::ValueText(e.params[0].value));
     return out;
   }
 
-  storetest::LogCapture log;
-  engine::SceneManager manager;
-  engine::Loop loop{manager};
-  std::vector<engine::AnalyticsEvent> sent;
-  int m_listener = 0;
+  std::unique_ptr<RuleHarness> game;
+
+ private:
+  std::vector<engine::AnalyticsEvent> m_sent;
 };
 
 TEST_F(ShellTest, EachEventGoesOncePerLevelOrStepAndOnlyUpwards) {
@@ -85,16 +78,16 @@ TEST_F(ShellTest, EachEventGoesOncePerLevelOrStepAndOnlyUpwards) {
   sdk->TutorialStep(1, "WallFix");
   sdk->TutorialStep(0, "Earlier");
   sdk->TutorialStep(2, "WallFix");
-  EXPECT_EQ(SentNames(), (std::vector<std::string>{"level_start:3", "level_finish:4", "level_finish:9",
+  EXPECT_EQ(SentShort(), (std::vector<std::string>{"level_start:3", "level_finish:4", "level_finish:9",
                                                    "tutorial:01_PickBrick_01", "tutorial:02_WallFix"}));
   const std::string finish = Sent()[1];
   EXPECT_NE(finish.find(R"("level_name": "04_level")"), std::string::npos) << finish;
   EXPECT_NE(finish.find(R"("result": "win", "progress": 100.0, "continue": 0)"), std::string::npos) << finish;
   EXPECT_NE(Sent()[2].find(R"("level_type": "boss")"), std::string::npos);
-  // Everything reported is in the outbox, and in the debug log as the dump.
+  // Everything reported waits in the outbox, and each went to the debug log as its dump.
   EXPECT_EQ(engine::Analytics().Outbox().Count(), 5u);
-  const auto lines = log.Lines(engine::LogLevel::Info);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "tutorial:\nstep_name: 01_PickBrick_01\n"), lines.end());
+  EXPECT_EQ(std::count(LogLines().begin(), LogLines().end(), "tutorial:\nstep_name: 01_PickBrick_01\n"), 1);
+  EXPECT_EQ(LogCount("level_start:\nlevel_number: 3\nlevel_name: 03_level\n"), 1);
 }
 
 TEST_F(ShellTest, LevelCountIsTheSavedNumberOfAdvancedWaves) {
@@ -108,26 +101,23 @@ TEST_F(ShellTest, ASecondInstanceRemovesItselfAndAReloadedSceneReportsAgain) {
   Load(R"({"objects": [
     {"name": "First", "components": [{"type": "SDKManager"}]},
     {"name": "Second", "components": [{"type": "SDKManager"}]}]})");
-  engine::Scene* scene = manager.Active();
-  SDKManager* first = scene->Find("First")->GetComponent<SDKManager>();
+  SDKManager* first = game->Object("First").GetComponent<SDKManager>();
   EXPECT_EQ(SDKManager::Live(), first);
-  EXPECT_EQ(scene->Find("Second"), nullptr);  // removed at the end of the frame it started in
+  EXPECT_EQ(game->Scene().Find("Second"), nullptr);  // removed at the end of the frame it started in
   first->LevelStart(3);
 
   // A reload tears the old instance down with its scene; the new one takes over with fresh guards.
   Load();
   SDKManager* fresh = SDKManager::Live();
   ASSERT_NE(fresh, nullptr);
-  EXPECT_EQ(&fresh->Object(), manager.Active()->Find("SDKManager"));
+  EXPECT_EQ(&fresh->Object(), &game->Object("SDKManager"));
   fresh->LevelStart(3);
-  EXPECT_EQ(SentNames(), (std::vector<std::string>{"level_start:3", "level_start:3"}));
+  EXPECT_EQ(SentShort(), (std::vector<std::string>{"level_start:3", "level_start:3"}));
 }
 
 TEST_F(ShellTest, AnInstanceDestroyedThisFrameIsAlreadyAbsent) {
   Load();
-  SDKManager* sdk = SDKManager::Live();
-  ASSERT_NE(sdk, nullptr);
-  manager.Active()->Destroy(&sdk->Object());
+  game->Scene().Destroy(&game->Object("SDKManager"));
   EXPECT_EQ(SDKManager::Live(), nullptr);
 }
 
@@ -191,25 +181,24 @@ TEST_F(ShellTest, TheSocialSdkIsStartedOnceActivatedEachLoadAndAFailureIsOnlyLog
     bool initialized;
     bool works;
     std::vector<std::string> calls;
-    bool failureLogged;
+    int failureLines;
   };
   const Case cases[] = {
-      {false, true, {"Initialize", "ActivateApp"}, false},
-      {true, true, {"ActivateApp"}, false},
-      {false, false, {"Initialize"}, true},
+      {false, true, {"Initialize", "ActivateApp"}, 0},
+      {true, true, {"ActivateApp"}, 0},
+      {false, false, {"Initialize"}, 1},
   };
+  int failures = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.calls.size());
     std::vector<std::string> calls;
+    game.reset();
     engine::SetSocialSdk(std::make_unique<FakeSdk>(c.initialized, c.works, calls));
-    log.Clear();
     Load();
     EXPECT_EQ(calls, c.calls);
-    const auto warnings = log.Lines(engine::LogLevel::Warning);
-    EXPECT_EQ(
-        std::count(warnings.begin(), warnings.end(), "InitSocialSdk: initialising the social SDK failed"),
-        c.failureLogged ? 1 : 0);
-    manager.Unload();
+    failures += c.failureLines;
+    EXPECT_EQ(LogCount("InitSocialSdk: initialising the social SDK failed"), failures);
+    game.reset();
     engine::SetSocialSdk(nullptr);
   }
 }
