@@ -106,7 +106,7 @@ void AnalyticsClient::SetEndpoint(std::string_view url) {
   StartBatch(false);
 }
 
-void AnalyticsClient::Report(AnalyticsEvent event) {
+void AnalyticsClient::Report(const AnalyticsEvent& event) {
   m_outbox->Append(EventJson(event), m_options.capacity);
   // A copy: a listener may add or remove listeners.
   const auto listeners = m_listeners;

@@ -58,7 +58,7 @@ class AnalyticsClient {
 
   /// Puts the event into the outbox (durable when this returns, for file outboxes), then tells the
   /// listeners. Never throws for delivery problems; they are not the caller's business.
-  void Report(AnalyticsEvent event);
+  void Report(const AnalyticsEvent& event);
   /// Starts delivering now when nothing is in flight and no retry delay is running.
   void Send();
   /// Once per frame (front ends): picks up the answer of the batch in flight and starts the next one

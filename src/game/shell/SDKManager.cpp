@@ -10,10 +10,10 @@
 namespace Client {
 namespace {
 
-void Report(engine::AnalyticsEvent event) {
+void Report(const engine::AnalyticsEvent& event) {
   const std::string dump = DebugDump(event);
   engine::AnalyticsClient& client = engine::Analytics();
-  client.Report(std::move(event));
+  client.Report(event);
   client.Send();
   engine::LogInfo(dump);
 }
@@ -45,24 +45,25 @@ void SDKManager::OnDestroy() {
 
 void SDKManager::LevelStart(int currentLevel) {
   if (_lastStartedLevel >= currentLevel) return;
-  engine::AnalyticsEvent event = MakeLevelStartEvent(currentLevel, LevelCount());
+  const engine::AnalyticsEvent event = MakeLevelStartEvent(currentLevel, LevelCount());
   _lastStartedLevel = currentLevel;
-  Report(std::move(event));
+  Report(event);
 }
 
 void SDKManager::LevelFinish(int currentLevel, bool isCompliete, float complieteProcent) {
   const int level = currentLevel - 1;
   if (_lastFinishedLevel >= level) return;
-  engine::AnalyticsEvent event = MakeLevelFinishEvent(level, LevelCount(), isCompliete, complieteProcent);
+  const engine::AnalyticsEvent event =
+      MakeLevelFinishEvent(level, LevelCount(), isCompliete, complieteProcent);
   _lastFinishedLevel = level;
-  Report(std::move(event));
+  Report(event);
 }
 
 void SDKManager::TutorialStep(int stepID, std::string_view tutorialStepName) {
   if (_lastTutorialStep >= stepID) return;
-  engine::AnalyticsEvent event = MakeTutorialEvent(stepID, tutorialStepName);
+  const engine::AnalyticsEvent event = MakeTutorialEvent(stepID, tutorialStepName);
   _lastTutorialStep = stepID;
-  Report(std::move(event));
+  Report(event);
 }
 
 // Starts before EcsStartup (-1000), so systems can report from their first pass.
