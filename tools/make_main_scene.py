@@ -528,6 +528,9 @@ def scene():
             {"type": "SceneData", "moneyText": "Canvas/Money/Text", "PlayerTansform": "player",
              "MainCamera": "MainCamera"},
         ]),
+        # Analytics and the social SDK: single-instance scripts the rules reach through SDKManager.Instance.
+        obj("SDKManager", comps=[{"type": "SDKManager", "configuration": "config/StaticData"}]),
+        obj("InitSocialSdk", comps=[{"type": "InitSocialSdk"}]),
         obj("Environment", comps=[{"type": "RenderSettings"}]),
         obj("Sun", euler=[52, -35, 0], comps=[{"type": "Light", "intensity": 1.05, "shadows": True,
                                               "shadowDistance": 45.0}]),

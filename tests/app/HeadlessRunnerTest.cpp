@@ -152,6 +152,18 @@ TEST(HeadlessRunner, RejectsBadOptions) {
   EXPECT_EQ(RunHeadless("--frames many"), 2);
   EXPECT_EQ(RunHeadless("--set-key NoValue"), 2);
   EXPECT_EQ(RunHeadless("--bogus"), 2);
+  EXPECT_EQ(RunHeadless("--frames 1 --analytics " + Temp("no-such-folder/events.jsonl")), 2);
+}
+
+TEST(HeadlessRunner, AnalyticsFileIsWrittenAndTheShellScriptsLoadCleanly) {
+  const std::string events = Temp("events.jsonl");
+  const std::string dump = Temp("shell-dump.json");
+  ASSERT_EQ(RunHeadless("--frames 3 --strict --analytics " + events + " --dump-state " + dump), 0);
+  EXPECT_TRUE(std::ifstream(events).good());
+  const engine::Json state = ReadJson(dump);
+  EXPECT_TRUE(state["objects"]["SDKManager"]["active"].get<bool>());
+  EXPECT_TRUE(state["objects"]["InitSocialSdk"]["active"].get<bool>());
+  EXPECT_EQ(state["errors"].get<int>(), 0);
 }
 
 }  // namespace

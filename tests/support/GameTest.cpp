@@ -1,7 +1,10 @@
 #include "support/GameTest.h"
 
 #include "ecs/Ecs.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/SocialSdk.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/AppVisibility.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
@@ -14,6 +17,10 @@ namespace testsupport {
 
 namespace {
 void ResetGlobals() {
+  // Shown again first: a visibility listener may still restore a time scale, which the reset below undoes.
+  engine::SetAppVisible(true);
+  engine::SetSocialSdk(nullptr);
+  engine::SetAnalytics(nullptr);
   engine::GetTime() = engine::Time{};
   engine::GetScreen() = engine::Screen{};
   engine::KeyboardStick() = engine::Vec2(0.0f);

@@ -1,8 +1,8 @@
 // The fixture every game test stands on: it resets the process-wide state a test could inherit
 // (frame time, the progress store, the log, runtime-error counts, the asset cache, the published
-// world, the keyboard stick) and, after the test and its fixture's members are gone, checks that nothing it
-// made is still alive: every object, node and component handle taken during the test must be released by its
-// end.
+// world, the keyboard stick, the analytics client, the social SDK and the app's visibility) and, after the
+// test and its fixture's members are gone, checks that nothing it made is still alive: every object, node and
+// component handle taken during the test must be released by its end.
 #pragma once
 
 #include <string>

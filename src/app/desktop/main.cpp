@@ -25,8 +25,10 @@
 #include <stb/stb_image_write.h>
 
 #include "app/desktop/KeyboardStickInput.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
+#include "engine/core/AppVisibility.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -107,6 +109,14 @@ void UpdateSizes(GLFWwindow* window) {
 }
 
 void OnFramebufferSize(GLFWwindow* window, int, int) { UpdateSizes(window); }
+
+// The game counts as hidden while the window is minimised or another window has the focus.
+void UpdateVisibility(GLFWwindow* window) {
+  engine::SetAppVisible(glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE &&
+                        glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_FALSE);
+}
+void OnFocus(GLFWwindow* window, int) { UpdateVisibility(window); }
+void OnIconify(GLFWwindow* window, int) { UpdateVisibility(window); }
 
 void UpdateKeyboardStick(GLFWwindow* window) {
   const auto held = [&](int a, int b) {
@@ -222,6 +232,10 @@ int main(int argc, char** argv) {
   // Progress lives in the player's data folder; a screenshot run must not touch it.
   if (o.store.empty()) o.store = offline ? "memory" : engine::DefaultStorePath();
   engine::SetStore(o.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(o.store));
+  // Unsent analytics events wait in the progress file, after the store has checked it.
+  engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
+      o.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(o.store),
+      engine::MakeCurlTransport()));
   if (!offline) {
     engine::SeedGlobalRandom(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -241,6 +255,11 @@ int main(int argc, char** argv) {
   glfwSetMouseButtonCallback(window, OnMouseButton);
   glfwSetCursorPosCallback(window, OnCursor);
   glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+  // A picture taken without a screen must not pause because no window manager gave it the focus.
+  if (!offline) {
+    glfwSetWindowFocusCallback(window, OnFocus);
+    glfwSetWindowIconifyCallback(window, OnIconify);
+  }
 
   try {
     scenes.Load(o.scene);
@@ -263,6 +282,7 @@ int main(int argc, char** argv) {
     glfwPollEvents();
     UpdateKeyboardStick(window);
     loop.Frame(dt);
+    engine::Analytics().Pump();
     engine::Scene* scene = scenes.Active();
     if (scene == nullptr) break;
     renderer.Render(*scene);
@@ -290,6 +310,7 @@ int main(int argc, char** argv) {
     std::printf("average over %ld frames: %.1f draw calls, %.0f triangles, %.2f ms CPU\n", frame,
                 static_cast<double>(sumDraws) / frame, static_cast<double>(sumTris) / frame, sumMs / frame);
   scenes.Unload();
+  engine::SetAnalytics(nullptr);  // stops the delivery thread; unsent events wait in the file
   renderer.Shutdown();
   glfwDestroyWindow(window);
   glfwTerminate();

@@ -9,6 +9,7 @@
 
 #include "HeadlessInput.h"
 #include "StateDump.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Errors.h"
@@ -35,6 +36,7 @@ struct Options {
   std::string input;
   std::string dumpState;
   std::string log;
+  std::string analytics;
   bool strict = false;
   bool printPipeline = false;
 };
@@ -44,7 +46,7 @@ struct Options {
   std::fprintf(stderr,
                "usage: brickguard-headless [--scene PATH] [--frames N | --seconds S] [--dt S] [--seed N]\n"
                "         [--store memory|PATH] [--set-key KEY=INT]... [--input PATH] [--dump-state PATH]\n"
-               "         [--log PATH] [--strict] [--print-pipeline]\n");
+               "         [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n");
   std::exit(2);
 }
 
@@ -101,6 +103,8 @@ Options Parse(int argc, char** argv) {
       o.dumpState = value();
     } else if (a == "--log") {
       o.log = value();
+    } else if (a == "--analytics") {
+      o.analytics = value();
     } else if (a == "--strict") {
       o.strict = true;
     } else if (a == "--print-pipeline") {
@@ -164,6 +168,15 @@ int main(int argc, char** argv) {
       std::fflush(logFile);
     });
   }
+  FILE* analyticsFile = nullptr;
+  if (!opt.analytics.empty()) {
+    analyticsFile = std::fopen(opt.analytics.c_str(), "wb");
+    if (analyticsFile == nullptr) {
+      std::fprintf(stderr, "brickguard-headless: %s: cannot write the analytics events\n",
+                   opt.analytics.c_str());
+      return 2;
+    }
+  }
   bool strictFailed = false;
   if (opt.strict)
     engine::SetRuntimeErrorHook([&](std::string_view, std::string_view) { strictFailed = true; });
@@ -177,6 +190,17 @@ int main(int argc, char** argv) {
   }
   for (const auto& [key, value] : opt.setKeys)
     engine::Store().SetInt(key, value);
+  // The outbox sits next to the progress; an endpoint, if the configuration names one, gets the events.
+  engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
+      opt.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(opt.store),
+      engine::MakeCurlTransport()));
+  if (analyticsFile != nullptr) {
+    engine::Analytics().AddListener([analyticsFile](const engine::AnalyticsEvent& event) {
+      const std::string line = engine::EventJson(event) + "\n";
+      std::fwrite(line.data(), 1, line.size(), analyticsFile);
+      std::fflush(analyticsFile);
+    });
+  }
 
   headless::InputScript input;
   engine::SceneManager scenes;
@@ -201,6 +225,7 @@ int main(int argc, char** argv) {
       // Game time since load, before this frame: events due by then are delivered in this frame.
       input.Deliver(engine::GetTime().time, loop, scenes);
       loop.Frame(dt);
+      engine::Analytics().Pump();
       if (strictFailed) {
         std::fprintf(stderr, "brickguard-headless: stopped at the first error (--strict), frame %lld\n", f);
         exitCode = 3;
@@ -219,6 +244,8 @@ int main(int argc, char** argv) {
     }
   }
   scenes.Unload();
+  engine::SetAnalytics(nullptr);
+  if (analyticsFile != nullptr) std::fclose(analyticsFile);
   if (logFile != nullptr) std::fclose(logFile);
   return exitCode;
 }

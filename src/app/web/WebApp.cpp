@@ -9,8 +9,10 @@
 // scrolling, zooming and emulated mouse events); the mouse goes down on the canvas and moves and
 // lifts anywhere in the window. Both are converted from CSS pixels (origin top left) to canvas
 // pixels (origin bottom left, y up) and queued for the next frame's input step.
-// Visibility: hiding the page lifts every pointer, flushes the store and stops frames; the first
-// frame after it returns counts as one fixed step, so a phone that slept does not fast-forward.
+// Visibility: hiding the page lifts every pointer, flushes the store, sends the waiting analytics
+// events (keepalive: the request survives the page being closed) and stops frames; the first frame
+// after it returns counts as one fixed step, so a phone that slept does not fast-forward. The game
+// hears of both through engine::SetAppVisible.
 #include "WebApp.h"
 
 #include <cmath>
@@ -19,7 +21,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Json.h"
+#include "engine/core/AppVisibility.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -179,6 +183,7 @@ void WebApp::Tick() {
   UpdateCanvasSize();
   try {
     m_loop.Frame(dt);
+    engine::Analytics().Pump();
     if (engine::Scene* scene = m_scenes.Active()) m_renderer->Render(*scene);
   } catch (const engine::LoadError& e) {  // the game asked for a scene that does not load
     Fail(e.what());
@@ -267,9 +272,11 @@ void WebApp::OnVisibility(bool hidden) {
     for (const PointerRouter::Routed& up : m_pointers.ReleaseAll())
       Queue(up);
     engine::Store().Flush();
+    engine::Analytics().FlushNow();
   } else {
     m_loop.ClampNextFrame();
   }
+  engine::SetAppVisible(!hidden);
 }
 
 void WebApp::OnContextLost() {

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include "WebApp.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Random.h"
 #include "engine/store/ProgressStore.h"
@@ -48,6 +49,9 @@ void Tick() { web::App().Tick(); }
 int main() {
   web::InstallTestHook();
   engine::SetStore(engine::MakeLocalStorageStore("brickguard."));
+  // Its own entry, outside the progress store's "brickguard." keys.
+  engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
+      engine::MakeLocalStorageOutbox("brickguard-analytics"), engine::MakeFetchTransport()));
   // The build packages assets/ as /assets in the virtual file system (--preload-file).
   engine::Assets::Instance().SetRoot("/assets");
   engine::SeedGlobalRandom(static_cast<uint64_t>(emscripten_get_now() * 1000.0) ^

@@ -1,0 +1,230 @@
+// The desktop outbox: two tables in the progress store's SQLite file, through a connection of its own.
+//   analytics_outbox(seq INTEGER PRIMARY KEY, event TEXT NOT NULL)   one row per event
+//   analytics_meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)     "next_seq", "dropped"
+// The progress store has already checked the file, moved a damaged one aside and switched it to WAL;
+// this connection asks for synchronous=FULL too, so each change (one transaction) is on disk when
+// Append or Remove returns. A file that cannot be opened here leaves the outbox in memory, logged.
+// Rows whose event is not text are skipped at open.
+#ifndef __EMSCRIPTEN__
+
+#include <sqlite3.h>
+
+#include "engine/analytics/AnalyticsOutbox.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// As the progress store: ride out another instance's commit without stalling a frame for long.
+constexpr int kBusyTimeoutMs = 100;
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+class SqliteAnalyticsOutbox final : public AnalyticsOutbox {
+ public:
+  explicit SqliteAnalyticsOutbox(const std::string& path);
+  ~SqliteAnalyticsOutbox() override { Close(); }
+
+ protected:
+  bool WriteChange(const Change& change, std::string& error) override;
+  bool WriteAll(std::string& error) override;
+
+ private:
+  bool Open(const std::string& path, std::string& error);
+  bool Prepare(const char* sql, Statement& statement);
+  bool Exec(const char* sql, std::string& error);
+  bool Step(sqlite3_stmt* statement, std::string& error);
+  bool Insert(const OutboxEntry& entry, std::string& error);
+  bool Meta(const char* key, int64_t value, std::string& error);
+  // Runs `body` inside one transaction; rolls back when it fails.
+  template <class Body>
+  bool Transaction(std::string& error, Body body);
+  void Close();
+
+  sqlite3* m_db = nullptr;
+  Statement m_insert;
+  Statement m_delete;
+  Statement m_meta;
+};
+
+SqliteAnalyticsOutbox::SqliteAnalyticsOutbox(const std::string& path)
+    : AnalyticsOutbox("analytics outbox '" + path + "'") {
+  std::string error;
+  if (!Open(path, error)) {
+    Close();
+    LogError(Description() + ": cannot open (" + error + "); events are kept in memory for this session");
+    MarkFailing();
+  }
+}
+
+void SqliteAnalyticsOutbox::Close() {
+  m_insert.reset();
+  m_delete.reset();
+  m_meta.reset();
+  if (m_db != nullptr) sqlite3_close(m_db);
+  m_db = nullptr;
+}
+
+bool SqliteAnalyticsOutbox::Prepare(const char* sql, Statement& statement) {
+  sqlite3_stmt* raw = nullptr;
+  const int code = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  statement.reset(raw);
+  return code == SQLITE_OK;
+}
+
+bool SqliteAnalyticsOutbox::Exec(const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message != nullptr ? message : sqlite3_errmsg(m_db);
+  sqlite3_free(message);
+  return false;
+}
+
+bool SqliteAnalyticsOutbox::Step(sqlite3_stmt* statement, std::string& error) {
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  if (!done && error.empty()) error = sqlite3_errmsg(m_db);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return done;
+}
+
+bool SqliteAnalyticsOutbox::Open(const std::string& path, std::string& error) {
+  if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    error = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
+    return false;
+  }
+  sqlite3_extended_result_codes(m_db, 1);
+  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  if (sqlite3_db_readonly(m_db, "main") == 1) {
+    error = "the file is read-only";
+    return false;
+  }
+  if (!Exec(
+          "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+          "CREATE TABLE IF NOT EXISTS analytics_outbox(seq INTEGER PRIMARY KEY, event TEXT NOT NULL);"
+          "CREATE TABLE IF NOT EXISTS analytics_meta(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
+          error)) {
+    return false;
+  }
+  if (!Prepare("INSERT OR REPLACE INTO analytics_outbox(seq, event) VALUES(?1, ?2)", m_insert) ||
+      !Prepare("DELETE FROM analytics_outbox WHERE seq BETWEEN ?1 AND ?2", m_delete) ||
+      !Prepare("INSERT INTO analytics_meta(key, value) VALUES(?1, ?2) "
+               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+               m_meta)) {
+    error = sqlite3_errmsg(m_db);
+    return false;
+  }
+
+  int64_t nextSeq = 1;
+  int64_t dropped = 0;
+  Statement select;
+  if (!Prepare("SELECT key, value FROM analytics_meta", select)) {
+    error = sqlite3_errmsg(m_db);
+    return false;
+  }
+  int code = 0;
+  while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+    if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT ||
+        sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER)
+      continue;
+    const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    const int64_t value = sqlite3_column_int64(select.get(), 1);
+    if (key == "next_seq") nextSeq = value;
+    if (key == "dropped") dropped = value;
+  }
+  if (code != SQLITE_DONE) {
+    error = sqlite3_errmsg(m_db);
+    return false;
+  }
+
+  std::vector<OutboxEntry> entries;
+  int skipped = 0;
+  if (!Prepare("SELECT seq, event FROM analytics_outbox ORDER BY seq", select)) {
+    error = sqlite3_errmsg(m_db);
+    return false;
+  }
+  while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+    if (sqlite3_column_type(select.get(), 1) != SQLITE_TEXT) {
+      ++skipped;
+      continue;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
+    entries.push_back({sqlite3_column_int64(select.get(), 0),
+                       std::string(text, static_cast<size_t>(sqlite3_column_bytes(select.get(), 1)))});
+  }
+  if (code != SQLITE_DONE) {
+    error = sqlite3_errmsg(m_db);
+    return false;
+  }
+  if (skipped > 0)
+    LogWarning(Description() + ": " + std::to_string(skipped) + " rows are not events; skipped");
+  Load(std::move(entries), nextSeq, dropped);
+  return true;
+}
+
+template <class Body>
+bool SqliteAnalyticsOutbox::Transaction(std::string& error, Body body) {
+  if (m_db == nullptr) {
+    error = "no usable file";
+    return false;
+  }
+  if (!Exec("BEGIN IMMEDIATE", error)) return false;
+  if (body() && Exec("COMMIT", error)) return true;
+  if (sqlite3_get_autocommit(m_db) == 0) {
+    std::string ignored;
+    Exec("ROLLBACK", ignored);
+  }
+  return false;
+}
+
+bool SqliteAnalyticsOutbox::Insert(const OutboxEntry& entry, std::string& error) {
+  sqlite3_bind_int64(m_insert.get(), 1, entry.seq);
+  sqlite3_bind_text(m_insert.get(), 2, entry.text.c_str(), static_cast<int>(entry.text.size()),
+                    SQLITE_STATIC);
+  return Step(m_insert.get(), error);
+}
+
+bool SqliteAnalyticsOutbox::Meta(const char* key, int64_t value, std::string& error) {
+  sqlite3_bind_text(m_meta.get(), 1, key, -1, SQLITE_STATIC);
+  sqlite3_bind_int64(m_meta.get(), 2, value);
+  return Step(m_meta.get(), error);
+}
+
+bool SqliteAnalyticsOutbox::WriteChange(const Change& change, std::string& error) {
+  return Transaction(error, [&] {
+    if (change.appended != nullptr &&
+        (!Insert(*change.appended, error) || !Meta("next_seq", NextSeq(), error)))
+      return false;
+    if (change.removeFirst <= change.removeLast) {
+      sqlite3_bind_int64(m_delete.get(), 1, change.removeFirst);
+      sqlite3_bind_int64(m_delete.get(), 2, change.removeLast);
+      if (!Step(m_delete.get(), error)) return false;
+    }
+    // Dropping by the cap is the only thing that moves the count; writing it with every append is
+    // one small row in a transaction that is being committed anyway.
+    return change.appended == nullptr || Meta("dropped", Dropped(), error);
+  });
+}
+
+bool SqliteAnalyticsOutbox::WriteAll(std::string& error) {
+  return Transaction(error, [&] {
+    if (!Exec("DELETE FROM analytics_outbox", error)) return false;
+    for (const OutboxEntry& entry : Entries())
+      if (!Insert(entry, error)) return false;
+    return Meta("next_seq", NextSeq(), error) && Meta("dropped", Dropped(), error);
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<AnalyticsOutbox> MakeSqliteOutbox(const std::string& path) {
+  return std::make_unique<SqliteAnalyticsOutbox>(path);
+}
+
+}  // namespace engine
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,72 @@
+#include "game/shell/SDKManager.h"
+
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/ProgressStore.h"
+#include "game/frame/SavedKeys.h"
+#include "game/shell/SdkEvents.h"
+
+namespace Client {
+namespace {
+
+void Report(const engine::AnalyticsEvent& event) {
+  const std::string dump = DebugDump(event);
+  engine::AnalyticsClient& client = engine::Analytics();
+  client.Report(event);
+  client.Send();
+  engine::LogInfo(dump);
+}
+
+int LevelCount() { return engine::Store().GetInt(kMaxLevelComplieteKey, 0); }
+
+}  // namespace
+
+engine::Ref<SDKManager> SDKManager::Instance;
+
+SDKManager* SDKManager::Live() {
+  SDKManager* instance = Instance.Get();
+  return instance != nullptr && !instance->IsDestroyed() && !instance->Object().IsDestroyed() ? instance
+                                                                                              : nullptr;
+}
+
+void SDKManager::OnStart() {
+  if (Live() != nullptr && Live() != this) {
+    if (engine::Scene* scene = GetScene()) scene->Destroy(&Object());
+    return;
+  }
+  Instance = this;
+  if (configuration) engine::Analytics().SetEndpoint(configuration->AnalyticsEndpoint);
+}
+
+void SDKManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SDKManager::LevelStart(int currentLevel) {
+  if (_lastStartedLevel >= currentLevel) return;
+  const engine::AnalyticsEvent event = MakeLevelStartEvent(currentLevel, LevelCount());
+  _lastStartedLevel = currentLevel;
+  Report(event);
+}
+
+void SDKManager::LevelFinish(int currentLevel, bool isCompliete, float complieteProcent) {
+  const int level = currentLevel - 1;
+  if (_lastFinishedLevel >= level) return;
+  const engine::AnalyticsEvent event =
+      MakeLevelFinishEvent(level, LevelCount(), isCompliete, complieteProcent);
+  _lastFinishedLevel = level;
+  Report(event);
+}
+
+void SDKManager::TutorialStep(int stepID, std::string_view tutorialStepName) {
+  if (_lastTutorialStep >= stepID) return;
+  const engine::AnalyticsEvent event = MakeTutorialEvent(stepID, tutorialStepName);
+  _lastTutorialStep = stepID;
+  Report(event);
+}
+
+// Starts before EcsStartup (-1000), so systems can report from their first pass.
+BG_REGISTER(SDKManager, t.Field("configuration", &SDKManager::configuration).Order(-2000));
+
+}  // namespace Client
