@@ -430,6 +430,28 @@ def decorations():
 
 # --- The interface ---------------------------------------------------------------------------
 
+# --- The first-run guide ------------------------------------------------------------------------
+# Arrow 0 over the ore (mine; again after the repair), 1 over the tutorial wall's repair zone, 2 over
+# the sell point, 3 over the first upgrade pad. High enough to clear the character and the stack.
+
+TUTORIAL_ARROWS = [("Ore", [8, 4.2, -3]), ("Wall", [0, 3.4, 13.6]), ("SellPoint", [0, 4.2, 9]),
+                   ("Upgrade", [-10, 3.2, -9.5])]
+
+
+def tutorial_arrow(name, pos):
+    return obj("Arrow" + name, pos=pos, active=False, comps=[
+        {"type": "TutorialArrow", "height": 0.6, "period": 0.9}], children=[
+        part("Head", "cone", "PadGold", [0, 0, 0], [1.1, 1.0, 1.1], euler=[180, 0, 0]),
+        part("Shaft", "cylinder", "PadGold", [0, 1.0, 0], [0.42, 1.1, 0.42]),
+    ])
+
+
+def tutorial():
+    return obj("Tutorial", comps=[
+        {"type": "TutorialSingleton", "arrows": ["Tutorial/Arrow" + n for n, _ in TUTORIAL_ARROWS]},
+    ], children=[tutorial_arrow(n, p) for n, p in TUTORIAL_ARROWS])
+
+
 def ui():
     joystick = obj("Joystick", comps=[
         rect((0, 0), (1, 0.55), pos=(0, 0), size=(0, 0)),
@@ -531,6 +553,7 @@ def scene():
         # Analytics and the social SDK: single-instance scripts the rules reach through SDKManager.Instance.
         obj("SDKManager", comps=[{"type": "SDKManager", "configuration": "config/StaticData"}]),
         obj("InitSocialSdk", comps=[{"type": "InitSocialSdk"}]),
+        tutorial(),
         obj("Environment", comps=[{"type": "RenderSettings"}]),
         obj("Sun", euler=[52, -35, 0], comps=[{"type": "Light", "intensity": 1.05, "shadows": True,
                                               "shadowDistance": 45.0}]),

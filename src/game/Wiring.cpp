@@ -3,6 +3,8 @@
 #include "game/enemies/EnemyOutcalls.h"
 #include "game/enemies/LoseScreenInstance.h"
 #include "game/enemies/SkipWaveSingleton.h"
+#include "game/shell/SDKManager.h"
+#include "game/shell/TutorialSingleton.h"
 #include "game/wall/WallOutcalls.h"
 
 namespace Client {
@@ -34,7 +36,17 @@ void WireFeatures() {
   Fill(enemies.HideButton, [] {
     if (auto* button = LiveInstance<SkipWaveSingleton>()) button->HideButton();
   });
-  (void)GetWallOutcalls();
+  Fill(enemies.LevelFinish, [](int currentLevel, bool isCompliete, float share) {
+    if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isCompliete, share);
+  });
+  WallOutcalls& wall = GetWallOutcalls();
+  Fill(wall.LevelStart, [](int currentLevel) {
+    if (SDKManager* sdk = SDKManager::Live()) sdk->LevelStart(currentLevel);
+  });
+  Fill(wall.NextTutorialStep, [](int stepID, int arrowID, std::string_view stepName, bool isFinish) {
+    if (TutorialSingleton* guide = TutorialSingleton::Live())
+      guide->NextTutorialStep(stepID, arrowID, stepName, isFinish);
+  });
 }
 
 }  // namespace Client

@@ -1,6 +1,5 @@
 // The brick views' one call into the first-run guide: NextTutorialStep of the shared
-// TutorialSingleton (game/shell). The guide is not part of this folder; until it is wired in here
-// (one call in TutorialSeam.cpp), the steps the views report go nowhere.
+// TutorialSingleton (game/shell); nothing happens while no guide is live.
 #pragma once
 
 #include <string_view>
