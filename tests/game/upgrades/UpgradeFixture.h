@@ -11,6 +11,7 @@
 #include "engine/store/ProgressStore.h"
 #include "game/bricks/MoneyCounterComponent.h"
 #include "game/frame/EntityBinding.h"
+#include "game/frame/Events.h"
 #include "game/upgrades/UpgradeComponent.h"
 #include "game/upgrades/UpgradeLinks.h"
 #include "game/upgrades/UpgradeScene.h"
