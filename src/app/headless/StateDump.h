@@ -2,7 +2,9 @@
 //   {"frame": N, "time": T, "errors": N,
 //    "objects": {"PATH": {"active": true, "position": [x, y, z], "euler": [x, y, z]}, ...},
 //    "labels": {"PATH": "text", ...}, "store": {"KEY": INT, ...},
-//    "player": {"position": [x, y, z], "euler": [x, y, z], "health": H, "isDead": false}}
+//    "player": {"position": [x, y, z], "euler": [x, y, z], "health": H, "isDead": false},
+//    "stats": {"maxBricks": [N], "miningSpeed": [S], "fields": [[lines, perLine]], "moneyForSale": [N],
+//              "walls": [[health, max, courses]], "turrets": [[damage, interval]]}}
 // "active" is active in the hierarchy; positions are world positions, euler world angles in degrees.
 #pragma once
 
