@@ -1,10 +1,10 @@
-// Where the upgrades call into features that live in other folders and are wired together when the
-// branches meet: the spending coins, the tutorial's upgrade step and the skip-wave button that moves
-// aside for the turret window. Each call goes through one hook here; an unset hook does nothing, so
-// the upgrades work before those features exist and tests can watch the calls.
+// Where the upgrades call into other features' views: the spending coins, the tutorial's upgrade
+// step and the skip-wave button that moves aside for the turret window. Each call goes through one
+// hook here, so the upgrades include no other feature's view and tests can watch the calls; an unset
+// hook does nothing.
 //
-// Wiring, one assignment per hook where the answering feature starts (or a direct call in place of
-// the hook in UpgradeLinks.cpp):
+// The hooks are set where every feature is visible (src/game/Pipeline.cpp includes them all), one
+// line each:
 //   spendingCoins       -> CoinAnimationView::Instance->UpgradeAnimation(moveTo)
 //   upgradeTutorialStep -> TutorialSingleton::Instance->NextTutorialStep(6, 3, "UpgradeZone", true)
 //   hideSkipWave        -> SkipWaveSingleton::Instance->UpgradeHide()
