@@ -178,6 +178,10 @@ def turret(wall_name):
         {"type": "EntityBinding"},
         {"type": "WeaponRotationComponentProvider", "TowerTransform": path + "/Tower", "WallTransform": path,
          "MaxDistanceToAttack": 20.0},
+        {"type": "WeaponValueProvider", "Damage": TURRET_BASE["Damage"],
+         "MaxDamage": TURRET_BASE["Damage"] + 5 * TURRET_DAMAGE["max_level"],
+         "AttackSpeed": TURRET_BASE["AttackSpeed"], "MaxAttackSpeed": 0.7,
+         "WeaponValueConfig": "config/WeaponValueConfig"},
     ], children=[
         part("Base", "cylinder", "Turret", [0, 0.25, 0], [1.3, 0.5, 1.3]),
         obj("Tower", pos=[0, 0.6, 0], children=[
@@ -209,7 +213,7 @@ def wall(name, pos, yaw):
          "MainWallTransform": path, "PointerArrowIcon": None, "PointerImage": None,
          "ColumnCount": WALL_COURSES, "BricksInRow": WALL_BRICKS_PER_COURSE, "offsetForColunm": 0.5,
          "offsetVector": [0, WALL_COURSE_STEP, 0], "CurrentOffset": [0, 0, 0], "CreateColunm": 0},
-        {"type": "WallHealthComponentProvider", "UpgradeEntity": None, "WeaponEntity": None,
+        {"type": "WallHealthComponentProvider", "UpgradeEntity": "UpgradePads/WallHealth", "WeaponEntity": None,
          "HealthText": path + "/HealthBadge/Label", "IconFixEffect": path + "/HealthBadge/Icon",
          "MaxHealth": WALL_MAX_HEALTH, "CurrentHealth": WALL_MAX_HEALTH, "WallCollider": path + "/Body",
          "IsTutorialWall": name == TUTORIAL_WALL},
@@ -375,7 +379,9 @@ def rock(pos):
 def sell_point(pos):
     slots = [obj("Slot", pos=[-0.9 + 0.6 * (i % 4), 0.95 + 0.3 * (i // 8), -0.45 + 0.45 * ((i // 4) % 2)])
              for i in range(16)]
-    return obj("SellPoint", pos=pos, comps=[box_collider([3.4, 1.0, 1.6], [0, 0.5, 0])], children=[
+    # EntityBinding: the money-per-batch pad names it.
+    return obj("SellPoint", pos=pos, comps=[box_collider([3.4, 1.0, 1.6], [0, 0.5, 0]), {"type": "EntityBinding"}],
+               children=[
         part("Table", "bevelbox", "SellTable", [0, 0.45, 0], [3.2, 0.9, 1.5]),
         part("Awning", "bevelbox", "PadGold", [0, 2.4, -0.3], [3.6, 0.15, 2.0]),
         part("PoleL", "cylinder", "Wood", [-1.6, 1.2, -0.9], [0.12, 2.4, 0.12]),
@@ -387,15 +393,96 @@ def sell_point(pos):
     ])
 
 
-def pad(name, pos, material, label, path):
-    return obj(name, pos=pos, comps=[box_collider([2.6, 2, 2.6], [0, 1, 0], trigger=True)], children=[
+def pad(name, pos, material, label, path, title, comps=()):
+    """An upgrade pad: trigger volume, floor, the fill mask that grows while the character stands
+    on it, a coin icon that jumps when it acts, its title and its price label."""
+    return obj(name, pos=pos, comps=[box_collider([2.6, 2, 2.6], [0, 1, 0], trigger=True), *comps], children=[
         part("Floor", "plane", material, [0, 0.03, 0], [2.6, 1, 2.6], shadows=False),
+        obj("Mask", pos=[0, 0.05, 0], scale=[2.6, 1, 2.6], comps=[
+            mesh("plane", "PadFill", shadows=False),
+            {"type": "Image", "fillMethod": "Horizontal", "fillAmount": 0.0, "raycastTarget": False},
+            {"type": "WorldFillBar", "width": 2.6},
+        ]),
         part("Icon", "bevelbox", "Coin", [0, 0.12, 0.6], [0.5, 0.12, 0.5], shadows=False),
+        # The title lies beyond the pad's far edge, where the character standing on it does not hide it.
+        fix_label_refs(world_label("Title", title, [0, 0.1, 1.75], size=0.5), path + "/Title"),
         fix_label_refs(world_label("Cost", label, [0, 0.3, -0.5]), path + "/Cost"),
     ])
 
 
-UPGRADES = ["Backpack", "MiningSpeed", "BrickField", "MoneyPerBatch", "MoneyPerKill", "WallHealth"]
+# The stat pads. Prices are the money of the first minutes: a batch of ten bricks pays about ten and
+# a kill a couple, so the first level of every pad is one or two trips to the sell point, and each
+# factor is chosen so the top level costs what a good run earns by the second location (waves 10+).
+#   (name, title, UpgradeId, first price, factor, MaxLevel, tag provider, what it upgrades, position)
+STAT_PADS = [
+    ("Backpack", "BAG +1", 0, 15, 1.4, 10, "PlayerMaxStackTagProvider", "player", [-8, 0, -9.5]),
+    ("MiningSpeed", "MINING", 1, 20, 1.5, 6, "MiningSpeedTagProvider", "player", [-4, 0, -9.5]),
+    ("MoneyPerBatch", "SELL +1", 2, 20, 1.45, 10, "TradeMoneyCountTagProvider", "SellPoint", [0, 0, -9.5]),
+    ("MoneyPerKill", "KILL +1", 3, 40, 1.6, 5, "KillMoneyCountTagProvider", None, [4, 0, -9.5]),
+    # The walls find this pad through their UpgradeEntity; all four grow with it.
+    ("WallHealth", "WALL", 4, 30, 1.5, 8, None, None, [8, 0, -9.5]),
+    # One pad beside each brick field; record k sizes field k (creation order).
+    ("BrickField0", "FIELD", 5, 25, 1.6, 3, "BrickZoneTagProvider", "BrickFields/BrickField[0]", [-3, 0, -3]),
+    ("BrickField1", "FIELD", 6, 25, 1.6, 3, "BrickZoneTagProvider", "BrickFields/BrickField[1]", [-3, 0, 7]),
+]
+
+# The turret upgrades: per turret a damage and an attack-speed record (ids 7 .. 14, all within the
+# ids a full restart clears). Damage: 10 and +5 a level, so the first level is half as much again;
+# interval 1.00 s and -0.05 s a level (config/WeaponValueConfig), 0.75 s at the top.
+TURRET_DAMAGE = dict(first=40, factor=1.5, max_level=5)
+TURRET_SPEED = dict(first=50, factor=1.5, max_level=5)
+TURRET_BASE = dict(Damage=10, AttackSpeed=1.0)
+
+
+def upgrade_record(upgrade_id, first, factor, max_level, target, cost_text=None, value_text=None):
+    return {"type": "UpgradeComponentProvider", "UpgradeId": upgrade_id, "entityToUpgrade": target,
+            "CostText": cost_text, "UpgradeValueText": value_text, "MaxLevel": max_level, "CurrentLevel": 0,
+            "CurrentCost": first, "ValueForLevel": 1.0, "MultipleCost": factor}
+
+
+def stat_pad(name, title, upgrade_id, first, factor, max_level, tag, target, pos):
+    path = "UpgradePads/" + name
+    comps = [{"type": "ConvertToEntity"}, {"type": "EntityBinding"},
+             upgrade_record(upgrade_id, first, factor, max_level, target, cost_text=path + "/Cost")]
+    if tag:
+        comps.append({"type": tag})
+    comps.append({"type": "UpgradeZoneView", "intervalUpgrade": 2.0, "upgradeMaskZone": path + "/Mask",
+                  "purchaseIcon": path + "/Icon"})
+    return pad(name, pos, "PadBlue", str(first), path, title, comps)
+
+
+def turret_pad(i, wall_name, pos):
+    path = "TurretPads/TurretPad" + wall_name[4:]
+    return pad("TurretPad" + wall_name[4:], pos, "PadGold", "", path, "TURRET %d" % (i + 1), [
+        {"type": "UpgradeZoneView", "intervalUpgrade": 2.0, "upgradeMaskZone": path + "/Mask",
+         "purchaseIcon": path + "/Icon", "isWeaponUpgrade": True, "weaponID": i + 1,
+         "AttackEntity": "TurretUpgrades/Turret%dDamage" % (i + 1),
+         "SpeedEntity": "TurretUpgrades/Turret%dSpeed" % (i + 1)}])
+
+
+def turret_records():
+    """Two records per turret, in turret order (the window pairs them through entityToUpgrade)."""
+    records = []
+    for i, (wall_name, _, _) in enumerate(WALLS):
+        turret = "Walls/%s/Turret" % wall_name
+        for kind, tag, ids, cfg, label in (
+                ("Damage", "AttackValueTagProvider", 7 + 2 * i, TURRET_DAMAGE, "Damage"),
+                ("Speed", "AttackSpeedValueTagProvider", 8 + 2 * i, TURRET_SPEED, "AttackSpeed")):
+            records.append(obj("Turret%d%s" % (i + 1, kind), comps=[
+                {"type": "ConvertToEntity"}, {"type": "EntityBinding"},
+                upgrade_record(ids, cfg["first"], cfg["factor"], cfg["max_level"], turret,
+                               value_text="Canvas/TurretUpgrade/Window/Panel/%s/Value" % label),
+                {"type": tag}]))
+    return obj("TurretUpgrades", children=records)
+
+
+def turret_pad_position(pos, yaw):
+    """Three units inside the wall, eight along it: clear of the repair zone and the wall posts."""
+    import math
+    a = math.radians(yaw)
+    local = (8.0, -3.0)  # (along the wall, out of the base)
+    return [pos[0] + local[0] * math.cos(a) + local[1] * math.sin(a), 0,
+            pos[2] - local[0] * math.sin(a) + local[1] * math.cos(a)]
 
 
 # --- Decorations -----------------------------------------------------------------------------
@@ -435,7 +522,7 @@ def decorations():
 # the sell point, 3 over the first upgrade pad. High enough to clear the character and the stack.
 
 TUTORIAL_ARROWS = [("Ore", [8, 4.2, -3]), ("Wall", [0, 3.4, 13.6]), ("SellPoint", [0, 4.2, 9]),
-                   ("Upgrade", [-10, 3.2, -9.5])]
+                   ("Upgrade", [-8, 3.2, -9.5])]
 
 
 def tutorial_arrow(name, pos):
@@ -462,8 +549,12 @@ def ui():
         obj("Ring", comps=[rect(pos=(0, -230), size=(330, 330)), image("joystick_ring", (1, 1, 1, 0.85), raycastTarget=False)],
             children=[obj("Knob", comps=[rect(size=(150, 150)), image("joystick_knob", (1, 1, 1, 0.95), raycastTarget=False)])]),
     ])
+    # The money counter's entity: the pads and the turret window spend through it.
     money = obj("Money", comps=[rect((0, 1), pivot=(0, 1), pos=(36, -48), size=(380, 110)),
-                                image("panel", (0.08, 0.10, 0.16, 0.55), raycastTarget=False)], children=[
+                                image("panel", (0.08, 0.10, 0.16, 0.55), raycastTarget=False),
+                                {"type": "ConvertToEntity"},
+                                {"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money/Text"}],
+                children=[
         obj("Icon", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(18, 0), size=(84, 84)), image("coin", raycastTarget=False)]),
         obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(120, 0), size=(-130, 0)),
                            text("0", 64, (1, 0.92, 0.5, 1), align="Left")]),
@@ -526,19 +617,55 @@ def ui():
         rect(size=(0, 0)),
         {"type": "LoseScreenInstance", "LoseScreenObject": "Canvas/LoseScreen", "WaveText": "Canvas/LoseScreen/Panel/Wave",
          "Panel": "Canvas/LoseScreen/Panel"}])
-    turret_window = window("TurretUpgradeWindow", "Turret", [
-        obj(row, comps=[rect(pos=(0, y), size=(780, 190)), image("panel", (0.88, 0.86, 0.80, 1))], children=[
-            obj("Value", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(420, 120)),
-                                text(label, 50, (0.2, 0.22, 0.3, 1), align="Left", outline=(0, 0, 0, 0))]),
-            obj("BuyButton", comps=[rect((1, 0.5), pivot=(1, 0.5), pos=(-24, 0), size=(280, 130)),
-                                    image("button", (0.30, 0.78, 0.40, 1)), {"type": "Button", "target": None, "method": ""}],
-                children=[obj("Icon", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(70, 70)),
-                                             image("coin", raycastTarget=False)]),
-                          obj("Cost", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(96, 0), size=(-100, 0)),
-                                             text("10", 52, align="Left")])]),
-        ]) for row, y, label in (("Damage", 120, "Damage 1"), ("AttackSpeed", -110, "Speed 1.00"))])
+    turret_window = turret_upgrade_window()
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
         joystick, money, wave, skip, hint, settings, settings_window, turret_window, lose, lose_instance])
+
+
+def turret_upgrade_window():
+    """The turret window: its script on an always-active holder (it must register before the first
+    pad opens it), the panel below it hidden until then. Rows: what it is, the value with the next
+    step, the level, and a buy button with the price."""
+    base = "Canvas/TurretUpgrade/Window/Panel/"
+    dark = (0.2, 0.22, 0.3, 1)
+
+    def row(name, title, y, method):
+        return obj(name, comps=[rect(pos=(0, y), size=(800, 270)), image("panel", (0.88, 0.86, 0.80, 1))], children=[
+            obj("Name", comps=[rect((0, 1), pivot=(0, 1), pos=(36, -22), size=(420, 70)),
+                               text(title, 46, (0.45, 0.47, 0.55, 1), align="Left", outline=(0, 0, 0, 0))]),
+            obj("Value", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(36, -10), size=(440, 90)),
+                                text("", 64, dark, align="Left", outline=(0, 0, 0, 0))]),
+            obj("Level", comps=[rect((0, 0), pivot=(0, 0), pos=(36, 22), size=(420, 60)),
+                                text("", 42, (0.45, 0.47, 0.55, 1), align="Left", outline=(0, 0, 0, 0))]),
+            obj("BuyButton", comps=[rect((1, 0.5), pivot=(1, 0.5), pos=(-28, 0), size=(290, 150)),
+                                    # Dark, so the price reads in white (affordable) and red alike.
+                                    image("button", (0.17, 0.21, 0.31, 1)),
+                                    {"type": "Button", "target": "Canvas/TurretUpgrade", "method": method}],
+                children=[obj("Icon", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(72, 72)),
+                                             image("coin", raycastTarget=False)]),
+                          obj("Cost", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(102, 0), size=(-110, 0)),
+                                             text("", 58, align="Left")])]),
+        ])
+
+    panel = obj("Panel", comps=[rect(size=(900, 880)), image("panel", (0.97, 0.95, 0.90, 1))], children=[
+        obj("Title", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(700, 110)),
+                            text("TURRET", 76, dark, outline=(0, 0, 0, 0))]),
+        obj("Close", comps=[rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(110, 110)),
+                            image("button", (0.9, 0.35, 0.3, 1)),
+                            {"type": "Button", "target": "Canvas/TurretUpgrade", "method": "CloseWindow"}],
+            children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("X", 60)])]),
+        row("Damage", "DAMAGE", 90, "UpgradeAttack"),
+        row("AttackSpeed", "SHOT EVERY (S)", -220, "UpgradeSpeed"),
+    ])
+    window = obj("Window", active=False, comps=[rect((0, 0), (1, 1), size=(0, 0)), image("", (0.02, 0.03, 0.06, 0.6))],
+                 children=[panel])
+    return obj("TurretUpgrade", comps=[
+        rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "WeaponUpgradeInstance", "upgradeWindow": "Canvas/TurretUpgrade/Window",
+         "GunIdText": base + "Title", "DamageLevelText": base + "Damage/Level",
+         "SpeedLevelText": base + "AttackSpeed/Level", "DamageCostText": base + "Damage/BuyButton/Cost",
+         "SpeedCostText": base + "AttackSpeed/BuyButton/Cost"},
+    ], children=[window])
 
 
 # --- The scene -------------------------------------------------------------------------------
@@ -580,12 +707,9 @@ def scene():
         ore([8, 0, -3]),
         rock([9, 0, 8]),
         sell_point([0, 0, 9]),
-        obj("UpgradePads", children=[
-            pad(n, [-10 + 4 * i, 0, -11.5], "PadBlue", "10", "UpgradePads/" + n) for i, n in enumerate(UPGRADES)]),
-        obj("TurretPads", children=[
-            pad("TurretPad" + n[4:], [p[0] * 0.62 + (4 if yaw in (0, 180) else 0), 0, p[2] * 0.62 + (0 if yaw in (0, 180) else 4)],
-                "PadGold", "", "TurretPads/TurretPad" + n[4:])
-            for n, p, yaw in WALLS]),
+        obj("UpgradePads", children=[stat_pad(*p) for p in STAT_PADS]),
+        obj("TurretPads", children=[turret_pad(i, n, turret_pad_position(p, yaw)) for i, (n, p, yaw) in enumerate(WALLS)]),
+        turret_records(),
         decorations(),
         player(),
         ui(),

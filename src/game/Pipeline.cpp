@@ -27,6 +27,15 @@
 #include "game/wall/GenerateWallSystem.h"
 #include "game/wall/RefreshBrickSystem.h"
 #include "game/wall/WallHealthSystem.h"
+#include "game/upgrades/UpgradeBrickSpawnSystem.h"
+#include "game/upgrades/UpgradeMiningSpeedSystem.h"
+#include "game/upgrades/UpgradeMoneyForBrickSystem.h"
+#include "game/upgrades/UpgradePlayerBackpackSystem.h"
+#include "game/upgrades/UpgradeWallHealthSystem.h"
+#include "game/upgrades/UpgradeWeaponAttackSpeedSystem.h"
+#include "game/upgrades/UpgradeWeaponAttackSystem.h"
+#include "game/upgrades/UpgradeZoneStartDebugSystem.h"
+#include "game/upgrades/UpgradeZoneSystem.h"
 
 namespace Client {
 
@@ -47,15 +56,15 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   // Upgrades first: at init, saved levels are applied before fields, the wall, waves, scenery and
   // the money label are built from them; each frame, a level bought is in force for every rule after.
   group.Phase("upgrades");
-  // UpgradeZoneStartDebugSystem      — init: reads saved upgrade levels
-  // UpgradeZoneSystem                — buys levels; its money events go to MoneyCounterSystem
-  // UpgradePlayerBackpackSystem      — sees UpgradeZoneSystem's UpgradeEntityEvent this pass
-  // UpgradeMiningSpeedSystem
-  // UpgradeWeaponAttackSystem
-  // UpgradeWeaponAttackSpeedSystem
-  // UpgradeWallHealthSystem          — RegenerateWallEvent for GenerateWallSystem
-  // UpgradeMoneyForBrickSystem
-  // UpgradeBrickSpawnSystem          — RegenerateWallEvent for BrickSpawnSystem
+  group.Add<UpgradeZoneStartDebugSystem>();     // init: saved levels and prices, before every other init
+  group.Add<UpgradeZoneSystem>();               // buys levels; its money events go to MoneyCounterSystem
+  group.Add<UpgradePlayerBackpackSystem>();     // sees UpgradeZoneSystem's UpgradeEntityEvent this pass
+  group.Add<UpgradeMiningSpeedSystem>();        // likewise; before PlayerAnimationSystem reads the speed
+  group.Add<UpgradeWeaponAttackSystem>();       // the window's damage purchases, before turrets fire
+  group.Add<UpgradeWeaponAttackSpeedSystem>();  // the window's speed purchases, before WeaponAttackSystem
+  group.Add<UpgradeWallHealthSystem>();         // RegenerateWallEvent for GenerateWallSystem
+  group.Add<UpgradeMoneyForBrickSystem>();      // before SellPointSystem pays a batch
+  group.Add<UpgradeBrickSpawnSystem>();         // RegenerateWallEvent for BrickSpawnSystem
 
   group.Phase("character");
   group.Add<PlayerMoveSystem>();          // velocity and facing from the stick, before any rule reads them

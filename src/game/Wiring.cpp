@@ -5,6 +5,7 @@
 #include "game/enemies/SkipWaveSingleton.h"
 #include "game/shell/SDKManager.h"
 #include "game/shell/TutorialSingleton.h"
+#include "game/upgrades/UpgradeLinks.h"
 #include "game/wall/WallOutcalls.h"
 
 namespace Client {
@@ -38,6 +39,17 @@ void WireFeatures() {
   });
   Fill(enemies.LevelFinish, [](int currentLevel, bool isCompliete, float share) {
     if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isCompliete, share);
+  });
+  UpgradeLinks::Hooks& upgrades = UpgradeLinks::Get();
+  Fill(upgrades.upgradeTutorialStep, [] {
+    if (TutorialSingleton* guide = TutorialSingleton::Live())
+      guide->NextTutorialStep(6, 3, "UpgradeZone", true);
+  });
+  Fill(upgrades.hideSkipWave, [] {
+    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->UpgradeHide();
+  });
+  Fill(upgrades.showSkipWave, [] {
+    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->UpgradeShow();
   });
   WallOutcalls& wall = GetWallOutcalls();
   Fill(wall.LevelStart, [](int currentLevel) {

@@ -7,8 +7,13 @@
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/UiElements.h"
+#include "game/bricks/BrickSpawnComponent.h"
 #include "game/bricks/PlayerBackpackController.h"
+#include "game/bricks/SellPointComponent.h"
 #include "game/player/PlayerMoveComponent.h"
+#include "game/turrets/WeaponValuesComponent.h"
+#include "game/wall/WallGenerationComponent.h"
+#include "game/wall/WallHealthComponent.h"
 
 namespace headless {
 
@@ -21,6 +26,39 @@ void AddObject(engine::SceneObject& o, engine::Json& objects) {
                        {"euler", Vec(o.Node().Euler())}};
   for (engine::SceneNode* c : o.Node().Children())
     AddObject(c->Object(), objects);
+}
+// The statistics the upgrades change, per entity in query order.
+engine::Json BuildStats(ecs::World& world) {
+  engine::Json stats = engine::Json::object();
+  engine::Json backpacks = engine::Json::array();
+  world.GetQuery<Client::PlayerBackpackController>().Each(
+      [&](Client::PlayerBackpackController& b) { backpacks.push_back(b.MaxBricks); });
+  stats["maxBricks"] = std::move(backpacks);
+  engine::Json mining = engine::Json::array();
+  world.GetQuery<Client::PlayerMoveComponent>().Each(
+      [&](Client::PlayerMoveComponent& p) { mining.push_back(p.MiningSpeed); });
+  stats["miningSpeed"] = std::move(mining);
+  engine::Json fields = engine::Json::array();
+  world.GetQuery<Client::BrickSpawnComponent>().Each([&](Client::BrickSpawnComponent& f) {
+    fields.push_back({f.BrickInColumn, f.BricksInRow});
+  });
+  stats["fields"] = std::move(fields);
+  engine::Json sale = engine::Json::array();
+  world.GetQuery<Client::SellPointComponent>().Each(
+      [&](Client::SellPointComponent& s) { sale.push_back(s.MoneyForSale); });
+  stats["moneyForSale"] = std::move(sale);
+  engine::Json walls = engine::Json::array();
+  world.GetQuery<Client::WallHealthComponent, Client::WallGenerationComponent>().Each(
+      [&](Client::WallHealthComponent& h, Client::WallGenerationComponent& g) {
+        walls.push_back({h.CurrentHealth, h.MaxHealth, g.ColumnCount});
+      });
+  stats["walls"] = std::move(walls);
+  engine::Json turrets = engine::Json::array();
+  world.GetQuery<Client::WeaponValuesComponent>().Each([&](Client::WeaponValuesComponent& t) {
+    turrets.push_back({t.Damage, t.AttackSpeed});
+  });
+  stats["turrets"] = std::move(turrets);
+  return stats;
 }
 }  // namespace
 
@@ -66,6 +104,7 @@ engine::Json BuildStateDump(engine::Scene& scene) {
       }
       dump["player"] = std::move(player);
     }
+    dump["stats"] = BuildStats(*world);
   }
   engine::Json counts = engine::Json::object();
   for (const auto& [name, count] : scene.LiveCountsByTemplate())

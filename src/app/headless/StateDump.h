@@ -4,7 +4,9 @@
 //    "labels": {"PATH": "text", ...}, "store": {"KEY": INT, ...},
 //    "player": {"position": [x, y, z], "euler": [x, y, z], "health": H, "isDead": false,
 //               "bricks": N, "capacity": M},
-//    "counts": {"TEMPLATE": N, ...}}
+//    "counts": {"TEMPLATE": N, ...},
+//    "stats": {"maxBricks": [N], "miningSpeed": [S], "fields": [[lines, perLine]], "moneyForSale": [N],
+//              "walls": [[health, max, courses]], "turrets": [[damage, interval]]}}
 // "active" is active in the hierarchy; positions are world positions, euler world angles in degrees;
 // "counts" are the live objects cloned from each template (clones of clones included).
 #pragma once

@@ -28,7 +28,7 @@ struct UpgradeAttackEvent {};
 struct UpgradeASEvent {};
 /// The wall's health changed.
 struct WallChangeHealthEvent {};
-/// One-frame: this entity's statistic was upgraded.
+/// One-frame: a level was bought, on the record bought and on the entity it names.
 struct UpgradeEntityEvent {};
 /// One-frame: rebuild this wall or brick field.
 struct RegenerateWallEvent {};
