@@ -1,0 +1,7 @@
+#include "game/bricks/SellTutorialSeam.h"
+
+namespace Client {
+
+void ReportBricksSoldToTutorial() {}
+
+}  // namespace Client
