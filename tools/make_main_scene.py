@@ -312,38 +312,43 @@ def rock(pos):
 SELL_BATCH = 10
 SELL_PAY = 20
 SELL_INTERVAL = 0.3
-# Slots on the table top (y 0.9) for bricks of about 0.5 x 0.3 x 0.28: two rows of five, along x.
+# Slots on the table top (y 0.9) for bricks of about 0.5 x 0.3 x 0.28: two rows of five along x,
+# filled from the end next to the sell zone, back row first so later bricks never hide earlier ones.
 SELL_SLOTS = [[-1.2 + 0.6 * (i % 5), 1.05, 0.28 - 0.56 * (i // 5)] for i in range(SELL_BATCH)]
 
 
 def sell_point(pos):
+    # A market stall seen from the camera's side: a table on legs with the price board behind it and
+    # the batch counter above; the character stands at its left end (the sell zone; the turret pad of the top wall lies off the right end), next to the
+    # table rather than between it and the camera, so the bricks hopping over stay in view.
     slots = [obj("Slot%d" % i, pos=p) for i, p in enumerate(SELL_SLOTS)]
-    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 3.35, -0.4], size=0.8),
+    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 3.0, 0.55], size=0.9),
                              "SellPoint/Counter")
-    price = fix_label_refs(world_label("Price", "%d=%d" % (SELL_PAY, SELL_BATCH), [0, 2.62, -1.32], size=0.5,
+    price = fix_label_refs(world_label("Price", "%d=%d" % (SELL_PAY, SELL_BATCH), [0, 1.6, 0.66], size=0.5,
                                        color=(1, 0.95, 0.6, 1)), "SellPoint/Price")
+    legs = [part("Leg%d" % i, "bevelbox", "Wood", [x, 0.38, z], [0.16, 0.76, 0.16])
+            for i, (x, z) in enumerate([(-1.42, -0.58), (1.42, -0.58), (-1.42, 0.58), (1.42, 0.58)])]
     return obj("SellPoint", pos=pos, comps=[
-        box_collider([3.4, 1.0, 1.6], [0, 0.5, 0]),
+        box_collider([3.4, 1.0, 1.7], [0, 0.5, 0]),
         {"type": "ConvertToEntity"},
         {"type": "EntityBinding"},
         {"type": "SellPointComponentProvider", "sellPointPosition": "SellPoint/CoinsFrom", "CurrentBrick": 0,
          "MaxBricksForSale": SELL_BATCH, "MoneyForSale": SELL_PAY, "BrickCountText": "SellPoint/Price",
          "SellCubes": [], "PointMove": ["SellPoint/Slots/Slot%d" % i for i in range(SELL_BATCH)]},
     ], children=[
-        part("Table", "bevelbox", "SellTable", [0, 0.45, 0], [3.2, 0.9, 1.5]),
-        part("Top", "bevelbox", "Wood", [0, 0.88, 0], [3.4, 0.08, 1.7]),
-        part("Awning", "bevelbox", "PadGold", [0, 2.4, -0.3], [3.6, 0.15, 2.0]),
-        part("Sign", "bevelbox", "Wood", [0, 2.62, -1.28], [1.9, 0.45, 0.08]),
-        part("PoleL", "cylinder", "Wood", [-1.6, 1.2, -0.9], [0.12, 2.4, 0.12]),
-        part("PoleR", "cylinder", "Wood", [1.6, 1.2, -0.9], [0.12, 2.4, 0.12]),
+        part("Top", "bevelbox", "SellTable", [0, 0.83, 0], [3.3, 0.14, 1.55]),
+        *legs,
+        part("Board", "bevelbox", "Wood", [0, 1.55, 0.8], [3.3, 1.1, 0.1]),
+        part("CoinIcon", "cylinder", "Coin", [-1.3, 1.6, 0.72], [0.36, 0.05, 0.36], euler=[90, 0, 0]),
+        part("BrickIcon", "bevelbox", "Brick", [1.3, 1.6, 0.72], [0.4, 0.22, 0.1]),
         obj("Slots", children=slots),
         obj("CoinsFrom", pos=[0, 1.2, 0]),
         price,
         counter,
-        obj("SellZone", pos=[0, 0, -2.2], comps=[
-            box_collider([3.4, 2, 2.4], [0, 1, 0], trigger=True),
+        obj("SellZone", pos=[-2.85, 0, 0], comps=[
+            box_collider([2.2, 2, 2.6], [0, 1, 0], trigger=True),
             {"type": "SellPointCollision", "sellIntervalTime": SELL_INTERVAL, "sellBrickText": "SellPoint/Counter"},
-        ], children=[part("Floor", "plane", "PadGreen", [0, 0.03, 0], [3.2, 1, 2.2], shadows=False)]),
+        ], children=[part("Floor", "plane", "PadGreen", [0, 0.03, 0], [2.0, 1, 2.4], shadows=False)]),
     ])
 
 
