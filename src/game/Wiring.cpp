@@ -1,5 +1,7 @@
 #include "game/Wiring.h"
 
+#include "game/bricks/CoinAnimationView.h"
+#include "game/bricks/SellPointOutcalls.h"
 #include "game/enemies/EnemyOutcalls.h"
 #include "game/enemies/LoseScreenInstance.h"
 #include "game/enemies/SkipWaveSingleton.h"
@@ -34,7 +36,11 @@ void WireFeatures() {
   Fill(enemies.HideButton, [] {
     if (auto* button = LiveInstance<SkipWaveSingleton>()) button->HideButton();
   });
+  Fill(enemies.StartCoinAnimation, [](engine::SceneNode& at) {
+    if (auto* coins = CoinAnimationView::Instance()) coins->StartAnimation(at);
+  });
   (void)GetWallOutcalls();
+  (void)GetSellPointOutcalls();  // NextTutorialStep: TutorialSingleton, once the guide is in the game
 }
 
 }  // namespace Client

@@ -9,7 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenFacility.h"
 #include "game/bricks/CoinAnimationView.h"
-#include "game/bricks/SellTutorialSeam.h"
+#include "game/bricks/SellPointOutcalls.h"
 #include "game/frame/Require.h"
 
 namespace Client {

@@ -2,6 +2,7 @@
 // its pay, and the authoring the sell point refuses at load.
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,12 +10,14 @@
 #include "ecs/Ecs.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Errors.h"
+#include "engine/math/Format.h"
 #include "engine/scene/Scene.h"
 #include "game/bricks/CoinAnimationView.h"
 #include "game/bricks/EconomyScene.h"
 #include "game/bricks/PlayerBackpackController.h"
 #include "game/bricks/SellPointCollision.h"
 #include "game/bricks/SellPointComponent.h"
+#include "game/bricks/SellPointOutcalls.h"
 #include "game/bricks/SellPointSystem.h"
 #include "game/frame/Events.h"
 #include "support/ExpectNear.h"
@@ -33,6 +36,14 @@ namespace {
 
 class SellPointTest : public testsupport::GameTest {
  protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ResetSellPointOutcalls();
+  }
+  void TearDown() override {
+    ResetSellPointOutcalls();
+    GameTest::TearDown();
+  }
   std::unique_ptr<RuleHarness> Game(const SellSetup& setup = {}) {
     auto game = RuleHarness::FromJson(economytest::EconomySceneJson(setup));
     game->Step();
@@ -71,6 +82,10 @@ std::string LoadFailure(const std::string& sceneJson) {
 
 TEST_F(SellPointTest, TwelveBricksPayOneBatchAndLeaveTwoOnTheTable) {
   engine::Store().SetInt("CurrentMoney", 5);
+  std::vector<std::string> guide;
+  GetSellPointOutcalls().NextTutorialStep = [&](int step, int arrow, std::string_view name, bool finish) {
+    guide.push_back(engine::Format("{0} {1} {2} {3}", step, arrow, name, finish ? "finish" : "go on"));
+  };
   auto game = Game({.batch = 10, .slots = 10, .pay = 25, .interval = 0.5f});
   GiveBricks(*game, 12);
   game->Place("Player", kInside);
@@ -82,6 +97,7 @@ TEST_F(SellPointTest, TwelveBricksPayOneBatchAndLeaveTwoOnTheTable) {
   EXPECT_EQ(Sell(*game).CurrentBrick, 9);
   EXPECT_EQ(game->Label("SellPoint/Counter"), "9/10");
   EXPECT_EQ(game->Saved("CurrentMoney"), 5);
+  EXPECT_TRUE(guide.empty());
   const std::vector<Ref<SceneNode>> firstBatch = Sell(*game).SellCubes;
 
   game->StepSeconds(0.5f);  // the tenth, and the pass after it pays
@@ -91,6 +107,7 @@ TEST_F(SellPointTest, TwelveBricksPayOneBatchAndLeaveTwoOnTheTable) {
   EXPECT_TRUE(Sell(*game).SellCubes.empty());
   EXPECT_EQ(game->Label("SellPoint/Counter"), "0/10");
   EXPECT_GE(game->CountOf("Coin"), 1);
+  EXPECT_EQ(guide, std::vector<std::string>{"5 -1 SellBricks go on"});  // once per paid batch
 
   game->StepSeconds(1.2f);  // the eleventh and twelfth; the paid batch has shrunk away meanwhile
   for (const Ref<SceneNode>& b : firstBatch)
@@ -102,6 +119,7 @@ TEST_F(SellPointTest, TwelveBricksPayOneBatchAndLeaveTwoOnTheTable) {
   game->StepSeconds(0.5f);
   EXPECT_FALSE(Zone(*game).IsHandingOver());  // the visit's bricks are all handed over
   EXPECT_EQ(game->Saved("CurrentMoney"), 30);
+  EXPECT_EQ(guide.size(), 1u);
   EXPECT_EQ(engine::RuntimeErrorCount(), 0);
 }
 

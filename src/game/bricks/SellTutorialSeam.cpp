@@ -1,7 +1,0 @@
-#include "game/bricks/SellTutorialSeam.h"
-
-namespace Client {
-
-void ReportBricksSoldToTutorial() {}
-
-}  // namespace Client
