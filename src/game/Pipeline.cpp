@@ -91,8 +91,8 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Phase("economy");
   group.Add<SellPointSystem>();  // counts the bricks handed over since the last pass; its money events
                                  // go to MoneyCounterSystem
-  group.Add<WaveSystem>();  // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
-                            // SelectLocationSystem
+  group.Add<WaveSystem>();       // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
+                                 // SelectLocationSystem
   // SelectLocationSystem
   // PointerSystem                    — after the wall's health of this pass
   group.Add<InitMoneyCountSystem>();  // init: the saved balance on the label, once the scene is converted
