@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/main.scene.json, the game's map, assets/models/ground.json and the brick
-templates (assets/templates/FieldBrick.json, Brick.json).
+"""Writes assets/scenes/main.scene.json, the game's map, assets/models/ground.json and the templates it
+owns (written at the bottom: the field and carried bricks, the wall's bricks, the coin).
 
 The map is laid out in code because it is mostly repetition (four walls, pads, decorations).
 Edit this file and run it again; the JSON it writes is what the game loads.
@@ -376,20 +376,49 @@ def rock(pos):
     ])
 
 
+# The sell point. A batch is as big as the starting backpack, so one full backpack is one sale; the
+# hand-over interval empties it in three seconds of standing still (a phone player does not want to
+# wait longer), and the pay buys about one first-level upgrade per batch.
+SELL_BATCH = 10
+SELL_PAY = 20
+SELL_INTERVAL = 0.3
+# Slots on the table top (y 0.9) for bricks of about 0.5 x 0.3 x 0.28: two rows of five along x,
+# filled from the end next to the sell zone, back row first so later bricks never hide earlier ones.
+SELL_SLOTS = [[-1.2 + 0.6 * (i % 5), 1.05, 0.28 - 0.56 * (i // 5)] for i in range(SELL_BATCH)]
+
+
 def sell_point(pos):
-    slots = [obj("Slot", pos=[-0.9 + 0.6 * (i % 4), 0.95 + 0.3 * (i // 8), -0.45 + 0.45 * ((i // 4) % 2)])
-             for i in range(16)]
-    # EntityBinding: the money-per-batch pad names it.
-    return obj("SellPoint", pos=pos, comps=[box_collider([3.4, 1.0, 1.6], [0, 0.5, 0]), {"type": "EntityBinding"}],
-               children=[
-        part("Table", "bevelbox", "SellTable", [0, 0.45, 0], [3.2, 0.9, 1.5]),
-        part("Awning", "bevelbox", "PadGold", [0, 2.4, -0.3], [3.6, 0.15, 2.0]),
-        part("PoleL", "cylinder", "Wood", [-1.6, 1.2, -0.9], [0.12, 2.4, 0.12]),
-        part("PoleR", "cylinder", "Wood", [1.6, 1.2, -0.9], [0.12, 2.4, 0.12]),
+    # A market stall seen from the camera's side: a table on legs with the price board behind it and
+    # the batch counter above; the character stands at its left end (the sell zone; the turret pad of the top wall lies off the right end), next to the
+    # table rather than between it and the camera, so the bricks hopping over stay in view.
+    slots = [obj("Slot%d" % i, pos=p) for i, p in enumerate(SELL_SLOTS)]
+    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 3.0, 0.55], size=0.9),
+                             "SellPoint/Counter")
+    price = fix_label_refs(world_label("Price", "%d=%d" % (SELL_PAY, SELL_BATCH), [0, 1.6, 0.66], size=0.5,
+                                       color=(1, 0.95, 0.6, 1)), "SellPoint/Price")
+    legs = [part("Leg%d" % i, "bevelbox", "Wood", [x, 0.38, z], [0.16, 0.76, 0.16])
+            for i, (x, z) in enumerate([(-1.42, -0.58), (1.42, -0.58), (-1.42, 0.58), (1.42, 0.58)])]
+    return obj("SellPoint", pos=pos, comps=[
+        box_collider([3.4, 1.0, 1.7], [0, 0.5, 0]),
+        {"type": "ConvertToEntity"},
+        {"type": "EntityBinding"},
+        {"type": "SellPointComponentProvider", "sellPointPosition": "SellPoint/CoinsFrom", "CurrentBrick": 0,
+         "MaxBricksForSale": SELL_BATCH, "MoneyForSale": SELL_PAY, "BrickCountText": "SellPoint/Price",
+         "SellCubes": [], "PointMove": ["SellPoint/Slots/Slot%d" % i for i in range(SELL_BATCH)]},
+    ], children=[
+        part("Top", "bevelbox", "SellTable", [0, 0.83, 0], [3.3, 0.14, 1.55]),
+        *legs,
+        part("Board", "bevelbox", "Wood", [0, 1.55, 0.8], [3.3, 1.1, 0.1]),
+        part("CoinIcon", "cylinder", "Coin", [-1.3, 1.6, 0.72], [0.36, 0.05, 0.36], euler=[90, 0, 0]),
+        part("BrickIcon", "bevelbox", "Brick", [1.3, 1.6, 0.72], [0.4, 0.22, 0.1]),
         obj("Slots", children=slots),
         obj("CoinsFrom", pos=[0, 1.2, 0]),
-        obj("SellZone", pos=[0, 0, -2.2], comps=[box_collider([3.4, 2, 2.4], [0, 1, 0], trigger=True)], children=[
-            part("Floor", "plane", "PadGreen", [0, 0.03, 0], [3.2, 1, 2.2], shadows=False)]),
+        price,
+        counter,
+        obj("SellZone", pos=[-2.85, 0, 0], comps=[
+            box_collider([2.2, 2, 2.6], [0, 1, 0], trigger=True),
+            {"type": "SellPointCollision", "sellIntervalTime": SELL_INTERVAL, "sellBrickText": "SellPoint/Counter"},
+        ], children=[part("Floor", "plane", "PadGreen", [0, 0.03, 0], [2.0, 1, 2.4], shadows=False)]),
     ])
 
 
@@ -553,8 +582,9 @@ def ui():
     money = obj("Money", comps=[rect((0, 1), pivot=(0, 1), pos=(36, -48), size=(380, 110)),
                                 image("panel", (0.08, 0.10, 0.16, 0.55), raycastTarget=False),
                                 {"type": "ConvertToEntity"},
-                                {"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money/Text"}],
-                children=[
+                                {"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money/Text"},
+                                {"type": "CoinAnimationView", "coinPrefab": "@Coin", "target": "Canvas/Money/Icon",
+                                 "punchTarget": "Canvas/Money/Text"}], children=[
         obj("Icon", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(18, 0), size=(84, 84)), image("coin", raycastTarget=False)]),
         obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(120, 0), size=(-130, 0)),
                            text("0", 64, (1, 0.92, 0.5, 1), align="Left")]),
@@ -729,6 +759,18 @@ def ground_model():
     ]}
 
 
+# One coin of the coin effect (a screen-overlay image, in canvas units). Earning coins scatter about
+# a coin and a half around where the money came from, then reach the icon in 0.7 s: long enough to
+# be followed by eye across a phone screen, short enough that the label's punch still reads as the
+# result of the sale.
+def coin_template():
+    return obj("Coin", comps=[
+        rect(size=(78, 78)),
+        image("coin", raycastTarget=False),
+        {"type": "CoinMoveView", "timeToMove": 0.7, "spawnOffset": 120.0},
+    ])
+
+
 def write(rel, data):
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -744,3 +786,4 @@ if __name__ == "__main__":
     write("assets/templates/WallBrickBurst.json", wall_brick_burst())
     write("assets/templates/FieldBrick.json", field_brick_template())
     write("assets/templates/Brick.json", carried_brick_template())
+    write("assets/templates/Coin.json", coin_template())

@@ -7,7 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "game/bricks/BrickSpawnSystem.h"
+#include "game/bricks/InitMoneyCountSystem.h"
+#include "game/bricks/MoneyCounterSystem.h"
 #include "game/bricks/PlayerBackpackSystem.h"
+#include "game/bricks/SellPointSystem.h"
 #include "game/enemies/EnemyAttackSystem.h"
 #include "game/enemies/EnemyHealthSystem.h"
 #include "game/enemies/EnemyInTheWallSystem.h"
@@ -24,9 +27,6 @@
 #include "game/player/PlayerAnimationSystem.h"
 #include "game/player/PlayerMoveSystem.h"
 #include "game/player/PlayerRegenerationSystem.h"
-#include "game/wall/GenerateWallSystem.h"
-#include "game/wall/RefreshBrickSystem.h"
-#include "game/wall/WallHealthSystem.h"
 #include "game/upgrades/UpgradeBrickSpawnSystem.h"
 #include "game/upgrades/UpgradeMiningSpeedSystem.h"
 #include "game/upgrades/UpgradeMoneyForBrickSystem.h"
@@ -36,6 +36,9 @@
 #include "game/upgrades/UpgradeWeaponAttackSystem.h"
 #include "game/upgrades/UpgradeZoneStartDebugSystem.h"
 #include "game/upgrades/UpgradeZoneSystem.h"
+#include "game/wall/GenerateWallSystem.h"
+#include "game/wall/RefreshBrickSystem.h"
+#include "game/wall/WallHealthSystem.h"
 
 namespace Client {
 
@@ -97,14 +100,15 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   // BulletMoveSystem
 
   group.Phase("economy");
-  // SellPointSystem                  — its money events go to MoneyCounterSystem
-  group.Add<WaveSystem>();  // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
-                            // SelectLocationSystem
+  group.Add<SellPointSystem>();  // counts the bricks handed over since the last pass; its money events
+                                 // go to MoneyCounterSystem
+  group.Add<WaveSystem>();       // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
+                                 // SelectLocationSystem
   // SelectLocationSystem
   // PointerSystem                    — after the wall's health of this pass
-  // InitMoneyCountSystem             — init: after the money upgrades
-  // MoneyCounterSystem               — after every writer of money: UpgradeZoneSystem,
-  //                                    EnemyHealthSystem, SellPointSystem
+  group.Add<InitMoneyCountSystem>();  // init: the saved balance on the label, once the scene is converted
+  group.Add<MoneyCounterSystem>();    // after every writer of money (UpgradeZoneSystem, EnemyHealthSystem,
+                                      // SellPointSystem): their changes show in the same frame
 
   group.Phase("timers");
   group.Add<TimerSystem>();  // after every owner of a cooldown: one that runs out is acted on next pass

@@ -1,5 +1,7 @@
 #include "game/Wiring.h"
 
+#include "game/bricks/CoinAnimationView.h"
+#include "game/bricks/SellPointOutcalls.h"
 #include "game/enemies/EnemyOutcalls.h"
 #include "game/enemies/LoseScreenInstance.h"
 #include "game/enemies/SkipWaveSingleton.h"
@@ -40,7 +42,13 @@ void WireFeatures() {
   Fill(enemies.LevelFinish, [](int currentLevel, bool isCompliete, float share) {
     if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isCompliete, share);
   });
+  Fill(enemies.StartCoinAnimation, [](engine::SceneNode& at) {
+    if (auto* coins = CoinAnimationView::Instance()) coins->StartAnimation(at);
+  });
   UpgradeLinks::Hooks& upgrades = UpgradeLinks::Get();
+  Fill(upgrades.spendingCoins, [](engine::SceneNode& pad) {
+    if (auto* coins = CoinAnimationView::Instance()) coins->UpgradeAnimation(pad);
+  });
   Fill(upgrades.upgradeTutorialStep, [] {
     if (TutorialSingleton* guide = TutorialSingleton::Live())
       guide->NextTutorialStep(6, 3, "UpgradeZone", true);
@@ -51,14 +59,16 @@ void WireFeatures() {
   Fill(upgrades.showSkipWave, [] {
     if (auto* button = LiveInstance<SkipWaveSingleton>()) button->UpgradeShow();
   });
+  const auto guideStep = [](int stepID, int arrowID, std::string_view stepName, bool isFinish) {
+    if (TutorialSingleton* guide = TutorialSingleton::Live())
+      guide->NextTutorialStep(stepID, arrowID, stepName, isFinish);
+  };
   WallOutcalls& wall = GetWallOutcalls();
   Fill(wall.LevelStart, [](int currentLevel) {
     if (SDKManager* sdk = SDKManager::Live()) sdk->LevelStart(currentLevel);
   });
-  Fill(wall.NextTutorialStep, [](int stepID, int arrowID, std::string_view stepName, bool isFinish) {
-    if (TutorialSingleton* guide = TutorialSingleton::Live())
-      guide->NextTutorialStep(stepID, arrowID, stepName, isFinish);
-  });
+  Fill(wall.NextTutorialStep, guideStep);
+  Fill(GetSellPointOutcalls().NextTutorialStep, guideStep);
 }
 
 }  // namespace Client

@@ -32,7 +32,7 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"enemies", "EnemySpawnSystem", "EnemyMoveSystem", "EnemyHealthSystem", "EnemyAttackSystem",
        "EnemyInTheWallSystem"},
       {"bricks and wall", "BrickSpawnSystem", "GenerateWallSystem", "WallHealthSystem", "RefreshBrickSystem"},
-      {"economy", "WaveSystem"},
+      {"economy", "SellPointSystem", "WaveSystem", "InitMoneyCountSystem", "MoneyCounterSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},
   };

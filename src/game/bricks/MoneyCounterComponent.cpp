@@ -1,6 +1,8 @@
 #include "game/bricks/MoneyCounterComponent.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/store/ProgressStore.h"
 #include "game/frame/SavedKeys.h"
@@ -22,7 +24,7 @@ bool MoneyCounterComponent::RemoveMoneyListener(int id) {
 }
 
 int MoneyCounterComponent::GetCurrentMoney(const engine::ProgressStore& store) const {
-  return store.GetInt(kCurrentMoneyKey, 0);
+  return std::max(0, store.GetInt(kCurrentMoneyKey, 0));
 }
 
 void MoneyCounterComponent::SetCurrentMoney(engine::ProgressStore& store, int value) {
@@ -31,6 +33,17 @@ void MoneyCounterComponent::SetCurrentMoney(engine::ProgressStore& store, int va
   const std::vector<Entry> listeners = MoneyChangeEvent;
   for (const Entry& e : listeners)
     if (e.callback) e.callback();
+}
+
+int MoneyCounterComponent::SaturatedSum(int money, int delta) {
+  const int64_t sum = static_cast<int64_t>(money) + delta;
+  return static_cast<int>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int>::max()));
+}
+
+int MoneyCounterComponent::AddCurrentMoney(engine::ProgressStore& store, int delta) {
+  const int money = SaturatedSum(GetCurrentMoney(store), delta);
+  SetCurrentMoney(store, money);
+  return money;
 }
 
 BG_REGISTER_RECORD(MoneyCounterComponent,

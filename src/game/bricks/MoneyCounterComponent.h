@@ -31,12 +31,19 @@ class MoneyCounterComponent {
   /// Shows the money.
   engine::Ref<engine::Text> CurrentMoneyText;
 
-  /// The saved money ("CurrentMoney", default 0).
+  /// The saved money ("CurrentMoney", default 0). A stored value below 0 (a damaged or hand-edited
+  /// store) reads as 0: the balance is never negative.
   int GetCurrentMoney(const engine::ProgressStore& store) const;
   /// Stores the money (no clamping: spenders check the balance first), then runs each callback
   /// registered at that moment once, in registration order. A callback added or removed by another
   /// callback takes effect from the next write.
   void SetCurrentMoney(engine::ProgressStore& store, int value);
+  /// Earns (delta > 0) or spends (delta < 0) through SetCurrentMoney; the sum saturates at the top
+  /// of the integer range and at 0 instead of wrapping. Returns the new balance.
+  int AddCurrentMoney(engine::ProgressStore& store, int delta);
+
+  /// money + delta held within 0 .. the largest int.
+  static int SaturatedSum(int money, int delta);
 
  private:
   struct Entry {

@@ -1,4 +1,5 @@
-// A sell point, which buys bricks in batches.
+// A sell point, which buys bricks in batches. Its provider refuses at load a batch size below 1 and
+// fewer PointMove slots than a batch needs.
 #pragma once
 
 #include <vector>
@@ -18,7 +19,7 @@ struct SellPointComponent {
   engine::Ref<engine::SceneNode> sellPointPosition;
   /// Bricks handed over towards the current batch.
   int CurrentBrick = 0;
-  /// Bricks in one batch.
+  /// Bricks in one batch; the batch pays when CurrentBrick reaches it.
   int MaxBricksForSale = 0;
   /// Money for one full batch.
   int MoneyForSale = 0;

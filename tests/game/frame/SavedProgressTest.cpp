@@ -55,8 +55,8 @@ TEST_F(SavedProgressTest, MoneyListenersRunOncePerWriteInRegistrationOrder) {
   const int b = money.AddMoneyListener([&] { calls.push_back("b"); });
 
   money.SetCurrentMoney(engine::Store(), 40);
-  money.SetCurrentMoney(engine::Store(), -5);  // no clamping: spenders check first
-  EXPECT_EQ(calls, (std::vector<std::string>{"a40", "b", "a-5", "b"}));
+  money.SetCurrentMoney(engine::Store(), -5);  // stored as written (spenders check first)...
+  EXPECT_EQ(calls, (std::vector<std::string>{"a40", "b", "a0", "b"}));  // ...but never read below 0
   EXPECT_EQ(Stored("CurrentMoney"), -5);
 
   calls.clear();

@@ -89,6 +89,20 @@ inline Json Field(const std::string& name, float x) {
              Json::array({Obj("Bricks", Json::array(), bricks)}), Json::array({x, 0, 20}));
 }
 
+/// The ten places a batch of handed-over bricks is laid on.
+inline Json SellSlotPaths() {
+  Json paths = Json::array();
+  for (int i = 0; i < 10; ++i)
+    paths.push_back("SellPoint/Slots/Slot" + std::to_string(i));
+  return paths;
+}
+inline Json SellSlots() {
+  Json slots = Json::array();
+  for (int i = 0; i < 10; ++i)
+    slots.push_back(Obj("Slot" + std::to_string(i)));
+  return Obj("Slots", Json::array(), slots);
+}
+
 inline Json Wall(const std::string& name, const std::string& label) {
   return Obj(
       name,
@@ -217,8 +231,10 @@ inline Json Scene() {
                        {{"type", "SellPointComponentProvider"},
                         {"MaxBricksForSale", 10},
                         {"MoneyForSale", 5},
-                        {"BrickCountText", "SellPoint/Rate"}}}),
-          Json::array({Obj("Rate", Json::array({{{"type", "WorldText"}, {"text", ""}}}))}),
+                        {"BrickCountText", "SellPoint/Rate"},
+                        {"sellPointPosition", "SellPoint"},
+                        {"PointMove", SellSlotPaths()}}}),
+          Json::array({Obj("Rate", Json::array({{{"type", "WorldText"}, {"text", ""}}})), SellSlots()}),
           Json::array({0, 0, 30})),
       Obj("Walls", Json::array(), Json::array({Wall("Wall0", "Wall0Health"), Wall("Wall1", "Wall1Health")})),
       Obj("Turret", Json::array({{{"type", "ConvertToEntity"}},

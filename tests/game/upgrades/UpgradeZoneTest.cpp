@@ -53,8 +53,7 @@ TEST_F(UpgradeZoneTest, StandingFillsTheMaskAndBuysALevel) {
   EXPECT_EQ(Money(), 90);
   EXPECT_EQ(game->Saved("UpgradeValueId_0"), 1);
   EXPECT_EQ(game->Label("Pads/Backpack/Cost"), "15");
-  EXPECT_TRUE(
-      game->World().Has<ChangeMoneyCountEvent>(game->World().GetQuery<MoneyCounterComponent>().GetEntity(0)));
+  EXPECT_EQ(game->Label("Canvas/Money"), "90");  // the money label followed in the same pass
   EXPECT_EQ(coins, 1);
   EXPECT_EQ(tutorialSteps, 1);
   EXPECT_LT(game->Object("Pads/Backpack/Mask").GetComponent<engine::Image>()->FillAmount(),
