@@ -163,6 +163,31 @@ WALL_MAX_HEALTH = 100
 TOWER_TOP = 3.2
 
 
+# The guns, balanced with the wave table (tools/make_wave_table.py models exactly this turret): 10
+# damage every 0.6 s kills a wave-1 enemy (40 health) in four shots, 2.4 s, the first wave's spawn
+# interval, so one turret keeps its side clear while the player learns and the upgrades
+# (+5 damage, -0.05 s a step, config/WeaponValueConfig) keep pace with the health curve. Range 20
+# reaches from the wall to the spawn line (18 out) so a turret starts on an enemy as it appears.
+# The label thresholds sit at the end of the eleven steps: 10 + 11 x 5 and just above 0.6 - 11 x 0.05.
+TURRET_DAMAGE = 10
+TURRET_ATTACK_SPEED = 0.6
+TURRET_RANGE = 20.0
+TURRET_MAX_DAMAGE = 65
+TURRET_MAX_ATTACK_SPEED = 0.06
+# Each turret helps the next wall clockwise while its own side is empty. The top wall, the busiest
+# (the only side of waves 1-4), is helped by the left one, whose side opens last but one.
+TURRET_PARTNER = {"WallTop": "WallRight", "WallRight": "WallBottom", "WallBottom": "WallLeft",
+                  "WallLeft": "WallTop"}
+
+
+def muzzle_flash():
+    """A short burst of glowing sparks out of the barrel, one per shot."""
+    return {"type": "ParticleEffect", "burstCount": 8, "duration": 0.05, "lifetime": [0.06, 0.12],
+            "startSpeed": [3.0, 6.0], "direction": [0, 0, 1], "coneAngle": 22, "radius": 0.05,
+            "startSize": [0.3, 0.45], "endSizeScale": 0.2, "startColor": [1.0, 0.92, 0.55, 1],
+            "endColor": [1.0, 0.45, 0.1, 0], "gravity": [0, 0, 0], "additive": True}
+
+
 def turret(wall_name):
     # The turret's entity holds the enemies spawned on its side (AllTargets) from the first wave on.
     path = "Walls/%s/Turret" % wall_name
@@ -170,14 +195,23 @@ def turret(wall_name):
         {"type": "ConvertToEntity"},
         {"type": "EntityBinding"},
         {"type": "WeaponRotationComponentProvider", "TowerTransform": path + "/Tower", "WallTransform": path,
-         "MaxDistanceToAttack": 20.0},
+         "SecondWeapon": "Walls/%s/Turret" % TURRET_PARTNER[wall_name], "MaxDistanceToAttack": TURRET_RANGE},
+        {"type": "WeaponAttackComponentProvider", "BulletPrefab": "@Bullet",
+         "SpawnBulletPoint": path + "/Tower/Muzzle", "BulletsParent": "Bullets",
+         "FireParticle": path + "/Tower/Muzzle"},
+        # Ready at once: the first enemy in range is shot as it comes.
+        {"type": "CooldownComponentProvider", "CooldownTime": TURRET_ATTACK_SPEED, "CurrentValue": 0.0,
+         "IsStop": False},
+        {"type": "WeaponValueProvider", "Damage": TURRET_DAMAGE, "MaxDamage": TURRET_MAX_DAMAGE,
+         "AttackSpeed": TURRET_ATTACK_SPEED, "MaxAttackSpeed": TURRET_MAX_ATTACK_SPEED,
+         "WeaponValueConfig": "config/WeaponValueConfig"},
     ], children=[
         part("Base", "cylinder", "Turret", [0, 0.25, 0], [1.3, 0.5, 1.3]),
         obj("Tower", pos=[0, 0.6, 0], children=[
             part("Head", "bevelbox", "Turret", [0, 0.35, 0], [0.9, 0.7, 1.0]),
             part("Stripe", "box", "TurretAccent", [0, 0.35, 0.0], [0.94, 0.16, 1.04]),
             part("Barrel", "cylinder", "Metal", [0, 0.4, 0.8], [0.22, 0.9, 0.22], euler=[90, 0, 0]),
-            obj("Muzzle", pos=[0, 0.4, 1.3]),
+            obj("Muzzle", pos=[0, 0.4, 1.3], comps=[muzzle_flash()]),
         ]),
     ])
 
@@ -476,6 +510,10 @@ def scene():
             for n, p, s in (("North", [0, 0, 40.5], [82, 4, 1]), ("South", [0, 0, -40.5], [82, 4, 1]),
                             ("East", [40.5, 0, 0], [1, 4, 82]), ("West", [-40.5, 0, 0], [1, 4, 82]))]),
         obj("Walls", children=[wall(n, p, y) for n, p, y in WALLS]),
+        obj("Bullets"),  # every bullet in flight
+        # The money counter's entity, which kills pay into (the label is refreshed by the money rules).
+        obj("MoneyCounter", comps=[{"type": "ConvertToEntity"},
+                                   {"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money/Text"}]),
         # The whole inside of the base: an enemy that gets in turns on the character.
         obj("BehindTheWall", tag="SetAgroEnemy", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),
         obj("SpawnSides", children=[

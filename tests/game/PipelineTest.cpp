@@ -28,6 +28,8 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"enemies", "EnemySpawnSystem", "EnemyMoveSystem", "EnemyHealthSystem", "EnemyAttackSystem",
        "EnemyInTheWallSystem"},
       {"bricks and wall", "GenerateWallSystem", "WallHealthSystem", "RefreshBrickSystem"},
+      {"turrets", "WeaponSelectTargetSystem", "WeaponRotationSystem", "WeaponAttackSystem",
+       "BulletMoveSystem"},
       {"economy", "WaveSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},
