@@ -170,6 +170,31 @@ WALL_MAX_HEALTH = 100
 TOWER_TOP = 3.2
 
 
+# The guns, balanced with the wave table (tools/make_wave_table.py models exactly this turret): 10
+# damage every 0.6 s kills a wave-1 enemy (40 health) in four shots, 2.4 s, the first wave's spawn
+# interval, so one turret keeps its side clear while the player learns and the upgrades
+# (+5 damage, -0.05 s a step, config/WeaponValueConfig) keep pace with the health curve. Range 20
+# reaches from the wall to the spawn line (18 out) so a turret starts on an enemy as it appears.
+# The label thresholds sit at the top level of the turret upgrades (five): 10 + 5 x 5 and 0.6 - 5 x 0.05.
+TURRET_DAMAGE = 10
+TURRET_ATTACK_SPEED = 0.6
+TURRET_RANGE = 20.0
+TURRET_MAX_DAMAGE = 35
+TURRET_MAX_ATTACK_SPEED = 0.35
+# Each turret helps the next wall clockwise while its own side is empty. The top wall, the busiest
+# (the only side of waves 1-4), is helped by the left one, whose side opens last but one.
+TURRET_PARTNER = {"WallTop": "WallRight", "WallRight": "WallBottom", "WallBottom": "WallLeft",
+                  "WallLeft": "WallTop"}
+
+
+def muzzle_flash():
+    """A short burst of glowing sparks out of the barrel, one per shot."""
+    return {"type": "ParticleEffect", "burstCount": 8, "duration": 0.05, "lifetime": [0.06, 0.12],
+            "startSpeed": [3.0, 6.0], "direction": [0, 0, 1], "coneAngle": 22, "radius": 0.05,
+            "startSize": [0.3, 0.45], "endSizeScale": 0.2, "startColor": [1.0, 0.92, 0.55, 1],
+            "endColor": [1.0, 0.45, 0.1, 0], "gravity": [0, 0, 0], "additive": True}
+
+
 def turret(wall_name):
     # The turret's entity holds the enemies spawned on its side (AllTargets) from the first wave on.
     path = "Walls/%s/Turret" % wall_name
@@ -177,10 +202,15 @@ def turret(wall_name):
         {"type": "ConvertToEntity"},
         {"type": "EntityBinding"},
         {"type": "WeaponRotationComponentProvider", "TowerTransform": path + "/Tower", "WallTransform": path,
-         "MaxDistanceToAttack": 20.0},
-        {"type": "WeaponValueProvider", "Damage": TURRET_BASE["Damage"],
-         "MaxDamage": TURRET_BASE["Damage"] + 5 * TURRET_DAMAGE["max_level"],
-         "AttackSpeed": TURRET_BASE["AttackSpeed"], "MaxAttackSpeed": 0.7,
+         "SecondWeapon": "Walls/%s/Turret" % TURRET_PARTNER[wall_name], "MaxDistanceToAttack": TURRET_RANGE},
+        {"type": "WeaponAttackComponentProvider", "BulletPrefab": "@Bullet",
+         "SpawnBulletPoint": path + "/Tower/Muzzle", "BulletsParent": "Bullets",
+         "FireParticle": path + "/Tower/Muzzle"},
+        # Ready at once: the first enemy in range is shot as it comes.
+        {"type": "CooldownComponentProvider", "CooldownTime": TURRET_ATTACK_SPEED, "CurrentValue": 0.0,
+         "IsStop": False},
+        {"type": "WeaponValueProvider", "Damage": TURRET_DAMAGE, "MaxDamage": TURRET_MAX_DAMAGE,
+         "AttackSpeed": TURRET_ATTACK_SPEED, "MaxAttackSpeed": TURRET_MAX_ATTACK_SPEED,
          "WeaponValueConfig": "config/WeaponValueConfig"},
     ], children=[
         part("Base", "cylinder", "Turret", [0, 0.25, 0], [1.3, 0.5, 1.3]),
@@ -188,7 +218,7 @@ def turret(wall_name):
             part("Head", "bevelbox", "Turret", [0, 0.35, 0], [0.9, 0.7, 1.0]),
             part("Stripe", "box", "TurretAccent", [0, 0.35, 0.0], [0.94, 0.16, 1.04]),
             part("Barrel", "cylinder", "Metal", [0, 0.4, 0.8], [0.22, 0.9, 0.22], euler=[90, 0, 0]),
-            obj("Muzzle", pos=[0, 0.4, 1.3]),
+            obj("Muzzle", pos=[0, 0.4, 1.3], comps=[muzzle_flash()]),
         ]),
     ])
 
@@ -457,10 +487,9 @@ STAT_PADS = [
 
 # The turret upgrades: per turret a damage and an attack-speed record (ids 7 .. 14, all within the
 # ids a full restart clears). Damage: 10 and +5 a level, so the first level is half as much again;
-# interval 1.00 s and -0.05 s a level (config/WeaponValueConfig), 0.75 s at the top.
-TURRET_DAMAGE = dict(first=40, factor=1.5, max_level=5)
-TURRET_SPEED = dict(first=50, factor=1.5, max_level=5)
-TURRET_BASE = dict(Damage=10, AttackSpeed=1.0)
+# interval 0.60 s and -0.05 s a level (config/WeaponValueConfig), 0.35 s at the top.
+TURRET_DAMAGE_UPGRADE = dict(first=40, factor=1.5, max_level=5)
+TURRET_SPEED_UPGRADE = dict(first=50, factor=1.5, max_level=5)
 
 
 def upgrade_record(upgrade_id, first, factor, max_level, target, cost_text=None, value_text=None):
@@ -495,8 +524,8 @@ def turret_records():
     for i, (wall_name, _, _) in enumerate(WALLS):
         turret = "Walls/%s/Turret" % wall_name
         for kind, tag, ids, cfg, label in (
-                ("Damage", "AttackValueTagProvider", 7 + 2 * i, TURRET_DAMAGE, "Damage"),
-                ("Speed", "AttackSpeedValueTagProvider", 8 + 2 * i, TURRET_SPEED, "AttackSpeed")):
+                ("Damage", "AttackValueTagProvider", 7 + 2 * i, TURRET_DAMAGE_UPGRADE, "Damage"),
+                ("Speed", "AttackSpeedValueTagProvider", 8 + 2 * i, TURRET_SPEED_UPGRADE, "AttackSpeed")):
             records.append(obj("Turret%d%s" % (i + 1, kind), comps=[
                 {"type": "ConvertToEntity"}, {"type": "EntityBinding"},
                 upgrade_record(ids, cfg["first"], cfg["factor"], cfg["max_level"], turret,
@@ -726,6 +755,7 @@ def scene():
             for n, p, s in (("North", [0, 0, 40.5], [82, 4, 1]), ("South", [0, 0, -40.5], [82, 4, 1]),
                             ("East", [40.5, 0, 0], [1, 4, 82]), ("West", [-40.5, 0, 0], [1, 4, 82]))]),
         obj("Walls", children=[wall(n, p, y) for n, p, y in WALLS]),
+        obj("Bullets"),  # every bullet in flight
         # The whole inside of the base: an enemy that gets in turns on the character.
         obj("BehindTheWall", tag="SetAgroEnemy", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),
         obj("SpawnSides", children=[

@@ -27,6 +27,10 @@
 #include "game/player/PlayerAnimationSystem.h"
 #include "game/player/PlayerMoveSystem.h"
 #include "game/player/PlayerRegenerationSystem.h"
+#include "game/turrets/BulletMoveSystem.h"
+#include "game/turrets/WeaponAttackSystem.h"
+#include "game/turrets/WeaponRotationSystem.h"
+#include "game/turrets/WeaponSelectTargetSystem.h"
 #include "game/upgrades/UpgradeBrickSpawnSystem.h"
 #include "game/upgrades/UpgradeMiningSpeedSystem.h"
 #include "game/upgrades/UpgradeMoneyForBrickSystem.h"
@@ -94,10 +98,12 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
                                     // courses GenerateWallSystem laid this pass; deletes the event
 
   group.Phase("turrets");
-  // WeaponSelectTargetSystem         — after EnemyInTheWallSystem's relay
-  // WeaponRotationSystem             — aims at the target chosen this pass
-  // WeaponAttackSystem
-  // BulletMoveSystem
+  group.Add<WeaponSelectTargetSystem>();  // after EnemyHealthSystem's kills and EnemyInTheWallSystem's
+                                          // relay: a turret whose enemy died picks another this pass
+  group.Add<WeaponRotationSystem>();      // aims at the target chosen this pass
+  group.Add<WeaponAttackSystem>();        // the muzzle already faces the target; before TimerSystem, which
+                                          // counts the restarted cooldown down from this pass on
+  group.Add<BulletMoveSystem>();          // a bullet fired this pass makes its first step in it
 
   group.Phase("economy");
   group.Add<SellPointSystem>();  // counts the bricks handed over since the last pass; its money events

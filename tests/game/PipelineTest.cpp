@@ -32,6 +32,8 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"enemies", "EnemySpawnSystem", "EnemyMoveSystem", "EnemyHealthSystem", "EnemyAttackSystem",
        "EnemyInTheWallSystem"},
       {"bricks and wall", "BrickSpawnSystem", "GenerateWallSystem", "WallHealthSystem", "RefreshBrickSystem"},
+      {"turrets", "WeaponSelectTargetSystem", "WeaponRotationSystem", "WeaponAttackSystem",
+       "BulletMoveSystem"},
       {"economy", "SellPointSystem", "WaveSystem", "InitMoneyCountSystem", "MoneyCounterSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},

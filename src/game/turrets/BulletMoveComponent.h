@@ -10,6 +10,9 @@
 
 namespace Client {
 
+/// Seconds a tracer stays once its bullet is gone, so its streak fades out instead of vanishing.
+inline constexpr float kTracerSeconds = 0.5f;
+
 struct BulletMoveComponent {
   BG_RECORD(BulletMoveComponent)
   engine::Ref<engine::SceneNode> Transform;

@@ -57,7 +57,8 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "MoneyCounter", "components": [{"type": "ConvertToEntity"},
       {"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money"}]}]},
   {"name": "Turret", "position": [0, 1.6, 16], "components": [{"type": "ConvertToEntity"}, {"type": "EntityBinding"},
-    {"type": "WeaponRotationComponentProvider", "WallTransform": "Turret", "MaxDistanceToAttack": 20}]},
+    {"type": "WeaponRotationComponentProvider", "WallTransform": "Turret", "TowerTransform": "Turret",
+     "MaxDistanceToAttack": 20}]},
   {"name": "Wall", "tag": "Wall", "position": [0, 0, 16], "components": [
     {"type": "BoxCollider", "size": [19, 3, 1.2], "center": [0, 1.5, 0]},
     {"type": "ConvertToEntity"}, {"type": "EntityBinding"},
