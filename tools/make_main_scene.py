@@ -261,11 +261,11 @@ def wall(name, pos, yaw):
             part("Floor", "plane", "RepairZone", [0, 0.03, 0], [12, 1, 3.2], shadows=False),
         ]),
         # Over the turret, in the middle: in view from anywhere in the repair zone.
-        billboard("HealthBadge", [0, 5.3, -0.3], path=path + "/HealthBadge", children=[
-            obj("Icon", pos=[-2.5, 0, 0], active=False, children=[
+        billboard("HealthBadge", [0, 4.9, -0.3], path=path + "/HealthBadge", children=[
+            obj("Icon", pos=[-1.9, 0, 0], active=False, children=[
                 part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.1, 1.1, 1], shadows=False)]),
             obj("Label", pos=[0.3, 0, 0], comps=[
-                {"type": "WorldText", "text": "%d/%d" % (WALL_MAX_HEALTH, WALL_MAX_HEALTH), "fontSize": 0.95,
+                {"type": "WorldText", "text": "%d/%d" % (WALL_MAX_HEALTH, WALL_MAX_HEALTH), "fontSize": 0.7,
                  "color": [1, 1, 1, 1], "bold": True, "outlineColor": [0.1, 0.1, 0.15, 0.9]}]),
         ]),
     ])
