@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -164,6 +165,43 @@ TEST(HeadlessRunner, AnalyticsFileIsWrittenAndTheShellScriptsLoadCleanly) {
   EXPECT_TRUE(state["objects"]["SDKManager"]["active"].get<bool>());
   EXPECT_TRUE(state["objects"]["InitSocialSdk"]["active"].get<bool>());
   EXPECT_EQ(state["errors"].get<int>(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The economy loop from a fresh store, as a player would play it: mine at the ore until the backpack
+// is full, carry it to the sell point and sell it; the money, its label and the analytics agree.
+TEST(HeadlessRunner, AFreshPlayerMinesAFullBackpackAndSellsIt) {
+  const std::string input = Temp("loop.json");
+  const std::string dump = Temp("loop-dump.json");
+  const std::string analytics = Temp("loop-analytics.jsonl");
+  const std::string store = Temp("loop-progress.db");
+  std::remove(store.c_str());
+  Write(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]},
+                              {"t": 15.0, "place": "Player", "at": [-2.85, 0, 9]}]})");
+  std::string err;
+  ASSERT_EQ(RunHeadless("--seconds 20 --strict --store " + store + " --input " + input + " --dump-state " +
+                            dump + " --analytics " + analytics,
+                        &err),
+            0)
+      << err;
+  const engine::Json state = ReadJson(dump);
+  EXPECT_EQ(state["errors"].get<int>(), 0);
+  EXPECT_EQ(state["player"]["bricks"].get<int>(), 0);  // all ten handed over
+  const int pay = state["store"]["CurrentMoney"].get<int>();
+  EXPECT_GT(pay, 0);
+  EXPECT_EQ(state["labels"]["Canvas/Money/Text"].get<std::string>(), std::to_string(pay));
+  // The guide's steps so far, in order: the first mined brick (the wall comes next).
+  std::vector<std::string> steps;
+  std::ifstream lines(analytics);
+  for (std::string line; std::getline(lines, line);) {
+    const engine::Json event = engine::Json::parse(line);
+    if (event["event"] == "tutorial") steps.push_back(event["params"]["step_name"].get<std::string>());
+  }
+  EXPECT_EQ(steps, std::vector<std::string>{"01_PickBrick_01"});
+  std::remove(store.c_str());
 }
 
 }  // namespace
