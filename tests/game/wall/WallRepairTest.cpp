@@ -211,9 +211,10 @@ TEST(WallRepairHeadless, TheTutorialWallIsRepairedUnderStrict) {
   std::ofstream(input) << R"({"events": [{"t": 0.5, "pointer": "down", "x": 540, "y": 1500},
                                          {"t": 0.6, "pointer": "drag", "x": 573, "y": 1335},
                                          {"t": 4.6, "pointer": "up"}]})";
+  const std::string analytics = Temp("analytics.jsonl");
   const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " --scene " + scenePath +
-                          " --seconds 8 --input " + input + " --dump-state " + dump + " --strict 2>" +
-                          Temp("err.txt");
+                          " --seconds 8 --input " + input + " --dump-state " + dump + " --analytics " +
+                          analytics + " --strict 2>" + Temp("err.txt");
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
@@ -222,6 +223,17 @@ TEST(WallRepairHeadless, TheTutorialWallIsRepairedUnderStrict) {
   EXPECT_EQ(state["labels"]["Walls/WallTop/HealthBadge/Label"], "100/100");
   EXPECT_EQ(state["store"]["IsWallTutorialCompliete"], 1);
   EXPECT_GT(state["objects"]["Player"]["position"][2].get<float>(), 12.0f);
+  // The repaired tutorial wall starts the first level, reported once.
+  int levelStarts = 0;
+  std::ifstream lines(analytics);
+  for (std::string line; std::getline(lines, line);) {
+    const Json event = Json::parse(line);
+    if (event["event"] == "level_start") {
+      ++levelStarts;
+      EXPECT_EQ(event["params"]["level_number"], 1);
+    }
+  }
+  EXPECT_EQ(levelStarts, 1);
 }
 
 }  // namespace
