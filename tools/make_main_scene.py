@@ -358,7 +358,16 @@ def decorations():
         (cactus(i, [x, 0, z]) if i % 2 == 0 else part("Boulder%d" % i, "sphere", "Sand", [x, 0.5, z], [2.2, 1.2, 1.8]))
         for i, (x, z) in enumerate(SPOTS)]))
     sets.append(obj("Location2", active=False, children=[tree(i, [x, 0, z], "LeavesSnow") for i, (x, z) in enumerate(SPOTS)]))
-    return obj("Decorations", children=sets)
+    # The location entity: the look of the stored wave is applied at start (its ChangeLocationEvent)
+    # and again at waves 10, 20, ...; green, desert and snow, told apart by the ground's colour at a
+    # glance and by their silhouettes (round and pointed trees, cacti and boulders, white cones).
+    return obj("Decorations", comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "SelectLocationComponentProvider",
+         "DecoretionsObjects": ["Decorations/Location%d" % i for i in range(3)],
+         "Materials": [mat("Grass"), mat("GrassDesert"), mat("GrassSnow")], "LocationMeshRenderer": "Ground"},
+        {"type": "ChangeLocationEventProvider"},
+    ], children=sets)
 
 
 # --- The interface ---------------------------------------------------------------------------
@@ -400,26 +409,40 @@ def ui():
                                      text("Bring bricks to the wall\nto repair it!", 58, (1, 1, 1, 0)),
                                      {"type": "FixWallTextView", "text": "Canvas/FixWallHint"}])
     settings = obj("SettingsButton", comps=[rect((1, 1), pivot=(1, 1), pos=(-36, -48), size=(120, 120)),
-                                            image("gear", (1, 1, 1, 0.95)), {"type": "Button", "target": None, "method": ""}])
-    window = lambda name, title, children=(): obj(name, active=False, comps=[
+                                            image("gear", (1, 1, 1, 0.95)),
+                                            {"type": "Button", "target": "Canvas/SettingsView", "method": "OpenSettings"}])
+    window = lambda name, title, children=(), close_view=None, close_method="": obj(name, active=False, comps=[
         rect((0, 0), (1, 1), size=(0, 0)), image("", (0.02, 0.03, 0.06, 0.6))], children=[
         obj("Panel", comps=[rect(size=(900, 1000)), image("panel", (0.97, 0.95, 0.90, 1))], children=[
             obj("Title", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 110)),
                                 text(title, 72, (0.2, 0.22, 0.3, 1), outline=(0, 0, 0, 0))]),
             obj("Close", comps=[rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(110, 110)),
-                                image("button", (0.9, 0.35, 0.3, 1)), {"type": "Button", "target": None, "method": ""}],
+                                image("button", (0.9, 0.35, 0.3, 1)), {"type": "Button", "target": close_view, "method": close_method}],
                 children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("X", 60)])]),
             *children])])
     settings_window = window("SettingsWindow", "Settings", [
         obj("ShadowsToggle", comps=[rect(pos=(0, 120), size=(640, 130)), image("button", (0.25, 0.55, 0.95, 1)),
-                                    {"type": "Button", "target": None, "method": ""}],
-            children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Shadows: off", 54)])]),
+                                    {"type": "Button", "target": "Canvas/SettingsView", "method": "ChangeShadow"}],
+            children=[obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(50, 0), size=(-100, 0)),
+                                         text("Shadows", 54, align="Left")]),
+                      obj("Value", comps=[rect((0, 0), (1, 1), pivot=(1, 0.5), pos=(-50, 0), size=(-100, 0)),
+                                          text("OFF", 54, (1, 0.92, 0.5, 1), align="Right")])]),
+        # Everything from the start: wave 1, no money, no upgrades (the tutorial is not repeated).
         obj("RestartButton", comps=[rect(pos=(0, -80), size=(640, 130)), image("button", (0.9, 0.45, 0.25, 1)),
-                                    {"type": "Button", "target": None, "method": ""}],
+                                    {"type": "Button", "target": "Canvas/SettingsView", "method": "Restart"}],
             children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Restart", 54)])]),
         obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
-                                text("60 FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
-    ])
+                                text("-- FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
+    ], close_view="Canvas/SettingsView", close_method="CloseSettings")
+    # The settings window's buttons; it restores the shadows setting at start.
+    settings_view = obj("SettingsView", comps=[
+        rect(size=(0, 0)),
+        {"type": "ViewUI", "settingWindow": "Canvas/SettingsWindow", "SelectUpgradeWindow": None,
+         "shadowText": "Canvas/SettingsWindow/Panel/ShadowsToggle/Value", "light": "Sun",
+         "isSettingShadow": True, "ClearAllSetting": True}])
+    # Counts frames while the window is closed too, so it shows a full ring when opened.
+    frame_rate = obj("FrameRateCounter", comps=[
+        rect(size=(0, 0)), {"type": "FPSCounter", "text": "Canvas/SettingsWindow/Panel/FrameRate"}])
     lose = obj("LoseScreen", active=False, comps=[rect((0, 0), (1, 1), size=(0, 0)), image("", (0.30, 0.02, 0.02, 0.6))],
                children=[obj("Panel", comps=[rect(pos=(0, 60), size=(900, 820)), image("panel", (0.97, 0.95, 0.90, 1))],
                              children=[
@@ -430,13 +453,15 @@ def ui():
                    obj("RestartButton", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 80), size=(560, 150)),
                                                image("button", (0.95, 0.55, 0.2, 1)),
                                                {"type": "Button", "target": "Canvas/LoseScreenInstance",
-                                                "method": "TryAgain"}],
+                                                "method": "Restart"}],
                        children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Try again", 64)])]),
                ])])
     lose_instance = obj("LoseScreenInstance", comps=[
         rect(size=(0, 0)),
         {"type": "LoseScreenInstance", "LoseScreenObject": "Canvas/LoseScreen", "WaveText": "Canvas/LoseScreen/Panel/Wave",
-         "Panel": "Canvas/LoseScreen/Panel"}])
+         "Panel": "Canvas/LoseScreen/Panel"},
+        # "Try again": the run goes back to wave 1; money and upgrades stay.
+        {"type": "ViewUI", "isSettingShadow": False, "ClearAllSetting": False}])
     turret_window = window("TurretUpgradeWindow", "Turret", [
         obj(row, comps=[rect(pos=(0, y), size=(780, 190)), image("panel", (0.88, 0.86, 0.80, 1))], children=[
             obj("Value", comps=[rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(420, 120)),
@@ -449,7 +474,8 @@ def ui():
                                              text("10", 52, align="Left")])]),
         ]) for row, y, label in (("Damage", 120, "Damage 1"), ("AttackSpeed", -110, "Speed 1.00"))])
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
-        joystick, money, wave, skip, hint, settings, settings_window, turret_window, lose, lose_instance])
+        joystick, money, wave, skip, hint, settings, settings_window, settings_view, frame_rate, turret_window, lose,
+        lose_instance])
 
 
 # --- The scene -------------------------------------------------------------------------------

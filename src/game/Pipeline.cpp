@@ -11,6 +11,7 @@
 #include "game/enemies/EnemyInTheWallSystem.h"
 #include "game/enemies/EnemyMoveSystem.h"
 #include "game/enemies/EnemySpawnSystem.h"
+#include "game/enemies/SelectLocationSystem.h"
 #include "game/enemies/WaveSystem.h"
 #include "game/frame/Events.h"
 #include "game/frame/SceneConversionSystem.h"
@@ -87,9 +88,10 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
 
   group.Phase("economy");
   // SellPointSystem                  — its money events go to MoneyCounterSystem
-  group.Add<WaveSystem>();  // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
-                            // SelectLocationSystem
-  // SelectLocationSystem
+  group.Add<WaveSystem>();            // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
+                                      // SelectLocationSystem
+  group.Add<SelectLocationSystem>();  // sees WaveSystem's ChangeLocationEvent (and the wave it stored)
+                                      // in the same pass: the new wave starts in its new look
   // PointerSystem                    — after the wall's health of this pass
   // InitMoneyCountSystem             — init: after the money upgrades
   // MoneyCounterSystem               — after every writer of money: UpgradeZoneSystem,
