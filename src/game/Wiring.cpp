@@ -3,6 +3,7 @@
 #include "game/enemies/EnemyOutcalls.h"
 #include "game/enemies/LoseScreenInstance.h"
 #include "game/enemies/SkipWaveSingleton.h"
+#include "game/shell/ShellOutcalls.h"
 #include "game/wall/WallOutcalls.h"
 
 namespace Client {
@@ -33,6 +34,9 @@ void WireFeatures() {
   });
   Fill(enemies.HideButton, [] {
     if (auto* button = LiveInstance<SkipWaveSingleton>()) button->HideButton();
+  });
+  Fill(GetShellOutcalls().UpgradeShow, [] {
+    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->UpgradeShow();
   });
   (void)GetWallOutcalls();
 }
