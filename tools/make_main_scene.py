@@ -199,10 +199,11 @@ def wall(name, pos, yaw):
         {"type": "EntityBinding"},
         {"type": "WallGenerationComponentProvider", "MissingBrick": [], "CurrentBrick": [],
          "BrickPrefab": "@WallBrick", "FlyBrick": "@WallBrickBurst", "Parent": path + "/Bricks",
-         "MainWallTransform": path, "PointerArrowIcon": None, "PointerImage": None,
+         "MainWallTransform": path, "PointerArrowIcon": "Canvas/Pointers/" + name,
+         "PointerImage": "Canvas/Pointers/%s/Image" % name,
          "ColumnCount": WALL_COURSES, "BricksInRow": WALL_BRICKS_PER_COURSE, "offsetForColunm": 0.5,
          "offsetVector": [0, WALL_COURSE_STEP, 0], "CurrentOffset": [0, 0, 0], "CreateColunm": 0},
-        {"type": "WallHealthComponentProvider", "UpgradeEntity": None, "WeaponEntity": None,
+        {"type": "WallHealthComponentProvider", "UpgradeEntity": None, "WeaponEntity": path + "/Turret",
          "HealthText": path + "/HealthBadge/Label", "IconFixEffect": path + "/HealthBadge/Icon",
          "MaxHealth": WALL_MAX_HEALTH, "CurrentHealth": WALL_MAX_HEALTH, "WallCollider": path + "/Body",
          "IsTutorialWall": name == TUTORIAL_WALL},
@@ -473,8 +474,13 @@ def ui():
                           obj("Cost", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(96, 0), size=(-100, 0)),
                                              text("10", 52, align="Left")])]),
         ]) for row, y, label in (("Damage", 120, "Damage 1"), ("AttackSpeed", -110, "Speed 1.00"))])
+    # One arrow per wall, pinned to the screen's edge by PointerSystem; the image is laid out per edge.
+    pointers = obj("Pointers", comps=[rect((0, 0), (1, 1), size=(0, 0))], children=[
+        obj(n, active=False, comps=[rect((0, 0), pivot=(0.5, 0.5), size=(0, 0))], children=[
+            obj("Image", comps=[rect(pos=(100, 0), size=(200, 100)), image("arrow_left", raycastTarget=False)])])
+        for n, _, _ in WALLS])
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
-        joystick, money, wave, skip, hint, settings, settings_window, settings_view, frame_rate, turret_window, lose,
+        pointers, joystick, money, wave, skip, hint, settings, settings_window, settings_view, frame_rate, turret_window, lose,
         lose_instance])
 
 
@@ -494,6 +500,8 @@ def scene():
             {"type": "Camera", "fieldOfView": 52.0, "nearClip": 0.5, "farClip": 120.0},
             {"type": "ConvertToEntity"},
             {"type": "CameraMoveComponentProvider", "Transform": "MainCamera", "Target": "player", "Offset": [0, 19, -11]},
+            {"type": "PointerComponentProvider", "PlayerTransform": "player", "CameraTransform": "MainCamera",
+             "Sprites": ["arrow_left", "arrow_right", "arrow_down", "arrow_up"]},
         ]),
         obj("Ground", comps=[{"type": "MeshRenderer", "mesh": "ground", "castShadows": False,
                               "materials": [mat("Outside"), mat("Path"), mat("Grass")]}]),

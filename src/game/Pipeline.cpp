@@ -24,6 +24,7 @@
 #include "game/player/PlayerMoveSystem.h"
 #include "game/player/PlayerRegenerationSystem.h"
 #include "game/wall/GenerateWallSystem.h"
+#include "game/wall/PointerSystem.h"
 #include "game/wall/RefreshBrickSystem.h"
 #include "game/wall/WallHealthSystem.h"
 
@@ -92,7 +93,7 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
                                       // SelectLocationSystem
   group.Add<SelectLocationSystem>();  // sees WaveSystem's ChangeLocationEvent (and the wave it stored)
                                       // in the same pass: the new wave starts in its new look
-  // PointerSystem                    — after the wall's health of this pass
+  group.Add<PointerSystem>();         // after the wall's health of this pass, and the turrets' targets
   // InitMoneyCountSystem             — init: after the money upgrades
   // MoneyCounterSystem               — after every writer of money: UpgradeZoneSystem,
   //                                    EnemyHealthSystem, SellPointSystem

@@ -28,7 +28,7 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"enemies", "EnemySpawnSystem", "EnemyMoveSystem", "EnemyHealthSystem", "EnemyAttackSystem",
        "EnemyInTheWallSystem"},
       {"bricks and wall", "GenerateWallSystem", "WallHealthSystem", "RefreshBrickSystem"},
-      {"economy", "WaveSystem", "SelectLocationSystem"},
+      {"economy", "WaveSystem", "SelectLocationSystem", "PointerSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},
   };
