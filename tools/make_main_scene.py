@@ -409,9 +409,11 @@ def ui():
     hint = obj("FixWallHint", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -300), size=(1000, 150)),
                                      text("Bring bricks to the wall\nto repair it!", 58, (1, 1, 1, 0)),
                                      {"type": "FixWallTextView", "text": "Canvas/FixWallHint"}])
+    # On the money panel's dark backing: the white gear must read over the snow look's ground too.
     settings = obj("SettingsButton", comps=[rect((1, 1), pivot=(1, 1), pos=(-36, -48), size=(120, 120)),
-                                            image("gear", (1, 1, 1, 0.95)),
-                                            {"type": "Button", "target": "Canvas/SettingsView", "method": "OpenSettings"}])
+                                            image("panel", (0.08, 0.10, 0.16, 0.55)),
+                                            {"type": "Button", "target": "Canvas/SettingsView", "method": "OpenSettings"}],
+                   children=[obj("Icon", comps=[rect(size=(96, 96)), image("gear", (1, 1, 1, 0.95), raycastTarget=False)])])
     window = lambda name, title, children=(), close_view=None, close_method="": obj(name, active=False, comps=[
         rect((0, 0), (1, 1), size=(0, 0)), image("", (0.02, 0.03, 0.06, 0.6))], children=[
         obj("Panel", comps=[rect(size=(900, 1000)), image("panel", (0.97, 0.95, 0.90, 1))], children=[
