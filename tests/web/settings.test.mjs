@@ -1,0 +1,92 @@
+// The settings window in a phone-sized Chromium: the shadows switch survives a reload of the page
+// (saved progress in the browser), and the window's restart starts the game again from wave 1 with
+// no money. Run through tests/web/run (BRICKGUARD_WEB_URL, CHROMIUM).
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+const pageUrl = process.env.BRICKGUARD_WEB_URL;
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+let browser;
+
+before(async () => {
+  assert.ok(pageUrl, 'BRICKGUARD_WEB_URL is not set: run tests/web/run');
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+async function framesReached(page, count) {
+  await page.waitForFunction(
+    (n) => window.brickguard && (window.brickguard.error || (window.brickguard.frames && window.brickguard.frames() >= n)),
+    count, { timeout: 30_000 });
+  assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
+}
+
+async function moreFrames(page, count = 5) {
+  await framesReached(page, (await page.evaluate(() => window.brickguard.frames())) + count);
+}
+
+// A finger's tap in the middle of a UI object, as a player gives it.
+async function tap(page, objectPath) {
+  const found = await page.evaluate((p) => window.brickguard.query(p), objectPath);
+  assert.ok(found?.rect, `no UI object at ${objectPath}`);
+  assert.ok(found.active, `${objectPath} is not shown`);
+  const { left, top, width, height } = found.rect;
+  const cdp = await page.context().newCDPSession(page);
+  const point = { x: left + width / 2, y: top + height / 2, id: 1 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await moreFrames(page);
+}
+
+const dump = (page) => page.evaluate(() => window.brickguard.dump());
+const shadowLabel = 'Canvas/SettingsWindow/Panel/ShadowsToggle/Value';
+
+test('shadows stay as switched over a reload, and restart starts again from wave 1 with no money', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    await page.goto(pageUrl);
+    await framesReached(page, 5);
+    await tap(page, 'Canvas/SettingsButton');
+    const first = (await dump(page)).labels[shadowLabel];
+    await tap(page, 'Canvas/SettingsWindow/Panel/ShadowsToggle');
+    const switched = first === 'ON' ? 'OFF' : 'ON';
+    assert.equal((await dump(page)).labels[shadowLabel], switched);
+    // Leave shadows off for the reload whichever way the page started.
+    if (switched === 'ON') await tap(page, 'Canvas/SettingsWindow/Panel/ShadowsToggle');
+    assert.equal((await dump(page)).store.IsShadow, 0);
+
+    await page.reload();
+    await framesReached(page, 5);
+    const reloaded = await dump(page);
+    assert.equal(reloaded.labels[shadowLabel], 'OFF');
+    assert.equal(reloaded.store.IsShadow, 0);
+
+    await tap(page, 'Canvas/SettingsButton');
+    await tap(page, 'Canvas/SettingsWindow/Panel/RestartButton');
+    await moreFrames(page, 10);
+    const restarted = await dump(page);
+    assert.equal(restarted.store.CurrentWave, 1);
+    assert.equal(restarted.store.CurrentMoney, 0);
+    assert.equal(restarted.labels['Canvas/Wave/Label'], 'Wave 1');
+    assert.equal(restarted.labels[shadowLabel], 'OFF');  // the restart keeps the setting
+    // A fresh scene: the window it was pressed in is closed again.
+    assert.equal((await page.evaluate(() => window.brickguard.query('Canvas/SettingsWindow'))).active, false);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
