@@ -37,6 +37,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
     configure_file(${PAGE_DIR}/${f} ${OUT_DIR}/${f} COPYONLY)
   endforeach()
   file(WRITE ${OUT_DIR}/build-id.txt "${BRICKGUARD_BUILD_ID}\n")
+  # Precompressed copies for scripts/web, which hands them to browsers that accept gzip (the PNG
+  # icons are compressed already). -n keeps names and times out, so a rebuild gives the same bytes.
+  foreach(f brickguard.js brickguard.wasm brickguard.data ${BRICKGUARD_WEB_PAGE_FILES})
+    execute_process(COMMAND gzip -9 -n -k -f ${OUT_DIR}/${f} RESULT_VARIABLE gz_result)
+    if(NOT gz_result EQUAL 0)
+      message(FATAL_ERROR "gzip ${f} failed (${gz_result})")
+    endif()
+  endforeach()
   return()
 endif()
 

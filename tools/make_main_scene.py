@@ -240,10 +240,11 @@ def wall(name, pos, yaw):
         {"type": "EntityBinding"},
         {"type": "WallGenerationComponentProvider", "MissingBrick": [], "CurrentBrick": [],
          "BrickPrefab": "@WallBrick", "FlyBrick": "@WallBrickBurst", "Parent": path + "/Bricks",
-         "MainWallTransform": path, "PointerArrowIcon": None, "PointerImage": None,
+         "MainWallTransform": path, "PointerArrowIcon": "Canvas/Pointers/" + name,
+         "PointerImage": "Canvas/Pointers/%s/Image" % name,
          "ColumnCount": WALL_COURSES, "BricksInRow": WALL_BRICKS_PER_COURSE, "offsetForColunm": 0.5,
          "offsetVector": [0, WALL_COURSE_STEP, 0], "CurrentOffset": [0, 0, 0], "CreateColunm": 0},
-        {"type": "WallHealthComponentProvider", "UpgradeEntity": "UpgradePads/WallHealth", "WeaponEntity": None,
+        {"type": "WallHealthComponentProvider", "UpgradeEntity": "UpgradePads/WallHealth", "WeaponEntity": path + "/Turret",
          "HealthText": path + "/HealthBadge/Label", "IconFixEffect": path + "/HealthBadge/Icon",
          "MaxHealth": WALL_MAX_HEALTH, "CurrentHealth": WALL_MAX_HEALTH, "WallCollider": path + "/Body",
          "IsTutorialWall": name == TUTORIAL_WALL},
@@ -570,7 +571,16 @@ def decorations():
         (cactus(i, [x, 0, z]) if i % 2 == 0 else part("Boulder%d" % i, "sphere", "Sand", [x, 0.5, z], [2.2, 1.2, 1.8]))
         for i, (x, z) in enumerate(SPOTS)]))
     sets.append(obj("Location2", active=False, children=[tree(i, [x, 0, z], "LeavesSnow") for i, (x, z) in enumerate(SPOTS)]))
-    return obj("Decorations", children=sets)
+    # The location entity: the look of the stored wave is applied at start (its ChangeLocationEvent)
+    # and again at waves 10, 20, ...; green, desert and snow, told apart by the ground's colour at a
+    # glance and by their silhouettes (round and pointed trees, cacti and boulders, white cones).
+    return obj("Decorations", comps=[
+        {"type": "ConvertToEntity"},
+        {"type": "SelectLocationComponentProvider",
+         "DecoretionsObjects": ["Decorations/Location%d" % i for i in range(3)],
+         "Materials": [mat("Grass"), mat("GrassDesert"), mat("GrassSnow")], "LocationMeshRenderer": "Ground"},
+        {"type": "ChangeLocationEventProvider"},
+    ], children=sets)
 
 
 # --- The interface ---------------------------------------------------------------------------
@@ -638,27 +648,43 @@ def ui():
     hint = obj("FixWallHint", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -300), size=(1000, 150)),
                                      text("Bring bricks to the wall\nto repair it!", 58, (1, 1, 1, 0)),
                                      {"type": "FixWallTextView", "text": "Canvas/FixWallHint"}])
+    # On the money panel's dark backing: the white gear must read over the snow look's ground too.
     settings = obj("SettingsButton", comps=[rect((1, 1), pivot=(1, 1), pos=(-36, -48), size=(120, 120)),
-                                            image("gear", (1, 1, 1, 0.95)), {"type": "Button", "target": None, "method": ""}])
-    window = lambda name, title, children=(): obj(name, active=False, comps=[
+                                            image("panel", (0.08, 0.10, 0.16, 0.55)),
+                                            {"type": "Button", "target": "Canvas/SettingsView", "method": "OpenSettings"}],
+                   children=[obj("Icon", comps=[rect(size=(96, 96)), image("gear", (1, 1, 1, 0.95), raycastTarget=False)])])
+    window = lambda name, title, children=(), close_view=None, close_method="": obj(name, active=False, comps=[
         rect((0, 0), (1, 1), size=(0, 0)), image("", (0.02, 0.03, 0.06, 0.6))], children=[
         obj("Panel", comps=[rect(size=(900, 1000)), image("panel", (0.97, 0.95, 0.90, 1))], children=[
             obj("Title", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 110)),
                                 text(title, 72, (0.2, 0.22, 0.3, 1), outline=(0, 0, 0, 0))]),
             obj("Close", comps=[rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(110, 110)),
-                                image("button", (0.9, 0.35, 0.3, 1)), {"type": "Button", "target": None, "method": ""}],
+                                image("button", (0.9, 0.35, 0.3, 1)), {"type": "Button", "target": close_view, "method": close_method}],
                 children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("X", 60)])]),
             *children])])
     settings_window = window("SettingsWindow", "Settings", [
         obj("ShadowsToggle", comps=[rect(pos=(0, 120), size=(640, 130)), image("button", (0.25, 0.55, 0.95, 1)),
-                                    {"type": "Button", "target": None, "method": ""}],
-            children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Shadows: off", 54)])]),
+                                    {"type": "Button", "target": "Canvas/SettingsView", "method": "ChangeShadow"}],
+            children=[obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(50, 0), size=(-100, 0)),
+                                         text("Shadows", 54, align="Left")]),
+                      obj("Value", comps=[rect((0, 0), (1, 1), pivot=(1, 0.5), pos=(-50, 0), size=(-100, 0)),
+                                          text("OFF", 54, (1, 0.92, 0.5, 1), align="Right")])]),
+        # Everything from the start: wave 1, no money, no upgrades (the tutorial is not repeated).
         obj("RestartButton", comps=[rect(pos=(0, -80), size=(640, 130)), image("button", (0.9, 0.45, 0.25, 1)),
-                                    {"type": "Button", "target": None, "method": ""}],
+                                    {"type": "Button", "target": "Canvas/SettingsView", "method": "Restart"}],
             children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Restart", 54)])]),
         obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
-                                text("60 FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
-    ])
+                                text("-- FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
+    ], close_view="Canvas/SettingsView", close_method="CloseSettings")
+    # The settings window's buttons; it restores the shadows setting at start.
+    settings_view = obj("SettingsView", comps=[
+        rect(size=(0, 0)),
+        {"type": "ViewUI", "settingWindow": "Canvas/SettingsWindow", "SelectUpgradeWindow": None,
+         "shadowText": "Canvas/SettingsWindow/Panel/ShadowsToggle/Value", "light": "Sun",
+         "isSettingShadow": True, "ClearAllSetting": True}])
+    # Counts frames while the window is closed too, so it shows a full ring when opened.
+    frame_rate = obj("FrameRateCounter", comps=[
+        rect(size=(0, 0)), {"type": "FPSCounter", "text": "Canvas/SettingsWindow/Panel/FrameRate"}])
     lose = obj("LoseScreen", active=False, comps=[rect((0, 0), (1, 1), size=(0, 0)), image("", (0.30, 0.02, 0.02, 0.6))],
                children=[obj("Panel", comps=[rect(pos=(0, 60), size=(900, 820)), image("panel", (0.97, 0.95, 0.90, 1))],
                              children=[
@@ -669,16 +695,24 @@ def ui():
                    obj("RestartButton", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 80), size=(560, 150)),
                                                image("button", (0.95, 0.55, 0.2, 1)),
                                                {"type": "Button", "target": "Canvas/LoseScreenInstance",
-                                                "method": "TryAgain"}],
+                                                "method": "Restart"}],
                        children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Try again", 64)])]),
                ])])
     lose_instance = obj("LoseScreenInstance", comps=[
         rect(size=(0, 0)),
         {"type": "LoseScreenInstance", "LoseScreenObject": "Canvas/LoseScreen", "WaveText": "Canvas/LoseScreen/Panel/Wave",
-         "Panel": "Canvas/LoseScreen/Panel"}])
+         "Panel": "Canvas/LoseScreen/Panel"},
+        # "Try again": the run goes back to wave 1; money and upgrades stay.
+        {"type": "ViewUI", "isSettingShadow": False, "ClearAllSetting": False}])
     turret_window = turret_upgrade_window()
+    # One arrow per wall, pinned to the screen's edge by PointerSystem; the image is laid out per edge.
+    pointers = obj("Pointers", comps=[rect((0, 0), (1, 1), size=(0, 0))], children=[
+        obj(n, active=False, comps=[rect((0, 0), pivot=(0.5, 0.5), size=(0, 0))], children=[
+            obj("Image", comps=[rect(pos=(100, 0), size=(200, 100)), image("arrow_left", raycastTarget=False)])])
+        for n, _, _ in WALLS])
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
-        joystick, money, wave, skip, hint, settings, settings_window, turret_window, lose, lose_instance])
+        pointers, joystick, money, wave, skip, hint, settings, settings_window, settings_view, frame_rate, turret_window, lose,
+        lose_instance])
 
 
 def turret_upgrade_window():
@@ -747,6 +781,8 @@ def scene():
             {"type": "Camera", "fieldOfView": 52.0, "nearClip": 0.5, "farClip": 120.0},
             {"type": "ConvertToEntity"},
             {"type": "CameraMoveComponentProvider", "Transform": "MainCamera", "Target": "player", "Offset": [0, 19, -11]},
+            {"type": "PointerComponentProvider", "PlayerTransform": "player", "CameraTransform": "MainCamera",
+             "Sprites": ["arrow_left", "arrow_right", "arrow_down", "arrow_up"]},
         ]),
         obj("Ground", comps=[{"type": "MeshRenderer", "mesh": "ground", "castShadows": False,
                               "materials": [mat("Outside"), mat("Path"), mat("Grass")]}]),

@@ -16,6 +16,7 @@
 #include "game/enemies/EnemyInTheWallSystem.h"
 #include "game/enemies/EnemyMoveSystem.h"
 #include "game/enemies/EnemySpawnSystem.h"
+#include "game/enemies/SelectLocationSystem.h"
 #include "game/enemies/WaveSystem.h"
 #include "game/frame/Events.h"
 #include "game/frame/SceneConversionSystem.h"
@@ -41,6 +42,7 @@
 #include "game/upgrades/UpgradeZoneStartDebugSystem.h"
 #include "game/upgrades/UpgradeZoneSystem.h"
 #include "game/wall/GenerateWallSystem.h"
+#include "game/wall/PointerSystem.h"
 #include "game/wall/RefreshBrickSystem.h"
 #include "game/wall/WallHealthSystem.h"
 
@@ -106,12 +108,13 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Add<BulletMoveSystem>();          // a bullet fired this pass makes its first step in it
 
   group.Phase("economy");
-  group.Add<SellPointSystem>();  // counts the bricks handed over since the last pass; its money events
-                                 // go to MoneyCounterSystem
-  group.Add<WaveSystem>();       // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
-                                 // SelectLocationSystem
-  // SelectLocationSystem
-  // PointerSystem                    — after the wall's health of this pass
+  group.Add<SellPointSystem>();       // counts the bricks handed over since the last pass; its money events
+                                      // go to MoneyCounterSystem
+  group.Add<WaveSystem>();            // after EnemyHealthSystem's kills of this pass; ChangeLocationEvent for
+                                      // SelectLocationSystem
+  group.Add<SelectLocationSystem>();  // sees WaveSystem's ChangeLocationEvent (and the wave it stored)
+                                      // in the same pass: the new wave starts in its new look
+  group.Add<PointerSystem>();         // after the wall's health of this pass, and the turrets' targets
   group.Add<InitMoneyCountSystem>();  // init: the saved balance on the label, once the scene is converted
   group.Add<MoneyCounterSystem>();    // after every writer of money (UpgradeZoneSystem, EnemyHealthSystem,
                                       // SellPointSystem): their changes show in the same frame

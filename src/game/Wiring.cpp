@@ -6,6 +6,7 @@
 #include "game/enemies/LoseScreenInstance.h"
 #include "game/enemies/SkipWaveSingleton.h"
 #include "game/shell/SDKManager.h"
+#include "game/shell/ShellOutcalls.h"
 #include "game/shell/TutorialSingleton.h"
 #include "game/upgrades/UpgradeLinks.h"
 #include "game/wall/WallOutcalls.h"
@@ -69,6 +70,9 @@ void WireFeatures() {
   });
   Fill(wall.NextTutorialStep, guideStep);
   Fill(GetSellPointOutcalls().NextTutorialStep, guideStep);
+  Fill(GetShellOutcalls().UpgradeShow, [] {
+    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->UpgradeShow();
+  });
 }
 
 }  // namespace Client

@@ -34,7 +34,8 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
       {"bricks and wall", "BrickSpawnSystem", "GenerateWallSystem", "WallHealthSystem", "RefreshBrickSystem"},
       {"turrets", "WeaponSelectTargetSystem", "WeaponRotationSystem", "WeaponAttackSystem",
        "BulletMoveSystem"},
-      {"economy", "SellPointSystem", "WaveSystem", "InitMoneyCountSystem", "MoneyCounterSystem"},
+      {"economy", "SellPointSystem", "WaveSystem", "SelectLocationSystem", "PointerSystem",
+       "InitMoneyCountSystem", "MoneyCounterSystem"},
       {"timers", "TimerSystem"},
       {"presentation", "CameraMoveSystem", "LookAtCameraSystem"},
   };

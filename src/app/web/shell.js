@@ -115,6 +115,38 @@
     window.addEventListener(type, function () { window.brickguardUnlockAudio(); }, { capture: true, passive: true });
   });
 
+  // Saved progress lives in localStorage. Where the browser keeps none (storage blocked, private
+  // mode that refuses writes, a full quota) the game plays on from memory; the player is told once,
+  // in a notice that lets touches through and goes away by itself. The store calls
+  // brickguardStorageRefused() when a later write is refused.
+  var storageNoticeShown = false;
+  window.brickguardStorageRefused = function () {
+    if (storageNoticeShown) return;
+    storageNoticeShown = true;
+    hook.storageNotice = true;
+    var notice = document.getElementById('storage-notice');
+    notice.hidden = false;
+    setTimeout(function () { notice.classList.add('gone'); }, 6000);
+    setTimeout(function () { notice.hidden = true; }, 6600);
+  };
+  function storageWorks() {
+    try {
+      var probe = 'brickguard.probe';
+      localStorage.setItem(probe, '1');
+      localStorage.removeItem(probe);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!storageWorks()) {
+    if (document.readyState === 'loading') {
+      document.addEventListener('DOMContentLoaded', window.brickguardStorageRefused);
+    } else {
+      window.brickguardStorageRefused();
+    }
+  }
+
   // No long-press menu over the canvas.
   document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 

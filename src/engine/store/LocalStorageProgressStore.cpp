@@ -57,6 +57,8 @@ EM_JS(int, BgStorageSet, (const char* key, const char* value), {
     localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
     return 1;
   } catch (e) {
+    // The page tells the player once that progress is not kept.
+    if (typeof window !== 'undefined' && window.brickguardStorageRefused) window.brickguardStorageRefused();
     return 0;
   }
 });

@@ -123,13 +123,13 @@ TEST_F(StartAndLoseTest, TheLoseScreenSlowsTheGameUntilTryAgainAndStaysSlowOverA
   game->Step();
   EXPECT_FLOAT_EQ(GetTime().timeScale, LoseScreenInstance::kLoseTimeScale);
 
-  // Try again: the scene loads afresh, at normal speed, the screen down; progress as it was.
+  // Try again: the scene loads afresh, at normal speed, the screen down, the run back at wave 1.
   game->Click("Canvas/LoseScreen/Panel/RestartButton");
   game->Step(2);
   EXPECT_FLOAT_EQ(GetTime().timeScale, 1.0f);
   EXPECT_FALSE(game->Object("Canvas/LoseScreen").ActiveSelf());
   EXPECT_FALSE(LoseScreenInstance::Instance.Get()->IsLost());
-  EXPECT_EQ(game->Saved("CurrentWave"), 4);
+  EXPECT_EQ(game->Saved("CurrentWave"), 1);
 }
 
 TEST_F(StartAndLoseTest, TheHintFadesInThenOut) {

@@ -1,0 +1,66 @@
+#include "game/shell/ViewUI.h"
+
+#include "engine/scene/SceneManager.h"
+#include "game/frame/Require.h"
+#include "game/frame/SavedKeys.h"
+#include "game/shell/ShellOutcalls.h"
+
+namespace Client {
+
+void ViewUI::OnStart() {
+  if (!isSettingShadow) return;
+  engine::Text& label = Require(shadowText, "ViewUI.shadowText");
+  engine::Light& sun = Require(light, "ViewUI.light");
+  isShadowActive = IsSavedFlagSet(engine::Store(), kIsShadowKey);
+  ShowShadowState(label, sun);
+}
+
+void ViewUI::HideWindow(bool isHide) { Require(settingWindow, "ViewUI.settingWindow").SetActive(!isHide); }
+
+void ViewUI::CloseSelectUpgrade(bool isShow) {
+  Require(SelectUpgradeWindow, "ViewUI.SelectUpgradeWindow").SetActive(isShow);
+  if (GetShellOutcalls().UpgradeShow) GetShellOutcalls().UpgradeShow();
+}
+
+void ViewUI::ChangeShadow() {
+  // Both first: a missing one leaves the setting as it was, not half switched.
+  engine::Text& label = Require(shadowText, "ViewUI.shadowText");
+  engine::Light& sun = Require(light, "ViewUI.light");
+  isShadowActive = !isShadowActive;
+  ShowShadowState(label, sun);
+  engine::Store().SetInt(kIsShadowKey, isShadowActive ? 1 : 0);
+}
+
+void ViewUI::ShowShadowState(engine::Text& label, engine::Light& sun) const {
+  label.SetText(isShadowActive ? "ON" : "OFF");
+  sun.SetShadows(isShadowActive);
+}
+
+void ViewUI::WriteRestartProgress(engine::ProgressStore& store, bool clearAll) {
+  store.SetInt(kCurrentWaveKey, 1);
+  if (!clearAll) return;
+  store.SetInt(kCurrentMoneyKey, 0);
+  for (int id = 0; id <= kLastClearedUpgradeId; ++id)
+    store.SetInt(UpgradeKey(id), 0);
+}
+
+void ViewUI::Restart() {
+  engine::SceneManager& scenes = Require(engine::SceneManager::Current(), "the scene manager");
+  WriteRestartProgress(engine::Store(), ClearAllSetting);
+  scenes.RequestReload();
+}
+
+BG_REGISTER(ViewUI, t.Field("settingWindow", &ViewUI::settingWindow)
+                        .Field("SelectUpgradeWindow", &ViewUI::SelectUpgradeWindow)
+                        .Field("shadowText", &ViewUI::shadowText)
+                        .Field("light", &ViewUI::light)
+                        .Field("isSettingShadow", &ViewUI::isSettingShadow)
+                        .Field("ClearAllSetting", &ViewUI::ClearAllSetting)
+                        .Method("OpenSettings", &ViewUI::OpenSettings)
+                        .Method("CloseSettings", &ViewUI::CloseSettings)
+                        .Method("OpenSelectUpgrade", &ViewUI::OpenSelectUpgrade)
+                        .Method("HideSelectUpgrade", &ViewUI::HideSelectUpgrade)
+                        .Method("ChangeShadow", &ViewUI::ChangeShadow)
+                        .Method("Restart", &ViewUI::Restart));
+
+}  // namespace Client

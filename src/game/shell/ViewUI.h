@@ -1,0 +1,63 @@
+// The settings shell's buttons: the settings window and the upgrade-choice window open and close,
+// the shadows switch (saved under "IsShadow"), and the restart, which writes the progress a new run
+// starts from and loads the scene afresh. Several instances may stand in a scene, each configured by
+// its flags: the settings window's restart clears money and upgrades too, the lose screen's "Try
+// again" only takes the run back to wave 1.
+#pragma once
+
+#include "engine/render/Light.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Script.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/ui/UiElements.h"
+
+namespace Client {
+
+class ViewUI : public engine::Script {
+  BG_COMPONENT(ViewUI, engine::Script)
+
+ public:
+  /// Upgrade ids whose saved levels a full restart clears; ids above are kept.
+  static constexpr int kLastClearedUpgradeId = 16;
+
+  engine::Ref<engine::SceneObject> settingWindow;
+  engine::Ref<engine::SceneObject> SelectUpgradeWindow;
+  /// "ON" or "OFF" for shadows.
+  engine::Ref<engine::Text> shadowText;
+  /// The light whose shadows are switched.
+  engine::Ref<engine::Light> light;
+  /// This instance restores the shadows setting when the scene starts.
+  bool isSettingShadow = false;
+  /// This instance's restart also clears money and upgrade levels.
+  bool ClearAllSetting = false;
+
+  void OnStart() override;
+
+  /// The settings window's active flag becomes !isHide.
+  void HideWindow(bool isHide);
+  /// The upgrade-choice window's active flag becomes isShow; then the skip-wave button comes back.
+  void CloseSelectUpgrade(bool isShow);
+  void ChangeShadow();
+  /// Writes the progress of a new run (below) and asks for a fresh load of the scene at the end of
+  /// this frame.
+  void Restart();
+  /// What Restart writes: wave 1 (the store key itself: the lifetime count of advances is not
+  /// touched); with clearAll, money 0 and upgrade ids 0 to kLastClearedUpgradeId at level 0. The
+  /// tutorial flags, the lifetime count and the shadows setting stay.
+  static void WriteRestartProgress(engine::ProgressStore& store, bool clearAll);
+
+  // What the buttons call (a button's method takes no argument).
+  void OpenSettings() { HideWindow(false); }
+  void CloseSettings() { HideWindow(true); }
+  void OpenSelectUpgrade() { CloseSelectUpgrade(true); }
+  void HideSelectUpgrade() { CloseSelectUpgrade(false); }
+
+  bool IsShadowActive() const { return isShadowActive; }
+
+ private:
+  void ShowShadowState(engine::Text& label, engine::Light& sun) const;
+
+  bool isShadowActive = false;
+};
+
+}  // namespace Client

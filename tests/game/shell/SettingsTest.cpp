@@ -1,0 +1,203 @@
+// The settings window on the main map: opening and closing it, the shadows switch and its saved
+// state, the two restarts (the window's, which clears everything, and the lose screen's, which only
+// takes the run back to wave 1), a run of reloads that must leave nothing of the old scenes behind,
+// and the frame-rate label.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ecs/Ecs.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Time.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/ProgressStore.h"
+#include "game/enemies/LoseScreenInstance.h"
+#include "game/enemies/SkipWaveSingleton.h"
+#include "game/frame/SavedKeys.h"
+#include "game/shell/FPSCounter.h"
+#include "game/shell/ShellOutcalls.h"
+#include "game/shell/ViewUI.h"
+#include "support/GameTest.h"
+#include "support/RuleHarness.h"
+
+using namespace engine;
+using namespace Client;
+using testsupport::RuleHarness;
+
+namespace {
+
+constexpr const char* kWindow = "Canvas/SettingsWindow";
+constexpr const char* kShadows = "Canvas/SettingsWindow/Panel/ShadowsToggle";
+constexpr const char* kShadowLabel = "Canvas/SettingsWindow/Panel/ShadowsToggle/Value";
+constexpr const char* kRestart = "Canvas/SettingsWindow/Panel/RestartButton";
+constexpr const char* kTryAgain = "Canvas/LoseScreen/Panel/RestartButton";
+constexpr const char* kFrameRate = "Canvas/SettingsWindow/Panel/FrameRate";
+
+class SettingsTest : public testsupport::GameTest {
+ protected:
+  void TearDown() override {
+    ResetShellOutcalls();
+    GameTest::TearDown();
+  }
+  static bool SunShadows(RuleHarness& game) { return game.Object("Sun").GetComponent<Light>()->Shadows(); }
+};
+
+TEST_F(SettingsTest, TheWindowOpensAndClosesFromItsButtons) {
+  auto game = RuleHarness::FromFile("scenes/main.scene.json");
+  game->Step();
+  EXPECT_FALSE(game->Object(kWindow).ActiveSelf());
+  game->Click("Canvas/SettingsButton");
+  EXPECT_TRUE(game->Object(kWindow).ActiveSelf());
+  game->Click("Canvas/SettingsWindow/Panel/Close");
+  EXPECT_FALSE(game->Object(kWindow).ActiveSelf());
+}
+
+TEST_F(SettingsTest, ShadowsFollowTheSavedSettingAndTogglingTwiceComesBack) {
+  for (int stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    SetStore(MakeMemoryStore());
+    if (stored != 0) Store().SetInt(kIsShadowKey, stored);
+    const bool on = stored == 1;
+    const char* shown = on ? "ON" : "OFF";
+    const char* other = on ? "OFF" : "ON";
+    {
+      auto game = RuleHarness::FromFile("scenes/main.scene.json");
+      game->Step();
+      EXPECT_EQ(game->Label(kShadowLabel), shown);
+      EXPECT_EQ(SunShadows(*game), on);
+      game->Click("Canvas/SettingsButton");
+      game->Click(kShadows);
+      EXPECT_EQ(game->Label(kShadowLabel), other);
+      EXPECT_EQ(SunShadows(*game), !on);
+      EXPECT_EQ(game->Saved(kIsShadowKey, -1), on ? 0 : 1);
+      game->Click(kShadows);
+      EXPECT_EQ(game->Label(kShadowLabel), shown);
+      EXPECT_EQ(SunShadows(*game), on);
+      EXPECT_EQ(game->Saved(kIsShadowKey, -1), stored);
+      game->Click(kShadows);  // leave it switched for the next load
+    }
+    auto next = RuleHarness::FromFile("scenes/main.scene.json");
+    next->Step();
+    EXPECT_EQ(next->Label(kShadowLabel), other);
+    EXPECT_EQ(SunShadows(*next), !on);
+  }
+}
+
+TEST_F(SettingsTest, TheWindowsRestartClearsEverythingTheLoseScreensOnlyTheWave) {
+  struct Case {
+    const char* button;
+    bool clears;
+  };
+  for (const Case c : {Case{kRestart, true}, Case{kTryAgain, false}}) {
+    SCOPED_TRACE(c.button);
+    SetStore(MakeMemoryStore());
+    Store().SetInt(kCurrentWaveKey, 14);
+    Store().SetInt(kCurrentMoneyKey, 500);
+    for (int id = 0; id <= 17; ++id)
+      Store().SetInt(UpgradeKey(id), 3);
+    Store().SetInt(kMaxLevelComplieteKey, 13);
+    Store().SetInt(kTutorialComplieteKey, 1);
+    Store().SetInt(kIsWallTutorialComplieteKey, 1);
+    Store().SetInt(kIsShadowKey, 1);
+    auto game = RuleHarness::FromFile("scenes/main.scene.json");
+    game->Step();
+    EXPECT_TRUE(game->Object("Decorations/Location1").ActiveSelf());  // wave 14: the second look
+    const Ref<SceneObject> before(&game->Object("Canvas"));
+    game->Click(c.button);
+    game->Step(2);
+    EXPECT_EQ(before.Get(), nullptr);  // the old scene is gone
+    EXPECT_EQ(game->Saved(kCurrentWaveKey), 1);
+    EXPECT_EQ(game->Saved(kCurrentMoneyKey), c.clears ? 0 : 500);
+    for (int id = 0; id <= 16; ++id)
+      EXPECT_EQ(game->Saved(UpgradeKey(id)), c.clears ? 0 : 3) << id;
+    EXPECT_EQ(game->Saved(UpgradeKey(17)), 3);
+    EXPECT_EQ(game->Saved(kMaxLevelComplieteKey), 13);
+    EXPECT_EQ(game->Saved(kTutorialComplieteKey), 1);
+    EXPECT_EQ(game->Saved(kIsWallTutorialComplieteKey), 1);
+    EXPECT_EQ(game->Saved(kIsShadowKey), 1);
+    // The new scene was built from what was written: wave 1 in the first look, shadows on.
+    EXPECT_EQ(game->Label("Canvas/Wave/Label"), "Wave 1");
+    EXPECT_TRUE(game->Object("Decorations/Location0").ActiveSelf());
+    EXPECT_FALSE(game->Object("Decorations/Location1").ActiveSelf());
+    EXPECT_TRUE(SunShadows(*game));
+  }
+}
+
+TEST_F(SettingsTest, FiveReloadsLeaveNothingOfAnOldSceneAlive) {
+  Store().SetInt(kIsWallTutorialComplieteKey, 1);
+  auto game = RuleHarness::FromFile("scenes/main.scene.json");
+  game->Step(3);
+  std::vector<size_t> live;
+  std::vector<int> entities;
+  for (int reload = 0; reload < 5; ++reload) {
+    SCOPED_TRACE(reload);
+    // Handles of the old scene: its objects, a clone it made, its scripts.
+    const Ref<SceneObject> oldCanvas(&game->Object("Canvas"));
+    const Ref<SkipWaveSingleton> oldButton = SkipWaveSingleton::Instance;
+    const Ref<ViewUI> oldView(game->Scene().FindAll<ViewUI>().front());
+    game->Click(kRestart);
+    game->Step(3);
+    EXPECT_EQ(oldCanvas.Get(), nullptr);
+    EXPECT_EQ(oldButton.Get(), nullptr);
+    EXPECT_EQ(oldView.Get(), nullptr);
+    live.push_back(Handled::LiveCount());
+    entities.push_back(game->World().EntityCount());
+    // One of each single-instance script, and the class-wide instances are the new scene's.
+    EXPECT_EQ(game->Scene().FindAll<SkipWaveSingleton>().size(), 1u);
+    EXPECT_EQ(game->Scene().FindAll<LoseScreenInstance>().size(), 1u);
+    EXPECT_EQ(game->Scene().FindAll<ViewUI>().size(), 2u);
+    EXPECT_EQ(game->Scene().FindAll<FPSCounter>().size(), 1u);
+    ASSERT_NE(SkipWaveSingleton::Instance.Get(), nullptr);
+    EXPECT_EQ(SkipWaveSingleton::Instance.Get()->GetScene(), &game->Scene());
+    ASSERT_NE(LoseScreenInstance::Instance.Get(), nullptr);
+    EXPECT_EQ(LoseScreenInstance::Instance.Get()->GetScene(), &game->Scene());
+    // The new button slid in once: one listener, not one per load.
+    EXPECT_EQ(LogCount("show"), reload + 2);
+  }
+  for (size_t i = 1; i < live.size(); ++i) {
+    EXPECT_EQ(live[i], live[0]) << "reload " << i;
+    EXPECT_EQ(entities[i], entities[0]) << "reload " << i;
+  }
+}
+
+TEST_F(SettingsTest, TheFrameRateReadsRealTimeAndSettlesAtSixty) {
+  auto game = RuleHarness::FromFile("scenes/main.scene.json");
+  game->Step(50);
+  EXPECT_EQ(game->Label(kFrameRate), "60 FPS");
+  EXPECT_EQ(GetTime().targetFrameRate, 60);
+  // The lose screen's slow motion does not change the frames the player sees.
+  LoseScreenInstance::Instance.Get()->LoseScreen();
+  game->Step(60);
+  EXPECT_EQ(game->Label(kFrameRate), "60 FPS");
+}
+
+TEST_F(SettingsTest, TheFrameRateOfNoTimeIsShownAsNoNumber) {
+  Scene scene;
+  FPSCounter& counter = scene.CreateObject("Counter").AddComponent<FPSCounter>();
+  EXPECT_EQ(counter.Record(0.0f), FPSCounter::kNoRateText);
+  EXPECT_EQ(counter.Record(-1.0f), FPSCounter::kNoRateText);
+  // A first frame averaged with the ring's zeros reads high, capped, never overflowing.
+  EXPECT_EQ(counter.Record(1e-9f), "999 FPS");
+  for (int i = 0; i < FPSCounter::kFrames; ++i)
+    counter.Record(0.02f);
+  EXPECT_EQ(counter.Record(0.02f), "50 FPS");
+}
+
+TEST_F(SettingsTest, ClosingTheUpgradeChoiceBringsTheSkipButtonBack) {
+  Scene scene;
+  ViewUI& view = scene.CreateObject("View").AddComponent<ViewUI>();
+  SceneObject& window = scene.CreateObject("Window");
+  view.SelectUpgradeWindow = &window;
+  int calls = 0;
+  GetShellOutcalls().UpgradeShow = [&] { ++calls; };
+  view.CloseSelectUpgrade(false);
+  EXPECT_FALSE(window.ActiveSelf());
+  view.CloseSelectUpgrade(true);  // not inverted: true shows it
+  EXPECT_TRUE(window.ActiveSelf());
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace

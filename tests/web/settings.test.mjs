@@ -1,0 +1,152 @@
+// The settings window in a phone-sized Chromium: the shadows switch survives a reload of the page
+// (saved progress in the browser), the window's restart starts the game again from wave 1 with no
+// money, and a browser that keeps no storage still plays and says so once.
+// Run through tests/web/run (BRICKGUARD_WEB_URL, CHROMIUM).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+const pageUrl = process.env.BRICKGUARD_WEB_URL;
+const artifacts = path.join(path.dirname(fileURLToPath(import.meta.url)), 'artifacts');
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+let browser;
+
+before(async () => {
+  assert.ok(pageUrl, 'BRICKGUARD_WEB_URL is not set: run tests/web/run');
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+async function framesReached(page, count) {
+  await page.waitForFunction(
+    (n) => window.brickguard && (window.brickguard.error || (window.brickguard.frames && window.brickguard.frames() >= n)),
+    count, { timeout: 30_000 });
+  assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
+}
+
+async function moreFrames(page, count = 5) {
+  await framesReached(page, (await page.evaluate(() => window.brickguard.frames())) + count);
+}
+
+// A finger's tap in the middle of a UI object, as a player gives it.
+async function tap(page, objectPath) {
+  const found = await page.evaluate((p) => window.brickguard.query(p), objectPath);
+  assert.ok(found?.rect, `no UI object at ${objectPath}`);
+  assert.ok(found.active, `${objectPath} is not shown`);
+  const { left, top, width, height } = found.rect;
+  const cdp = await page.context().newCDPSession(page);
+  const point = { x: left + width / 2, y: top + height / 2, id: 1 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await moreFrames(page);
+}
+
+const dump = (page) => page.evaluate(() => window.brickguard.dump());
+const shadowLabel = 'Canvas/SettingsWindow/Panel/ShadowsToggle/Value';
+
+test('shadows stay as switched over a reload, and restart starts again from wave 1 with no money', async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    await page.goto(pageUrl);
+    await framesReached(page, 5);
+    await tap(page, 'Canvas/SettingsButton');
+    const first = (await dump(page)).labels[shadowLabel];
+    await tap(page, 'Canvas/SettingsWindow/Panel/ShadowsToggle');
+    const switched = first === 'ON' ? 'OFF' : 'ON';
+    assert.equal((await dump(page)).labels[shadowLabel], switched);
+    // Leave shadows off for the reload whichever way the page started.
+    if (switched === 'ON') await tap(page, 'Canvas/SettingsWindow/Panel/ShadowsToggle');
+    assert.equal((await dump(page)).store.IsShadow, 0);
+
+    await page.reload();
+    await framesReached(page, 5);
+    const reloaded = await dump(page);
+    assert.equal(reloaded.labels[shadowLabel], 'OFF');
+    assert.equal(reloaded.store.IsShadow, 0);
+
+    await tap(page, 'Canvas/SettingsButton');
+    await tap(page, 'Canvas/SettingsWindow/Panel/RestartButton');
+    await moreFrames(page, 10);
+    const restarted = await dump(page);
+    assert.equal(restarted.store.CurrentWave, 1);
+    assert.equal(restarted.store.CurrentMoney, 0);
+    assert.equal(restarted.labels['Canvas/Wave/Label'], 'Wave 1');
+    assert.equal(restarted.labels[shadowLabel], 'OFF');  // the restart keeps the setting
+    // A fresh scene: the window it was pressed in is closed again.
+    assert.equal((await page.evaluate(() => window.brickguard.query('Canvas/SettingsWindow'))).active, false);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('without storage the game plays on and says once, without blocking touches, that progress is not kept', async () => {
+  const noticeOf = (page) => page.evaluate(() => {
+    const n = document.getElementById('storage-notice');
+    const r = n.getBoundingClientRect();
+    return { hidden: n.hidden, text: n.textContent, x: r.left + r.width / 2, y: r.top + r.height / 2,
+             pointerEvents: getComputedStyle(n).pointerEvents };
+  });
+
+  const normal = await browser.newContext(phone);
+  try {
+    const page = await normal.newPage();
+    await page.goto(pageUrl);
+    await framesReached(page, 5);
+    assert.equal((await noticeOf(page)).hidden, true, 'a notice although the browser keeps storage');
+  } finally {
+    await normal.close();
+  }
+
+  const blocked = await browser.newContext(phone);
+  await blocked.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      configurable: true,
+      get() { throw new DOMException('storage is blocked', 'SecurityError'); },
+    });
+  });
+  try {
+    const page = await blocked.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(pageUrl);
+    await framesReached(page, 5);
+    const notice = await noticeOf(page);
+    assert.equal(notice.hidden, false);
+    assert.match(notice.text, /will not be kept/);
+    assert.equal(notice.pointerEvents, 'none');
+    fs.mkdirSync(artifacts, { recursive: true });
+    await page.screenshot({ path: path.join(artifacts, 'storage-notice.png') });
+    // A touch on the notice reaches the game.
+    const before = await page.evaluate(() => window.brickguard.pointerEvents());
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: notice.x, y: notice.y, id: 3 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await moreFrames(page);
+    assert.equal(await page.evaluate(() => window.brickguard.pointerEvents()) - before, 2);
+    // Play goes on from memory: a switched setting holds for this visit.
+    await tap(page, 'Canvas/SettingsButton');
+    await tap(page, 'Canvas/SettingsWindow/Panel/ShadowsToggle');
+    const dumped = await dump(page);
+    assert.equal(dumped.store.IsShadow, dumped.labels[shadowLabel] === 'ON' ? 1 : 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await blocked.close();
+  }
+});
