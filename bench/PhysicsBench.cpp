@@ -18,6 +18,7 @@ namespace {
 class CountingZone : public engine::Script {
  public:
   int calls = 0;
+  bool HandlesTriggers() const override { return true; }
   void OnTriggerEnter(const engine::TriggerContact&) override { ++calls; }
   void OnTriggerStay(const engine::TriggerContact&) override { ++calls; }
   void OnTriggerLeave(const engine::TriggerContact&) override { ++calls; }

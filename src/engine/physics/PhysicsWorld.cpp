@@ -365,6 +365,15 @@ void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool fi
   if (m_recipientLists.size() <= m_deliveryDepth) m_recipientLists.resize(m_deliveryDepth + 1);
   std::vector<Ref<Script>>& scripts = m_recipientLists[m_deliveryDepth];
   scripts.clear();
+  // Only scripts that handle triggers are called: an enemy's body carries half a dozen providers and
+  // views that would each cost a guarded call (and a copy of the contact) per pair, side and step.
+  for (SceneObject* object : recipients) {
+    if (object == nullptr) continue;
+    for (const auto& c : object->Components())
+      if (auto* s = SceneObject::As<Script>(c.get()); s != nullptr && s->HandlesTriggers())
+        scripts.emplace_back(s);
+  }
+  if (scripts.empty()) return;
   struct Depth {
     size_t& depth;
     explicit Depth(size_t& d) : depth(d) { ++depth; }
@@ -372,11 +381,6 @@ void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool fi
   } depth(m_deliveryDepth);
   // The pair is open now (the caller checked); only a change of the pair list since can end it.
   const uint64_t revision = m_pairsRevision;
-  for (SceneObject* object : recipients) {
-    if (object == nullptr) continue;
-    for (const auto& c : object->Components())
-      if (auto* s = SceneObject::As<Script>(c.get())) scripts.emplace_back(s);
-  }
 
   for (const Ref<Script>& ref : scripts) {
     Script* script = ref.Get();

@@ -60,8 +60,9 @@ class PhysicsWorld {
   /// Every Enter is followed by exactly one Leave. Order: all leaves of the step, then enters and stays,
   /// each by the pair's creation order (the lower Collider::Sequence() of the two, then the higher).
   /// Each pair notifies the side of the older collider first, then the other; a side is the scripts
-  /// of the collider's object, then those of its body's object if that is another one. Every script
-  /// that is not destroyed hears it, enabled or not, so enter and leave pair up across a disable. The
+  /// that handle triggers (Script::HandlesTriggers) of the collider's object, in component order,
+  /// then those of its body's object if that is another one. Every such script that is not destroyed
+  /// hears it, enabled or not, so enter and leave pair up across a disable. The
   /// contact names the other collider, its owner and the owner's tag. An enter or stay is skipped
   /// when, by the time its turn comes, a side was disabled, deactivated or destroyed by an earlier
   /// callback (a skipped enter has no leave); once begun, it reaches both sides.

@@ -427,16 +427,15 @@ void Scene::EndOfFrame(float scaledDeltaTime) {
     }
     for (Component* c : ordered)
       NotifyRemoval(*c);
-    // One compaction pass over every list, then delete.
+    // One compaction pass over every list, then delete. The lists hold every component of the
+    // scene, so they test the flag rather than the set: every doomed one is flagged by now, and one
+    // flagged by an OnDestroy above (deleted in the next round) only leaves the lists a round early,
+    // which no lookup notices since they all skip destroyed components.
+    const auto gone = [](const Component* c) { return c == nullptr || c->m_destroyed; };
     for (auto& [type, list] : m_registry)
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [&](Component* c) { return c == nullptr || doomed.count(c); }),
-                 list.end());
-    m_scripts.erase(
-        std::remove_if(m_scripts.begin(), m_scripts.end(), [&](Script* s) { return doomed.count(s) > 0; }),
-        m_scripts.end());
-    m_pendingStarts.erase(std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(),
-                                         [&](Script* s) { return doomed.count(s) > 0; }),
+      list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+    m_scripts.erase(std::remove_if(m_scripts.begin(), m_scripts.end(), gone), m_scripts.end());
+    m_pendingStarts.erase(std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(), gone),
                           m_pendingStarts.end());
     std::unordered_set<SceneObject*> doomedObjects(objects.begin(), objects.end());
     // Lone components of surviving objects.

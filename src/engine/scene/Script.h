@@ -46,7 +46,8 @@ class Script : public Component {
   virtual void OnDisable() {}
   /// At the end of the frame in which it, or its object, was destroyed; and at scene teardown.
   virtual void OnDestroy() {}
-  /// Physics step callbacks (frame step 3), for triggers this object's colliders (or body) touch.
+  /// Physics step callbacks (frame step 3), for triggers this object's colliders (or body) touch;
+  /// delivered only to scripts whose HandlesTriggers() is true.
   virtual void OnTriggerEnter(const TriggerContact& /*contact*/) {}
   virtual void OnTriggerStay(const TriggerContact& /*contact*/) {}
   virtual void OnTriggerLeave(const TriggerContact& /*contact*/) {}
@@ -57,6 +58,10 @@ class Script : public Component {
 
   /// Whether the UI should deliver pointer events here (set by scripts that handle them).
   virtual bool HandlesPointer() const { return false; }
+  /// Whether physics should deliver trigger callbacks here. A script that overrides any OnTrigger*
+  /// returns true; most scripts on a body (providers, views) do not, and asking them costs a guarded
+  /// call per contact and side every fixed step.
+  virtual bool HandlesTriggers() const { return false; }
 
   bool HasStarted() const { return m_started; }
 

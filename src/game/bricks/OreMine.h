@@ -25,6 +25,8 @@ class OreMine : public engine::Script {
   /// Shown while mining.
   engine::Ref<engine::SceneObject> _pickaxe;
 
+  bool HandlesTriggers() const override { return true; }
+
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   void OnTriggerStay(const engine::TriggerContact& contact) override;
   void OnTriggerLeave(const engine::TriggerContact& contact) override;

@@ -27,6 +27,8 @@ class RockBrickCollision : public engine::Script {
   /// The character; the clone is placed at its pose.
   engine::Ref<engine::SceneNode> player;
 
+  bool HandlesTriggers() const override { return true; }
+
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   void OnTriggerLeave(const engine::TriggerContact& contact) override;
   /// Clones bickPrefab at the character's world position and rotation, at the scene root.

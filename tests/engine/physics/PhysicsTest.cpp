@@ -38,6 +38,9 @@ class TriggerProbe : public Script {
   std::function<void(const TriggerContact&)> onEnter;
   std::function<void()> onFixedStep;
 
+  bool handles = true;  ///< what HandlesTriggers() answers
+
+  bool HandlesTriggers() const override { return handles; }
   void OnTriggerEnter(const TriggerContact& c) override {
     Record("Enter", c);
     if (onEnter) onEnter(c);
@@ -230,6 +233,27 @@ TEST_F(PhysicsTest, BodySideReachesBothObjectsAndNamesTheBodyOwner) {
                            "EnemyRoot:Enter:Zone/Zone:Zone"}));
   EXPECT_EQ(seenByZone, &hit);
   EXPECT_EQ(scene.Physics().TriggerPairCount(), 1u);
+}
+
+TEST_F(PhysicsTest, ScriptsThatDoNotHandleTriggersAreSkippedAndTheRestKeepTheirOrder) {
+  // A body whose root carries scripts that do not handle triggers between ones that do, as an
+  // enemy's providers sit between its views; the zone's side has none that handle them at all.
+  Scene scene;
+  SceneObject& zone = Zone(scene, "Zone", {0, 0, 0});
+  zone.GetComponent<TriggerProbe>()->handles = false;
+  SceneObject& mover = Mover(scene, "Mover", {0.5f, 0, 0});
+  Probe(mover, "Quiet").handles = false;
+  Probe(mover, "Late");
+  Probe(mover, "Quiet2").handles = false;
+
+  scene.Physics().Step(kDt);
+  scene.Physics().Step(kDt);
+  mover.Node().SetPosition({10, 0, 0});
+  scene.Physics().Step(kDt);
+  EXPECT_EQ(Take(), (Lines{"Mover:Enter:Zone/Zone:Untagged", "Late:Enter:Zone/Zone:Untagged",
+                           "Mover:Stay:Zone/Zone:Untagged", "Late:Stay:Zone/Zone:Untagged",
+                           "Mover:Leave:Zone/Zone:Untagged", "Late:Leave:Zone/Zone:Untagged"}));
+  EXPECT_EQ(scene.Physics().TriggerPairCount(), 0u);
 }
 
 TEST_F(PhysicsTest, OrderFollowsCreationAndLeavesComeFirst) {
