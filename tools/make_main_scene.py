@@ -251,7 +251,8 @@ def wall(name, pos, yaw):
     ], children=[
         part("Foundation", "bevelbox", "WallStone", [0, 0.15, 0], [19.5, 0.3, 1.5]),
         obj("Bricks", pos=WALL_BRICKS_START),
-        obj("Body", pos=[0, 1.4, 0], comps=[box_collider([19.5, 2.8, 1.2])]),
+        # The wall's solid body: enemies that touch it (tag "Wall") stop and hit the wall it belongs to.
+        obj("Body", pos=[0, 1.4, 0], tag="Wall", comps=[box_collider([19.5, 2.8, 1.2])]),
         *posts,
         part("TowerBase", "bevelbox", "WallStone", [0, TOWER_TOP / 2, 0], [1.9, TOWER_TOP, 1.7]),
         turret(name),

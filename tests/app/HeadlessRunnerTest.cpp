@@ -205,3 +205,39 @@ TEST(HeadlessRunner, AFreshPlayerMinesAFullBackpackAndSellsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A late wave on the main map, START pressed and nobody playing: the enemies break the walls, go for
+// the character and kill it; the lose screen shows, the game crawls and the loss is reported.
+TEST(HeadlessRunner, ALateWaveBreaksTheWallsAndTheRunIsLost) {
+  const std::string input = Temp("start.json");
+  const std::string dump = Temp("lost-dump.json");
+  const std::string analytics = Temp("lost-analytics.jsonl");
+  Write(input, R"({"events": [{"t": 1, "click": "Canvas/SkipWaveButton"}]})");
+  std::string err;
+  ASSERT_EQ(RunHeadless("--seconds 60 --strict --set-key IsWallTutorialCompliete=1 --set-key CurrentWave=25 "
+                        "--input " +
+                            input + " --dump-state " + dump + " --analytics " + analytics,
+                        &err),
+            0)
+      << err;
+  const engine::Json state = ReadJson(dump);
+  EXPECT_EQ(state["errors"].get<int>(), 0);
+  EXPECT_NE(state["labels"]["Walls/WallTop/HealthBadge/Label"].get<std::string>(), "100/100");
+  EXPECT_TRUE(state["player"]["isDead"].get<bool>());
+  EXPECT_TRUE(state["objects"]["Canvas/LoseScreen"]["active"].get<bool>());
+  EXPECT_LT(state["time"].get<float>(), 30.0f);  // 60 s of frames, most of them at 1 % after the loss
+  int losses = 0;
+  std::ifstream lines(analytics);
+  for (std::string line; std::getline(lines, line);) {
+    const engine::Json event = engine::Json::parse(line);
+    if (event["event"] == "level_finish" && event["params"]["result"] == "lose") {
+      ++losses;
+      EXPECT_EQ(event["params"]["level_number"], 25);
+    }
+  }
+  EXPECT_EQ(losses, 1);
+}
+
+}  // namespace

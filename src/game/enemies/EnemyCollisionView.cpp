@@ -51,8 +51,11 @@ void EnemyCollisionView::OnTriggerEnter(const engine::TriggerContact& contact) {
     // Only a wall with health is something to hit; anything else tagged so just stands in the way.
     const engine::SceneObject* wallObject =
         contact.other != nullptr ? &contact.other->Object() : contact.otherObject;
-    const EntityBinding* binding =
-        wallObject != nullptr ? wallObject->GetComponent<EntityBinding>() : nullptr;
+    // The wall's solid collider may sit on a child of the wall's object: the nearest binding upwards.
+    const EntityBinding* binding = nullptr;
+    for (const engine::SceneNode* n = wallObject != nullptr ? &wallObject->Node() : nullptr;
+         n != nullptr && binding == nullptr; n = n->Parent())
+      binding = n->Object().GetComponent<EntityBinding>();
     if (binding == nullptr || !e.world->Has<WallHealthComponent>(binding->GetEntity())) return;
     e.enemy->TargetWall = binding->GetEntity();
     e.enemy->CurrentState = State::Attack;
