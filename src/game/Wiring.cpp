@@ -5,6 +5,7 @@
 #include "game/enemies/EnemyOutcalls.h"
 #include "game/enemies/LoseScreenInstance.h"
 #include "game/enemies/SkipWaveSingleton.h"
+#include "game/frame/SingleInstance.h"
 #include "game/shell/SDKManager.h"
 #include "game/shell/ShellOutcalls.h"
 #include "game/shell/TutorialSingleton.h"
@@ -19,26 +20,22 @@ void Fill(Slot& slot, Fn fn) {
   if (!slot) slot = fn;
 }
 
-// The live instance of a single-instance script, or null (one destroyed with an earlier scene counts
-// as absent).
 template <class T>
-T* LiveInstance() {
-  T* instance = T::Instance.Get();
-  return instance != nullptr && !instance->IsDestroyed() && !instance->Object().IsDestroyed() ? instance
-                                                                                              : nullptr;
+T* Live() {
+  return LiveInstance(T::Instance);
 }
 }  // namespace
 
 void WireFeatures() {
   EnemyOutcalls& enemies = Outcalls();
   Fill(enemies.LoseScreen, [] {
-    if (auto* lose = LiveInstance<LoseScreenInstance>()) lose->LoseScreen();
+    if (auto* lose = Live<LoseScreenInstance>()) lose->LoseScreen();
   });
   Fill(enemies.ShowButton, [] {
-    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->ShowButton();
+    if (auto* button = Live<SkipWaveSingleton>()) button->ShowButton();
   });
   Fill(enemies.HideButton, [] {
-    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->HideButton();
+    if (auto* button = Live<SkipWaveSingleton>()) button->HideButton();
   });
   Fill(enemies.LevelFinish, [](int currentLevel, bool isCompliete, float share) {
     if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isCompliete, share);
@@ -55,10 +52,10 @@ void WireFeatures() {
       guide->NextTutorialStep(6, 3, "UpgradeZone", true);
   });
   Fill(upgrades.hideSkipWave, [] {
-    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->UpgradeHide();
+    if (auto* button = Live<SkipWaveSingleton>()) button->UpgradeHide();
   });
   Fill(upgrades.showSkipWave, [] {
-    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->UpgradeShow();
+    if (auto* button = Live<SkipWaveSingleton>()) button->UpgradeShow();
   });
   const auto guideStep = [](int stepID, int arrowID, std::string_view stepName, bool isFinish) {
     if (TutorialSingleton* guide = TutorialSingleton::Live())
@@ -71,7 +68,7 @@ void WireFeatures() {
   Fill(wall.NextTutorialStep, guideStep);
   Fill(GetSellPointOutcalls().NextTutorialStep, guideStep);
   Fill(GetShellOutcalls().UpgradeShow, [] {
-    if (auto* button = LiveInstance<SkipWaveSingleton>()) button->UpgradeShow();
+    if (auto* button = Live<SkipWaveSingleton>()) button->UpgradeShow();
   });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/tween/TweenFacility.h"
 #include "game/bricks/CoinMoveView.h"
 #include "game/frame/Require.h"
+#include "game/frame/SingleInstance.h"
 
 namespace Client {
 
@@ -39,11 +40,7 @@ CoinMoveView& CloneCoin(engine::Scene& scene, const engine::SceneObject& prefab,
 
 }  // namespace
 
-CoinAnimationView* CoinAnimationView::Instance() {
-  CoinAnimationView* view = g_instance.Get();
-  if (view == nullptr || view->IsDestroyed() || view->Object().IsDestroyed()) return nullptr;
-  return view;
-}
+CoinAnimationView* CoinAnimationView::Instance() { return LiveInstance(g_instance); }
 
 void CoinAnimationView::OnStart() {
   if (CoinAnimationView* current = Instance(); current != nullptr && current != this) {

@@ -72,8 +72,7 @@ void EnemyHealthSystem::Kill(ecs::Entity entity, EnemyComponent& enemy, EnemyMov
   const int level =
       upgradeMoneyfilter->empty() ? 0 : upgradeMoneyfilter->Get<UpgradeComponent>(0).CurrentLevel;
   MoneyCounterComponent& money = moneyCounterFilter->Get<MoneyCounterComponent>(0);
-  money.SetCurrentMoney(
-      *store, Saturate(static_cast<int64_t>(money.GetCurrentMoney(*store)) + enemy.MoneyDrop + level));
+  money.AddCurrentMoney(*store, MoneyCounterComponent::SaturatedSum(enemy.MoneyDrop, level));
   world->Add<ChangeMoneyCountEvent>(moneyCounterFilter->GetEntity(0));
 
   engine::SceneNode* node = move.Transform.Get();

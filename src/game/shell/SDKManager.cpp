@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/ProgressStore.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/SingleInstance.h"
 #include "game/shell/SdkEvents.h"
 
 namespace Client {
@@ -24,11 +25,7 @@ int LevelCount() { return engine::Store().GetInt(kMaxLevelComplieteKey, 0); }
 
 engine::Ref<SDKManager> SDKManager::Instance;
 
-SDKManager* SDKManager::Live() {
-  SDKManager* instance = Instance.Get();
-  return instance != nullptr && !instance->IsDestroyed() && !instance->Object().IsDestroyed() ? instance
-                                                                                              : nullptr;
-}
+SDKManager* SDKManager::Live() { return LiveInstance(Instance); }
 
 void SDKManager::OnStart() {
   if (Live() != nullptr && Live() != this) {

@@ -8,6 +8,7 @@
 #include "engine/store/ProgressStore.h"
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/SingleInstance.h"
 #include "game/shell/SDKManager.h"
 
 namespace Client {
@@ -26,11 +27,7 @@ int SavedWave() {
 
 engine::Ref<TutorialSingleton> TutorialSingleton::Instance;
 
-TutorialSingleton* TutorialSingleton::Live() {
-  TutorialSingleton* instance = Instance.Get();
-  return instance != nullptr && !instance->IsDestroyed() && !instance->Object().IsDestroyed() ? instance
-                                                                                              : nullptr;
-}
+TutorialSingleton* TutorialSingleton::Live() { return LiveInstance(Instance); }
 
 void TutorialSingleton::OnCreate() {
   if (GetScene() == nullptr) return;  // a template: never a live guide
