@@ -76,48 +76,51 @@ InputScript LoadInputScript(const std::string& path) {
 }
 
 void InputScript::Deliver(double gameTime, engine::Loop& loop, engine::SceneManager& scenes) {
+  while (m_next < events.size() && events[m_next].t <= gameTime + 1e-9)
+    Apply(events[m_next++], loop, scenes);
+}
+
+void InputScript::Apply(const InputEvent& e, engine::Loop& loop, engine::SceneManager& scenes) {
+  if (observer) observer(e);
   const engine::Screen& screen = engine::GetScreen();
   const float sx = static_cast<float>(screen.width) / 1080.0f;
   const float sy = static_cast<float>(screen.height) / 1920.0f;
-  while (m_next < events.size() && events[m_next].t <= gameTime + 1e-9) {
-    const InputEvent& e = events[m_next++];
-    if (e.kind == InputEvent::Kind::Place) {
-      engine::Scene* scene = scenes.Active();
-      engine::SceneObject* obj = scene != nullptr ? scene->Find(e.path) : nullptr;
-      if (obj == nullptr) {
-        engine::ReportRuntimeError("input", "place: no object at \"" + e.path + "\"");
-        continue;
-      }
-      obj->Node().SetPosition(e.at);
-      if (auto* body = obj->GetComponent<engine::RigidBody>()) body->SetVelocity(engine::Vec3(0.0f));
-      continue;
+  if (e.kind == InputEvent::Kind::Place) {
+    engine::Scene* scene = scenes.Active();
+    engine::SceneObject* obj = scene != nullptr ? scene->Find(e.path) : nullptr;
+    if (obj == nullptr) {
+      engine::ReportRuntimeError("input", "place: no object at \"" + e.path + "\"");
+      return;
     }
-    if (e.kind == InputEvent::Kind::Click) {
-      engine::Scene* scene = scenes.Active();
-      engine::SceneObject* obj = scene != nullptr ? scene->Find(e.path) : nullptr;
-      auto* button = obj != nullptr ? obj->GetComponent<engine::Button>() : nullptr;
-      if (button == nullptr) {
-        engine::ReportRuntimeError("input", "click: no button at \"" + e.path + "\"");
-        continue;
-      }
-      // A handler that throws is a runtime error like one behind a pointer tap (the loop guards
-      // those): logged and counted, so --strict stops on it and the run goes on without it.
-      engine::Scene::Guard("click", [&] { button->Click(); });
-      continue;
-    }
-    engine::PointerEvent pe;
-    pe.pointerId = e.id;
-    // Reference units (origin top left, y down) → screen pixels (origin bottom left, y up).
-    const engine::Vec2 pos =
-        e.x < 0 ? m_last[e.id] : engine::Vec2(e.x * sx, static_cast<float>(screen.height) - e.y * sy);
-    pe.delta = pos - m_last[e.id];
-    pe.position = pos;
-    m_last[e.id] = pos;
-    const engine::PointerPhase phase = e.kind == InputEvent::Kind::Down   ? engine::PointerPhase::Down
-                                       : e.kind == InputEvent::Kind::Drag ? engine::PointerPhase::Drag
-                                                                          : engine::PointerPhase::Up;
-    loop.QueuePointer(phase, pe);
+    obj->Node().SetPosition(e.at);
+    if (auto* body = obj->GetComponent<engine::RigidBody>()) body->SetVelocity(engine::Vec3(0.0f));
+    return;
   }
+  if (e.kind == InputEvent::Kind::Click) {
+    engine::Scene* scene = scenes.Active();
+    engine::SceneObject* obj = scene != nullptr ? scene->Find(e.path) : nullptr;
+    auto* button = obj != nullptr ? obj->GetComponent<engine::Button>() : nullptr;
+    if (button == nullptr) {
+      engine::ReportRuntimeError("input", "click: no button at \"" + e.path + "\"");
+      return;
+    }
+    // A handler that throws is a runtime error like one behind a pointer tap (the loop guards
+    // those): logged and counted, so --strict stops on it and the run goes on without it.
+    engine::Scene::Guard("click", [&] { button->Click(); });
+    return;
+  }
+  engine::PointerEvent pe;
+  pe.pointerId = e.id;
+  // Reference units (origin top left, y down) → screen pixels (origin bottom left, y up).
+  const engine::Vec2 pos =
+      e.x < 0 ? m_last[e.id] : engine::Vec2(e.x * sx, static_cast<float>(screen.height) - e.y * sy);
+  pe.delta = pos - m_last[e.id];
+  pe.position = pos;
+  m_last[e.id] = pos;
+  const engine::PointerPhase phase = e.kind == InputEvent::Kind::Down   ? engine::PointerPhase::Down
+                                     : e.kind == InputEvent::Kind::Drag ? engine::PointerPhase::Drag
+                                                                        : engine::PointerPhase::Up;
+  loop.QueuePointer(phase, pe);
 }
 
 }  // namespace headless

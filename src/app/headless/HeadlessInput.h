@@ -9,6 +9,7 @@
 // point at once (a body on it stops), a shortcut for scenario tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class InputScript {
   /// Hands every event due by `gameTime` to the loop (pointers) or the scene (clicks, placements). A
   /// click whose button throws is reported as a runtime error ("click: ..."), as a pointer tap's would be.
   void Deliver(double gameTime, engine::Loop& loop, engine::SceneManager& scenes);
+  /// Hands one event over now. Every event the game gets passes here, scripted or not (a bot's too), so
+  /// `observer`, if set, sees all of them in order (a recorder).
+  void Apply(const InputEvent& event, engine::Loop& loop, engine::SceneManager& scenes);
+  std::function<void(const InputEvent&)> observer;
 
  private:
   size_t m_next = 0;
