@@ -604,7 +604,11 @@ def tutorial_arrow(name, pos):
 
 def tutorial():
     return obj("Tutorial", comps=[
-        {"type": "TutorialSingleton", "arrows": ["Tutorial/Arrow" + n for n, _ in TUTORIAL_ARROWS]},
+        {"type": "TutorialSingleton", "arrows": ["Tutorial/Arrow" + n for n, _ in TUTORIAL_ARROWS],
+         # While the shown arrow is off the screen, the edge hint points the way (the wall pointers' look).
+         "EdgeArrow": "Canvas/Pointers/Tutorial", "EdgeImage": "Canvas/Pointers/Tutorial/Image",
+         "CameraTransform": "MainCamera", "PlayerTransform": "player",
+         "EdgeSprites": ["arrow_left", "arrow_right", "arrow_down", "arrow_up"]},
     ], children=[tutorial_arrow(n, p) for n, p in TUTORIAL_ARROWS])
 
 
@@ -710,7 +714,7 @@ def ui():
     pointers = obj("Pointers", comps=[rect((0, 0), (1, 1), size=(0, 0))], children=[
         obj(n, active=False, comps=[rect((0, 0), pivot=(0.5, 0.5), size=(0, 0))], children=[
             obj("Image", comps=[rect(pos=(100, 0), size=(200, 100)), image("arrow_left", raycastTarget=False)])])
-        for n, _, _ in WALLS])
+        for n in [w[0] for w in WALLS] + ["Tutorial"]])
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
         pointers, joystick, money, wave, skip, hint, settings, settings_window, settings_view, frame_rate, turret_window, lose,
         lose_instance])

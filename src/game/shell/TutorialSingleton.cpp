@@ -10,6 +10,7 @@
 #include "game/frame/SavedKeys.h"
 #include "game/frame/SingleInstance.h"
 #include "game/shell/SDKManager.h"
+#include "game/wall/PointerSystem.h"
 
 namespace Client {
 
@@ -47,6 +48,38 @@ void TutorialSingleton::OnStart() {
 
 void TutorialSingleton::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+}
+
+void TutorialSingleton::OnLateUpdate() {
+  engine::SceneNode* hint = EdgeArrow.Get();
+  if (hint == nullptr || Live() != this) return;
+  engine::SceneObject* shown = ShownArrow();
+  const engine::Camera* camera = CameraTransform.Get();
+  const engine::SceneNode* player = PlayerTransform.Get();
+  if (shown == nullptr || camera == nullptr || player == nullptr) {
+    hint->Object().SetActive(false);
+    return;
+  }
+  // The same geometry as the wall pointers: where the line from the character leaves the view, if it
+  // does so before reaching the arrow.
+  const engine::Vec3 start = player->Position();
+  const engine::Vec3 toArrow = shown->Node().Position() - start;
+  const PointerSystem::EdgeHit hit =
+      PointerSystem::FirstSideCrossing(camera->FrustumPlanes(), start, toArrow);
+  const float length = glm::length(toArrow);
+  const bool outOfView = length > 0.0f && hit.distance < length;
+  hint->Object().SetActive(outOfView);
+  if (!outOfView) return;
+  hint->SetPosition(camera->WorldToScreenPoint(start + toArrow * (hit.distance / length)));
+  if (engine::Image* image = EdgeImage.Get())
+    image->SetSprite(PointerSystem::GetSpriteId(hit.edge, EdgeSprites, *image));
+}
+
+engine::SceneObject* TutorialSingleton::ShownArrow() const {
+  if (!tutorialIsActive) return nullptr;
+  for (const auto& arrow : arrows)
+    if (engine::SceneObject* a = arrow.Get(); a != nullptr && a->ActiveSelf()) return a;
+  return nullptr;
 }
 
 void TutorialSingleton::StartTutorial() {
@@ -89,6 +122,11 @@ void TutorialSingleton::ShowArrow(int index) {
 
 BG_REGISTER(TutorialSingleton, t.Field("arrows", &TutorialSingleton::arrows)
                                    .Field("currentStepTutorial", &TutorialSingleton::currentStepTutorial)
-                                   .Field("tutorialIsActive", &TutorialSingleton::tutorialIsActive));
+                                   .Field("tutorialIsActive", &TutorialSingleton::tutorialIsActive)
+                                   .Field("EdgeArrow", &TutorialSingleton::EdgeArrow)
+                                   .Field("EdgeImage", &TutorialSingleton::EdgeImage)
+                                   .Field("CameraTransform", &TutorialSingleton::CameraTransform)
+                                   .Field("PlayerTransform", &TutorialSingleton::PlayerTransform)
+                                   .Field("EdgeSprites", &TutorialSingleton::EdgeSprites));
 
 }  // namespace Client

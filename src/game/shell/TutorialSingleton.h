@@ -1,15 +1,20 @@
 // The first-run guide: pointer arrows lead through mining, repairing, mining again, selling and
 // buying an upgrade. The rules report progress with fixed step numbers through NextTutorialStep;
 // only the step that follows the current one takes effect. Completion is saved ("TutorialCompliete")
-// and every step reached is reported to analytics.
+// and every step reached is reported to analytics. While the shown arrow is out of the camera's view
+// (at a fresh start the ore lies beyond the screen's side), a hint at the screen's edge points the way
+// to it, like the wall pointers do.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
+#include "engine/ui/UiElements.h"
 
 namespace Client {
 
@@ -24,6 +29,13 @@ class TutorialSingleton : public engine::Script {
 
   /// The pointer arrows; index 0 is shown when the guide starts.
   std::vector<engine::Ref<engine::SceneObject>> arrows;
+  /// The edge hint: a UI node pinned where the line from the character to the shown arrow leaves the
+  /// view, its image laid out per edge with `EdgeSprites` (left, right, bottom, top). Optional.
+  engine::Ref<engine::SceneNode> EdgeArrow;
+  engine::Ref<engine::Image> EdgeImage;
+  engine::Ref<engine::Camera> CameraTransform;
+  engine::Ref<engine::SceneNode> PlayerTransform;
+  std::vector<std::string> EdgeSprites;
   /// The last step reached.
   int currentStepTutorial = 0;
   /// The guide is running (false until StartTutorial starts it).
@@ -35,6 +47,8 @@ class TutorialSingleton : public engine::Script {
   /// Starts the guide unless it was finished in an earlier run.
   void OnStart() override;
   void OnDestroy() override;
+  /// Places the edge hint after the camera has followed the character this frame.
+  void OnLateUpdate() override;
 
   /// Starts the guide if the game is at its first wave.
   void StartTutorial();
@@ -45,6 +59,8 @@ class TutorialSingleton : public engine::Script {
  private:
   void HideArrows();
   void ShowArrow(int index);
+  /// The arrow on show, if any.
+  engine::SceneObject* ShownArrow() const;
 };
 
 }  // namespace Client

@@ -6,6 +6,7 @@
 
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/store/ProgressStore.h"
+#include "engine/ui/UiElements.h"
 #include "game/shell/TutorialSingleton.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
@@ -110,6 +111,31 @@ TEST_F(TutorialTest, WhatTheStoreSaysDecidesTheStart) {
     EXPECT_EQ(Guide().currentStepTutorial, c.step);
     EXPECT_EQ(ShownArrow(*game), c.active ? 0 : -1);
   }
+}
+
+// At a fresh start the ore lies beyond the screen's right side: the edge hint points there, and goes
+// once the ore is in view or the guide has no arrow on show.
+TEST_F(TutorialTest, TheEdgeHintPointsToAnArrowOutOfView) {
+  auto game = Start();
+  game->Step();
+  engine::SceneObject& hint = game->Object("Canvas/Pointers/Tutorial");
+  ASSERT_EQ(ShownArrow(*game), 0);
+  EXPECT_TRUE(hint.ActiveSelf());
+  EXPECT_EQ(game->Object("Canvas/Pointers/Tutorial/Image").GetComponent<engine::Image>()->sprite,
+            "arrow_right");
+
+  // Near enough to see the ore, too far to mine it (mining would move the guide on).
+  game->Place("Player", game->Object("Tutorial/ArrowOre").Node().Position() * engine::Vec3(1, 0, 1) +
+                            engine::Vec3(-3, 0, -4));
+  game->StepSeconds(1.0f);  // the camera follows
+  ASSERT_EQ(ShownArrow(*game), 0);
+  EXPECT_FALSE(hint.ActiveSelf());
+
+  game->Place("Player", engine::Vec3(0, 0, -6));
+  Guide().NextTutorialStep(Guide().currentStepTutorial + 1, -1, "PickBrick_01", true);
+  game->StepSeconds(1.0f);
+  EXPECT_EQ(ShownArrow(*game), -1);
+  EXPECT_FALSE(hint.ActiveSelf());  // nothing on show, nothing to point at
 }
 
 TEST_F(TutorialTest, AReloadedSceneHasItsOwnGuide) {
