@@ -1,16 +1,12 @@
 #include "game/Wiring.h"
 
 #include "game/bricks/CoinAnimationView.h"
-#include "game/bricks/SellPointOutcalls.h"
-#include "game/enemies/EnemyOutcalls.h"
 #include "game/enemies/LoseScreenInstance.h"
 #include "game/enemies/SkipWaveSingleton.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/SingleInstance.h"
 #include "game/shell/SDKManager.h"
-#include "game/shell/ShellOutcalls.h"
 #include "game/shell/TutorialSingleton.h"
-#include "game/upgrades/UpgradeLinks.h"
-#include "game/wall/WallOutcalls.h"
 
 namespace Client {
 
@@ -27,48 +23,37 @@ T* Live() {
 }  // namespace
 
 void WireFeatures() {
-  EnemyOutcalls& enemies = Outcalls();
-  Fill(enemies.LoseScreen, [] {
-    if (auto* lose = Live<LoseScreenInstance>()) lose->LoseScreen();
-  });
-  Fill(enemies.ShowButton, [] {
-    if (auto* button = Live<SkipWaveSingleton>()) button->ShowButton();
-  });
-  Fill(enemies.HideButton, [] {
-    if (auto* button = Live<SkipWaveSingleton>()) button->HideButton();
-  });
-  Fill(enemies.LevelFinish, [](int currentLevel, bool isCompliete, float share) {
-    if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isCompliete, share);
-  });
-  Fill(enemies.StartCoinAnimation, [](engine::SceneNode& at) {
-    if (auto* coins = CoinAnimationView::Instance()) coins->StartAnimation(at);
-  });
-  UpgradeLinks::Hooks& upgrades = UpgradeLinks::Get();
-  Fill(upgrades.spendingCoins, [](engine::SceneNode& pad) {
-    if (auto* coins = CoinAnimationView::Instance()) coins->UpgradeAnimation(pad);
-  });
-  Fill(upgrades.upgradeTutorialStep, [] {
-    if (TutorialSingleton* guide = TutorialSingleton::Live())
-      guide->NextTutorialStep(6, 3, "UpgradeZone", true);
-  });
-  Fill(upgrades.hideSkipWave, [] {
-    if (auto* button = Live<SkipWaveSingleton>()) button->UpgradeHide();
-  });
-  Fill(upgrades.showSkipWave, [] {
-    if (auto* button = Live<SkipWaveSingleton>()) button->UpgradeShow();
-  });
-  const auto guideStep = [](int stepID, int arrowID, std::string_view stepName, bool isFinish) {
-    if (TutorialSingleton* guide = TutorialSingleton::Live())
-      guide->NextTutorialStep(stepID, arrowID, stepName, isFinish);
-  };
-  WallOutcalls& wall = GetWallOutcalls();
-  Fill(wall.LevelStart, [](int currentLevel) {
+  FeatureCalls& calls = Calls();
+  Fill(calls.LevelStart, [](int currentLevel) {
     if (SDKManager* sdk = SDKManager::Live()) sdk->LevelStart(currentLevel);
   });
-  Fill(wall.NextTutorialStep, guideStep);
-  Fill(GetSellPointOutcalls().NextTutorialStep, guideStep);
-  Fill(GetShellOutcalls().UpgradeShow, [] {
+  Fill(calls.LevelFinish, [](int currentLevel, bool isCompliete, float share) {
+    if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isCompliete, share);
+  });
+  Fill(calls.NextTutorialStep, [](int stepID, int arrowID, std::string_view stepName, bool isFinish) {
+    if (TutorialSingleton* guide = TutorialSingleton::Live())
+      guide->NextTutorialStep(stepID, arrowID, stepName, isFinish);
+  });
+  Fill(calls.ShowButton, [] {
+    if (auto* button = Live<SkipWaveSingleton>()) button->ShowButton();
+  });
+  Fill(calls.HideButton, [] {
+    if (auto* button = Live<SkipWaveSingleton>()) button->HideButton();
+  });
+  Fill(calls.UpgradeHide, [] {
+    if (auto* button = Live<SkipWaveSingleton>()) button->UpgradeHide();
+  });
+  Fill(calls.UpgradeShow, [] {
     if (auto* button = Live<SkipWaveSingleton>()) button->UpgradeShow();
+  });
+  Fill(calls.LoseScreen, [] {
+    if (auto* lose = Live<LoseScreenInstance>()) lose->LoseScreen();
+  });
+  Fill(calls.StartAnimation, [](engine::SceneNode& at) {
+    if (auto* coins = CoinAnimationView::Instance()) coins->StartAnimation(at);
+  });
+  Fill(calls.UpgradeAnimation, [](engine::SceneNode& pad) {
+    if (auto* coins = CoinAnimationView::Instance()) coins->UpgradeAnimation(pad);
   });
 }
 

@@ -1,7 +1,7 @@
 // Where the features meet outside the pass: the calls one feature's rules make into another
 // feature's single-instance scripts (the START button, the lose screen, the coin effect, the guide,
-// analytics) go through small slots each feature declares (EnemyOutcalls, WallOutcalls, ...), and this
-// file fills them. Like the pipeline, it is a place that knows every feature.
+// analytics) go through one table of slots (game/frame/FeatureCalls.h), and this file fills it. Like the
+// pipeline, it is a place that knows every feature.
 #pragma once
 
 namespace Client {

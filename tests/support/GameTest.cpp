@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/KeyboardStick.h"
+#include "game/frame/FeatureCalls.h"
 
 namespace testsupport {
 
@@ -29,6 +30,8 @@ void ResetGlobals() {
   engine::SetRuntimeErrorHook(nullptr);
   ecs::PublishWorld(nullptr);
   engine::Assets::Instance().Clear();
+  // A test's watchers in the feature call table must not outlive the test (they capture it).
+  Client::ResetCalls();
 }
 }  // namespace
 

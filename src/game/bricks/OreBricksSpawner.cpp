@@ -3,8 +3,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenFacility.h"
 #include "game/bricks/BackpackAccess.h"
-#include "game/bricks/TutorialSeam.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 
 namespace Client {
@@ -20,8 +20,8 @@ void OreBricksSpawner::MineBrick() {
   const engine::SceneObject& prefab = Require(_brickClone, "OreBricksSpawner._brickClone");
   engine::ParticleEffect& sparks = Require(_pickaxeParticleSystem, "OreBricksSpawner._pickaxeParticleSystem");
 
-  AdvanceTutorial(2, 1, "PickBrick_01", false);
-  AdvanceTutorial(4, 2, "PickBrick_02", false);
+  Call(&FeatureCalls::NextTutorialStep, 2, 1, "PickBrick_01", false);
+  Call(&FeatureCalls::NextTutorialStep, 4, 2, "PickBrick_02", false);
   access.world->Add<TakeBrickEvent>(access.entity);
   engine::SceneObject& brick = GetScene()->Clone(prefab, from.Position(), from.Rotation());
 

@@ -9,7 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenFacility.h"
 #include "game/bricks/CoinAnimationView.h"
-#include "game/bricks/SellPointOutcalls.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 
 namespace Client {
@@ -51,7 +51,7 @@ void SellPointSystem::Run() {
       const int counter = k < moneyCounterFilter->size() ? k : 0;
       moneyCounterFilter->Get<MoneyCounterComponent>(counter).AddCurrentMoney(*store, sellPoint.MoneyForSale);
       world->Add<ChangeMoneyCountEvent>(moneyCounterFilter->GetEntity(0));
-      ReportBricksSoldToTutorial();
+      Call(&FeatureCalls::NextTutorialStep, 5, -1, "SellBricks", false);
       const std::vector<engine::Ref<engine::SceneNode>> batch(
           cubes.begin(), cubes.begin() + static_cast<std::ptrdiff_t>(counted));
       cubes.erase(cubes.begin(), cubes.begin() + static_cast<std::ptrdiff_t>(counted));

@@ -1,7 +1,7 @@
 #include "game/enemies/EnemyAnimationEventView.h"
 
 #include "engine/scene/Scene.h"
-#include "game/enemies/EnemyOutcalls.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 
 namespace Client {
@@ -19,7 +19,7 @@ void EnemyAnimationEventView::Punch() {
 void EnemyAnimationEventView::Death() {
   engine::SceneObject& target = Require(deathTarget, "EnemyAnimationEventView.deathTarget");
   // The money was paid at the moment of death; these coins only show it flying to the counter.
-  StartCoinAnimation(target.Node());
+  Call(&FeatureCalls::StartAnimation, target.Node());
   if (engine::Scene* scene = target.GetScene()) scene->Destroy(&target);
 }
 

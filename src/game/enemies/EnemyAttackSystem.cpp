@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/math/Format.h"
 #include "engine/math/MathUtil.h"
-#include "game/enemies/EnemyOutcalls.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 
 namespace Client {
@@ -84,8 +84,8 @@ void EnemyAttackSystem::StrikePlayer(EnemyComponent& enemy, CooldownComponent& c
     // The report names the wave being played (the analytics side reports currentLevel - 1).
     const int current = wave.GetCurrentWave(*store);
     const int next = current < std::numeric_limits<int>::max() ? current + 1 : current;
-    ReportLevelFinish(next, false, wave.GetKilledShare(*store));
-    ShowLoseScreen();
+    Call(&FeatureCalls::LevelFinish, next, false, wave.GetKilledShare(*store));
+    Call(&FeatureCalls::LoseScreen);
   }
   engine::SceneObject& bar = Require(player.HealthObject, "PlayerMoveComponent.HealthObject");
   if (!bar.ActiveSelf()) bar.SetActive(true);

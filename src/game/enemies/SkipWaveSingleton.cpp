@@ -9,9 +9,9 @@
 #include "engine/tween/TweenFacility.h"
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/CooldownComponent.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
-#include "game/wall/WallOutcalls.h"
 
 namespace Client {
 
@@ -66,7 +66,7 @@ void SkipWaveSingleton::ClickButton() {
   } else {
     isStartGame = true;
     waves.Get<CooldownComponent>(0).CurrentValue = 0.0f;
-    ReportLevelStart(engine::Store().GetInt(kCurrentWaveKey, 1));
+    Call(&FeatureCalls::LevelStart, engine::Store().GetInt(kCurrentWaveKey, 1));
   }
   HideButton();
 }

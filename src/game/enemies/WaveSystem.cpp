@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "game/enemies/EnemyOutcalls.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 
 namespace Client {
@@ -45,7 +45,7 @@ void WaveSystem::Run() {
         const int cleared = wave.GetCurrentWave(*store);
         const int next = cleared < std::numeric_limits<int>::max() ? cleared + 1 : cleared;
         wave.SetCurrentWave(*store, next);
-        ReportLevelFinish(next, true, 1.0f);
+        Call(&FeatureCalls::LevelFinish, next, true, 1.0f);
       }
       const bool enemiesLeft = AnyEnemyLeft(spawner);
       if (!enemiesLeft && pause.CurrentValue <= 0.0f) {
@@ -53,7 +53,7 @@ void WaveSystem::Run() {
       } else if (pause.CurrentValue > 0.0f) {
         // After a boss wave the button waits for the boss to come and go.
         if (!WaveComponent::IsBossWave(wave.GetCurrentWave(*store) - 1) || (wave.IsBossSpawn && !enemiesLeft))
-          ShowSkipButton();
+          Call(&FeatureCalls::ShowButton);
       }
     }
     Require(wave.Progressbar, "WaveComponent.Progressbar").SetFillAmount(wave.GetKilledShare(*store));
@@ -72,7 +72,7 @@ void WaveSystem::StartNextWave(WaveComponent& wave, CooldownComponent& pause) {
     world->Add<ChangeLocationEvent>(selectLocationFilter->GetEntity(0));
   pause.IsStop = true;
   pause.CurrentValue = pause.CooldownTime;
-  HideSkipButton();
+  Call(&FeatureCalls::HideButton);
 }
 
 }  // namespace Client

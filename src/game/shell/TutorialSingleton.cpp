@@ -8,9 +8,9 @@
 #include "engine/store/ProgressStore.h"
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/ScreenEdge.h"
 #include "game/frame/SingleInstance.h"
 #include "game/shell/SDKManager.h"
-#include "game/wall/PointerSystem.h"
 
 namespace Client {
 
@@ -64,15 +64,14 @@ void TutorialSingleton::OnLateUpdate() {
   // does so before reaching the arrow.
   const engine::Vec3 start = player->Position();
   const engine::Vec3 toArrow = shown->Node().Position() - start;
-  const PointerSystem::EdgeHit hit =
-      PointerSystem::FirstSideCrossing(camera->FrustumPlanes(), start, toArrow);
+  const ScreenEdge::Hit hit = ScreenEdge::FirstSideCrossing(camera->FrustumPlanes(), start, toArrow);
   const float length = glm::length(toArrow);
   const bool outOfView = length > 0.0f && hit.distance < length;
   hint->Object().SetActive(outOfView);
   if (!outOfView) return;
   hint->SetPosition(camera->WorldToScreenPoint(start + toArrow * (hit.distance / length)));
   if (engine::Image* image = EdgeImage.Get())
-    image->SetSprite(PointerSystem::GetSpriteId(hit.edge, EdgeSprites, *image));
+    image->SetSprite(ScreenEdge::LayOutImage(hit.edge, EdgeSprites, *image));
 }
 
 engine::SceneObject* TutorialSingleton::ShownArrow() const {

@@ -1,9 +1,9 @@
 #include "game/shell/ViewUI.h"
 
 #include "engine/scene/SceneManager.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
-#include "game/shell/ShellOutcalls.h"
 
 namespace Client {
 
@@ -19,7 +19,7 @@ void ViewUI::HideWindow(bool isHide) { Require(settingWindow, "ViewUI.settingWin
 
 void ViewUI::CloseSelectUpgrade(bool isShow) {
   Require(SelectUpgradeWindow, "ViewUI.SelectUpgradeWindow").SetActive(isShow);
-  if (GetShellOutcalls().UpgradeShow) GetShellOutcalls().UpgradeShow();
+  Call(&FeatureCalls::UpgradeShow);
 }
 
 void ViewUI::ChangeShadow() {

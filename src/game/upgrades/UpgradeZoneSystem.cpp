@@ -4,7 +4,7 @@
 
 #include "engine/ui/UiElements.h"
 #include "game/frame/EntityBinding.h"
-#include "game/upgrades/UpgradeLinks.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/upgrades/UpgradeRules.h"
 
 namespace Client {
@@ -27,7 +27,7 @@ void UpgradeZoneSystem::Run() {
     money.SetCurrentMoney(*store, balance - record.CurrentCost);
     world->Add<ChangeMoneyCountEvent>(moneyEntity);
     TakeLevel(*store, record);
-    UpgradeLinks::TutorialUpgradeStep();
+    Call(&FeatureCalls::NextTutorialStep, 6, 3, "UpgradeZone", true);
     if (engine::WorldText* cost = record.CostText.Get()) cost->SetText(CostLabel(record));
     // The news goes to the record itself, so each stat system knows which of its own records was
     // bought (and applies it to the entities its start pairs with it), and to the entity it names.

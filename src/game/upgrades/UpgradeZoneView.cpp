@@ -8,9 +8,9 @@
 #include "engine/store/ProgressStore.h"
 #include "engine/tween/TweenFacility.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
-#include "game/upgrades/UpgradeLinks.h"
 #include "game/upgrades/UpgradeRules.h"
 #include "game/upgrades/WeaponUpgradeInstance.h"
 
@@ -74,7 +74,7 @@ void UpgradeZoneView::Act() {
     isBlock = true;
     Require(WeaponUpgradeInstance::Instance, "WeaponUpgradeInstance")
         .ShowWeaponUpgrade(weaponID, AttackEntity, SpeedEntity);
-    UpgradeLinks::HideSkipWave();
+    Call(&FeatureCalls::UpgradeHide);
     Punch();
     return;
   }
@@ -86,7 +86,7 @@ void UpgradeZoneView::Act() {
   if (!CanBuy(upgradeComponent, Money())) return;
   needUpgrade -= 1;
   ecs::PublishedWorld()->Add<UpgradeLevelEvent>(entity->GetEntity());
-  UpgradeLinks::PlaySpendingCoins(Node());
+  Call(&FeatureCalls::UpgradeAnimation, Node());
   Punch();
 }
 

@@ -9,11 +9,11 @@
 #include "engine/store/ProgressStore.h"
 #include "game/bricks/MoneyCounterComponent.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
 #include "game/turrets/WeaponValuesComponent.h"
 #include "game/upgrades/UpgradeComponent.h"
-#include "game/upgrades/UpgradeLinks.h"
 #include "game/upgrades/UpgradeRules.h"
 #include "game/upgrades/WeaponUpgradeSteps.h"
 
@@ -150,7 +150,7 @@ void WeaponUpgradeInstance::Buy(Kind kind) {
 void WeaponUpgradeInstance::CloseWindow() {
   if (engine::SceneObject* window = upgradeWindow.Get()) window->SetActive(false);
   StopListening();
-  UpgradeLinks::ShowSkipWave();
+  Call(&FeatureCalls::UpgradeShow);
 }
 
 void WeaponUpgradeInstance::CheckMoney() {

@@ -2,27 +2,13 @@
 
 #include <cmath>
 
-#include "engine/ui/RectTransform.h"
 #include "game/frame/Require.h"
+#include "game/frame/ScreenEdge.h"
 #include "game/turrets/WeaponRotationComponent.h"
 
 namespace Client {
 
 namespace {
-
-struct EdgeLayout {
-  engine::Vec2 size;
-  engine::Vec3 position;
-};
-
-// A horizontal strip at the left and right edges, a vertical one at the bottom and top, always
-// pushed 100 units inwards from the edge point.
-constexpr EdgeLayout kEdgeLayouts[4] = {
-    {{200.0f, 100.0f}, {100.0f, 0.0f, 0.0f}},
-    {{200.0f, 100.0f}, {-100.0f, 0.0f, 0.0f}},
-    {{100.0f, 200.0f}, {0.0f, 100.0f, 0.0f}},
-    {{100.0f, 200.0f}, {0.0f, -100.0f, 0.0f}},
-};
 
 bool HasTargets(const WeaponRotationComponent* turret) {
   if (turret == nullptr) return false;
@@ -35,18 +21,7 @@ bool HasTargets(const WeaponRotationComponent* turret) {
 
 PointerSystem::EdgeHit PointerSystem::FirstSideCrossing(const std::array<engine::FrustumPlane, 6>& planes,
                                                         engine::Vec3 start, engine::Vec3 direction) {
-  EdgeHit hit;
-  const float length = glm::length(direction);
-  // The character on the wall's reference point: no line, no crossing.
-  if (!(length > 0.0f)) return hit;
-  const engine::Vec3 unit = direction / length;
-  for (int e = 0; e < 4; ++e) {
-    const float along = glm::dot(planes[e].normal, unit);
-    if (along == 0.0f) continue;  // parallel: never crosses
-    const float distance = -planes[e].SignedDistance(start) / along;
-    if (distance > 0.0f && distance < hit.distance) hit = {distance, e};
-  }
-  return hit;
+  return ScreenEdge::FirstSideCrossing(planes, start, direction);
 }
 
 void PointerSystem::Run() {
@@ -86,10 +61,7 @@ void PointerSystem::Run() {
 
 std::string PointerSystem::GetSpriteId(int index, const std::vector<std::string>& sprites,
                                        engine::Image& image) {
-  const EdgeLayout& layout = kEdgeLayouts[index < 0 || index > 3 ? 0 : index];
-  if (auto* rect = image.Object().GetComponent<engine::RectTransform>()) rect->SetSize(layout.size);
-  image.Object().Node().SetLocalPosition(layout.position);
-  return index >= 0 && index < static_cast<int>(sprites.size()) ? sprites[index] : std::string();
+  return ScreenEdge::LayOutImage(index, sprites, image);
 }
 
 }  // namespace Client

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <array>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "ecs/Ecs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiElements.h"
+#include "game/frame/ScreenEdge.h"
 #include "game/wall/PointerComponent.h"
 #include "game/wall/WallGenerationComponent.h"
 #include "game/wall/WallHealthComponent.h"
@@ -20,13 +20,8 @@ namespace Client {
 
 class PointerSystem : public ecs::IRunSystem {
  public:
-  /// Where a line from `start` along `direction` first meets one of the side planes (left, right,
-  /// bottom, top) ahead of its start: the distance and the plane's index, which is the screen edge.
-  /// No crossing: distance +infinity, edge 0. On an exact tie the earlier plane wins.
-  struct EdgeHit {
-    float distance = std::numeric_limits<float>::infinity();
-    int edge = 0;
-  };
+  /// Where the line leaves the view (game/frame/ScreenEdge.h).
+  using EdgeHit = ScreenEdge::Hit;
   static EdgeHit FirstSideCrossing(const std::array<engine::FrustumPlane, 6>& planes, engine::Vec3 start,
                                    engine::Vec3 direction);
 

@@ -7,9 +7,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UiElements.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
-#include "game/wall/WallOutcalls.h"
 
 namespace Client {
 
@@ -71,9 +71,9 @@ void WallHealthSystem::FinishWallTutorial() {
   WaveComponent& wave = waveFilter->Get<WaveComponent>(0);
   wave.IsFixWallTutorial = false;
   wave.GameIsNotStart = false;
-  OfferTutorialStep(3, 0, "WallFix", false);
+  Call(&FeatureCalls::NextTutorialStep, 3, 0, "WallFix", false);
   if (!isEventSent) {
-    ReportLevelStart(1);
+    Call(&FeatureCalls::LevelStart, 1);
     isEventSent = true;
   }
   store->SetInt(kIsWallTutorialComplieteKey, 1);

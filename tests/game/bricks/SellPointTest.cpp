@@ -17,9 +17,9 @@
 #include "game/bricks/PlayerBackpackController.h"
 #include "game/bricks/SellPointCollision.h"
 #include "game/bricks/SellPointComponent.h"
-#include "game/bricks/SellPointOutcalls.h"
 #include "game/bricks/SellPointSystem.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "support/ExpectNear.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
@@ -36,14 +36,8 @@ namespace {
 
 class SellPointTest : public testsupport::GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    ResetSellPointOutcalls();
-  }
-  void TearDown() override {
-    ResetSellPointOutcalls();
-    GameTest::TearDown();
-  }
+  void SetUp() override { GameTest::SetUp(); }
+  void TearDown() override { GameTest::TearDown(); }
   std::unique_ptr<RuleHarness> Game(const SellSetup& setup = {}) {
     auto game = RuleHarness::FromJson(economytest::EconomySceneJson(setup));
     game->Step();
@@ -83,7 +77,7 @@ std::string LoadFailure(const std::string& sceneJson) {
 TEST_F(SellPointTest, TwelveBricksPayOneBatchAndLeaveTwoOnTheTable) {
   engine::Store().SetInt("CurrentMoney", 5);
   std::vector<std::string> guide;
-  GetSellPointOutcalls().NextTutorialStep = [&](int step, int arrow, std::string_view name, bool finish) {
+  Calls().NextTutorialStep = [&](int step, int arrow, std::string_view name, bool finish) {
     guide.push_back(engine::Format("{0} {1} {2} {3}", step, arrow, name, finish ? "finish" : "go on"));
   };
   auto game = Game({.batch = 10, .slots = 10, .pay = 25, .interval = 0.5f});

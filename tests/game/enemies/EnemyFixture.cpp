@@ -7,18 +7,16 @@ using namespace Client;
 void EnemyFixture::SetUp() {
   GameTest::SetUp();
   engine::SeedGlobalRandom(7);
-  ResetEnemyOutcalls();
-  Outcalls().LevelFinish = [this](int level, bool done, float share) {
+  Calls().LevelFinish = [this](int level, bool done, float share) {
     finishes.emplace_back(level, done, share);
   };
-  Outcalls().LoseScreen = [this] { ++loseScreens; };
-  Outcalls().ShowButton = [this] { ++shows; };
-  Outcalls().HideButton = [this] { ++hides; };
-  Outcalls().StartCoinAnimation = [this](engine::SceneNode&) { ++coins; };
+  Calls().LoseScreen = [this] { ++loseScreens; };
+  Calls().ShowButton = [this] { ++shows; };
+  Calls().HideButton = [this] { ++hides; };
+  Calls().StartAnimation = [this](engine::SceneNode&) { ++coins; };
 }
 
 void EnemyFixture::TearDown() {
-  ResetEnemyOutcalls();
   if (pass) pass->Destroy();
   pass.reset();
   world.Destroy();

@@ -14,9 +14,9 @@
 #include "game/enemies/EnemyContainerComponent.h"
 #include "game/enemies/EnemyHits.h"
 #include "game/enemies/EnemyMoveComponent.h"
-#include "game/enemies/EnemyOutcalls.h"
 #include "game/enemies/EnemySpawnComponent.h"
 #include "game/enemies/WaveComponent.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/player/PlayerMoveComponent.h"
 #include "game/turrets/WeaponRotationComponent.h"
 #include "game/wall/WallHealthComponent.h"
@@ -84,17 +84,13 @@ class WaveScenarioTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ResetEnemyOutcalls();
-    Outcalls().LevelFinish = [this](int level, bool done, float share) {
+    Calls().LevelFinish = [this](int level, bool done, float share) {
       finishes.emplace_back(level, done, share);
     };
-    Outcalls().LoseScreen = [this] { ++loseScreens; };
-    Outcalls().StartCoinAnimation = [this](engine::SceneNode&) { ++coins; };
+    Calls().LoseScreen = [this] { ++loseScreens; };
+    Calls().StartAnimation = [this](engine::SceneNode&) { ++coins; };
   }
-  void TearDown() override {
-    ResetEnemyOutcalls();
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
   /// Steps until `done` holds, at most `seconds`; returns whether it did.
   bool StepUntil(testsupport::RuleHarness& game, float seconds, const std::function<bool()>& done) {
     for (float t = 0; t < seconds; t += game.Dt()) {

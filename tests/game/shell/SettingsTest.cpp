@@ -16,9 +16,9 @@
 #include "engine/store/ProgressStore.h"
 #include "game/enemies/LoseScreenInstance.h"
 #include "game/enemies/SkipWaveSingleton.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/SavedKeys.h"
 #include "game/shell/FPSCounter.h"
-#include "game/shell/ShellOutcalls.h"
 #include "game/shell/ViewUI.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
@@ -38,10 +38,7 @@ constexpr const char* kFrameRate = "Canvas/SettingsWindow/Panel/FrameRate";
 
 class SettingsTest : public testsupport::GameTest {
  protected:
-  void TearDown() override {
-    ResetShellOutcalls();
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
   static bool SunShadows(RuleHarness& game) { return game.Object("Sun").GetComponent<Light>()->Shadows(); }
 };
 
@@ -192,7 +189,7 @@ TEST_F(SettingsTest, ClosingTheUpgradeChoiceBringsTheSkipButtonBack) {
   SceneObject& window = scene.CreateObject("Window");
   view.SelectUpgradeWindow = &window;
   int calls = 0;
-  GetShellOutcalls().UpgradeShow = [&] { ++calls; };
+  Calls().UpgradeShow = [&] { ++calls; };
   view.CloseSelectUpgrade(false);
   EXPECT_FALSE(window.ActiveSelf());
   view.CloseSelectUpgrade(true);  // not inverted: true shows it

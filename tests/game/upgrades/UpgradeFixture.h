@@ -12,8 +12,8 @@
 #include "game/bricks/MoneyCounterComponent.h"
 #include "game/frame/EntityBinding.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/upgrades/UpgradeComponent.h"
-#include "game/upgrades/UpgradeLinks.h"
 #include "game/upgrades/UpgradeScene.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
@@ -24,17 +24,22 @@ class UpgradeFixture : public testsupport::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Client::UpgradeLinks::Reset();
-    auto& hooks = Client::UpgradeLinks::Get();
-    hooks.spendingCoins = [this](engine::SceneNode&) { ++coins; };
-    hooks.upgradeTutorialStep = [this] { ++tutorialSteps; };
-    hooks.hideSkipWave = [this] { ++skipHidden; };
-    hooks.showSkipWave = [this] { ++skipShown; };
+    auto& calls = Client::Calls();
+    calls.UpgradeAnimation = [this](engine::SceneNode&) { ++coins; };
+    calls.NextTutorialStep = [this](int step, int arrow, std::string_view name, bool finish) {
+      // The only step the upgrades report: the guide's last.
+      EXPECT_EQ(step, 6);
+      EXPECT_EQ(arrow, 3);
+      EXPECT_EQ(name, "UpgradeZone");
+      EXPECT_TRUE(finish);
+      ++tutorialSteps;
+    };
+    calls.UpgradeHide = [this] { ++skipHidden; };
+    calls.UpgradeShow = [this] { ++skipShown; };
   }
   void TearDown() override {
     // No rule or view of the map may fail while it plays.
     EXPECT_EQ(engine::RuntimeErrorCount(), 0) << (LogLines().empty() ? "" : LogLines().back());
-    Client::UpgradeLinks::Reset();
     GameTest::TearDown();
   }
 

@@ -12,8 +12,8 @@
 #include "game/enemies/SkipWaveSingleton.h"
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/CooldownComponent.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/SavedKeys.h"
-#include "game/wall/WallOutcalls.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
 
@@ -29,13 +29,9 @@ class StartAndLoseTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ResetWallOutcalls();
-    GetWallOutcalls().LevelStart = [this](int level) { levelStarts.push_back(level); };
+    Calls().LevelStart = [this](int level) { levelStarts.push_back(level); };
   }
-  void TearDown() override {
-    ResetWallOutcalls();
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
   static float ButtonX(RuleHarness& game) {
     return game.Object(kButton).GetComponent<RectTransform>()->AnchoredPosition().x;
   }

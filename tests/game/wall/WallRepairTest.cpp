@@ -20,10 +20,10 @@
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/EntityBinding.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/SavedKeys.h"
 #include "game/wall/WallFixView.h"
 #include "game/wall/WallHealthComponent.h"
-#include "game/wall/WallOutcalls.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
 
@@ -37,13 +37,9 @@ class WallRepairTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ResetWallOutcalls();
-    GetWallOutcalls().LevelStart = [this](int level) { levelStarts.push_back(level); };
+    Calls().LevelStart = [this](int level) { levelStarts.push_back(level); };
   }
-  void TearDown() override {
-    ResetWallOutcalls();
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
 
   /// Puts `n` bricks on the character's back, as pickup and mining would (they are built elsewhere).
   static std::vector<Ref<SceneObject>> SeedBackpack(RuleHarness& game, int n) {

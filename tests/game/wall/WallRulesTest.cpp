@@ -19,11 +19,11 @@
 #include "engine/ui/UiElements.h"
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/Events.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/SavedKeys.h"
 #include "game/wall/GenerateWallSystem.h"
 #include "game/wall/RefreshBrickSystem.h"
 #include "game/wall/WallHealthSystem.h"
-#include "game/wall/WallOutcalls.h"
 #include "support/GameTest.h"
 
 using namespace engine;
@@ -144,9 +144,8 @@ class WallHealthTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ResetWallOutcalls();
-    GetWallOutcalls().LevelStart = [this](int level) { calls.levelStarts.push_back(level); };
-    GetWallOutcalls().NextTutorialStep = [this](int step, int arrow, std::string_view name, bool finish) {
+    Client::Calls().LevelStart = [this](int level) { calls.levelStarts.push_back(level); };
+    Client::Calls().NextTutorialStep = [this](int step, int arrow, std::string_view name, bool finish) {
       calls.tutorialSteps.push_back(std::to_string(step) + "," + std::to_string(arrow) + "," +
                                     std::string(name) + "," + (finish ? "1" : "0"));
     };
@@ -167,7 +166,6 @@ class WallHealthTest : public testsupport::GameTest {
     world.reset();
     scene.reset();
     templates.reset();
-    ResetWallOutcalls();
     GameTest::TearDown();
   }
 

@@ -1,0 +1,12 @@
+#include "game/frame/FeatureCalls.h"
+
+namespace Client {
+
+FeatureCalls& Calls() {
+  static FeatureCalls table;
+  return table;
+}
+
+void ResetCalls() { Calls() = FeatureCalls{}; }
+
+}  // namespace Client
