@@ -4,7 +4,8 @@
 //   firstFrameMs    ms from navigation start to the end of the first frame (set by the first frame)
 //   stats()         {frames, frameMs (simulation and render calls), drawCalls, triangles, instances,
 //                   renderMs (the renderer's CPU time)} of the last frame, and audio (where the
-//                   sound goes: "OpenAL (...)" or "silent") and sound (on or off)
+//                   sound goes: "OpenAL (...)" or "silent"), sound (on or off) and synthMs (the
+//                   time the effects took to make at start)
 //   query(path)     {path, active, position} of a scene object, or null; UI objects add
 //                   anchoredPosition and rect (CSS pixels of the page, origin top left)
 //   dump()          the state dump: frame, time, errors, objects, labels, store, sounds started
@@ -54,6 +55,7 @@ EMSCRIPTEN_KEEPALIVE const char* bg_stats() {
   engine::Json stats{{"frames", app.FramesRendered()}, {"frameMs", app.LastFrameMs()}};
   stats["audio"] = engine::Audio().Backend().Describe();
   stats["sound"] = engine::Audio().IsEnabled();
+  stats["synthMs"] = engine::Audio().SynthSeconds() * 1000.0;
   if (const render::Renderer* renderer = app.Renderer()) {
     const render::FrameStats& s = renderer->Stats();
     stats["drawCalls"] = s.drawCalls;

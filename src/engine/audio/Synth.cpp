@@ -49,7 +49,10 @@ void RenderLayer(const SynthLayer& l, int sampleRate, std::vector<float>& out) {
   const size_t first = static_cast<size_t>(std::max(0.0f, l.delay) * rate);
   const size_t count = static_cast<size_t>(length * rate);
   if (count == 0 || !(l.startHz > 0.0f) || !(l.endHz > 0.0f)) return;
-  const float glide = std::log(l.endHz / l.startHz);
+  // The exponential glide as one factor per sample.
+  const double step =
+      std::exp(std::log(static_cast<double>(l.endHz) / l.startHz) / static_cast<double>(count));
+  double hz = l.startHz;
   // One-pole low-pass: y += a (x - y), a from the cut-off.
   const float alpha = l.lowpassHz > 0.0f ? 1.0f - std::exp(-kTwoPi * l.lowpassHz / rate) : 1.0f;
   float phase = 0.0f;
@@ -66,9 +69,9 @@ void RenderLayer(const SynthLayer& l, int sampleRate, std::vector<float>& out) {
       const float x = decay > 0.0f ? std::min(1.0f, (t - attack - hold) / decay) : 1.0f;
       envelope = (1.0f - x) * (1.0f - x);
     }
-    const float hz = l.startHz * std::exp(glide * (length > 0.0f ? t / length : 0.0f));
     const float raw = Oscillator(l.wave, phase, noise);
-    phase += hz / rate;
+    phase += static_cast<float>(hz) / rate;
+    hz *= step;
     phase -= std::floor(phase);
     filtered += alpha * (raw - filtered);
     out[first + i] += l.gain * envelope * filtered;

@@ -9,6 +9,12 @@
 
 namespace Client {
 
+namespace {
+void ShowSwitch(const engine::Ref<engine::Text>& label, bool on) {
+  if (engine::Text* text = label.Get()) text->SetText(on ? "ON" : "OFF");
+}
+}  // namespace
+
 void ViewUI::OnStart() {
   if (!isSettingShadow) return;
   engine::Text& label = Require(shadowText, "ViewUI.shadowText");
@@ -20,12 +26,6 @@ void ViewUI::OnStart() {
   ApplySound();
   ApplyVibration();
 }
-
-namespace {
-void ShowSwitch(const engine::Ref<engine::Text>& label, bool on) {
-  if (engine::Text* text = label.Get()) text->SetText(on ? "ON" : "OFF");
-}
-}  // namespace
 
 void ViewUI::ChangeSound() {
   Require(soundText, "ViewUI.soundText");

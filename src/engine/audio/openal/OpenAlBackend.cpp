@@ -57,6 +57,16 @@ class OpenAlBackend final : public AudioBackend {
     const int played = Reclaim();
     ALint queued = 0;
     alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
+    if (!mixer.IsEnabled()) {
+      // Sound off: what is queued goes too, so the switch is heard in the frame it was pressed.
+      if (queued > 0) {
+        alSourceStop(m_source);
+        Reclaim();
+      }
+      m_waiting = 0.0f;
+      m_silent->Pump(mixer, realSeconds);
+      return;
+    }
     if (m_stalled) {
       if (played == 0) {
         m_silent->Pump(mixer, realSeconds);
