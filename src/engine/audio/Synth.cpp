@@ -17,8 +17,14 @@ constexpr float kTwoPi = 6.28318530718f;
 
 float Oscillator(Waveform wave, float phase, uint32_t& noise) {
   switch (wave) {
-    case Waveform::Sine:
-      return std::sin(kTwoPi * phase);
+    case Waveform::Sine: {
+      // A corrected parabola (within 0.1 % of the sine): a libm sine per sample is most of the
+      // synthesis time in the browser, and no ear tells the two apart in a short effect.
+      const float t = 2.0f * phase - 1.0f;  // sin(2 pi phase) = -sin(pi t)
+      float y = 4.0f * t * (1.0f - std::abs(t));
+      y = 0.225f * (y * std::abs(y) - y) + y;
+      return -y;
+    }
     case Waveform::Triangle:
       return 4.0f * std::abs(phase - 0.5f) - 1.0f;
     case Waveform::Square:

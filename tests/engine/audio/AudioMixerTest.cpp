@@ -61,6 +61,19 @@ TEST(SynthTest, EveryWaveformRendersToItsPeakStartsAndEndsSilentAndRepeatsExactl
   }
 }
 
+TEST(SynthTest, ASteadySineLayerIsASine) {
+  SynthLayer l;
+  l.startHz = l.endHz = 441.0f;  // 100 samples a period
+  l.attack = 0.001f;
+  l.hold = 0.1f;
+  l.decay = 0.001f;
+  const std::vector<float> s = Synthesize(SynthPatch{{l}, 1.0f}, kRate);
+  float worst = 0.0f;
+  for (size_t i = 100; i < 4000; ++i)  // inside the hold
+    worst = std::max(worst, std::abs(s[i] - std::sin(6.2831853f * static_cast<float>(i) / 100.0f)));
+  EXPECT_LT(worst, 0.01f);
+}
+
 TEST(SynthTest, DegeneratePatchesGiveSilenceNotNaN) {
   SynthLayer zero;
   zero.startHz = 0.0f;
