@@ -81,8 +81,12 @@ void EnemyAttackSystem::StrikePlayer(EnemyComponent& enemy, CooldownComponent& c
   // The wave's power is itself the blow: the enemy's Damage is for walls.
   player.CurrentHealth -= setting.MultipleAttackPowerEnemy;
   cooldown.CurrentValue = cooldown.CooldownTime;
-  audio->Play(Sfx::kCharacterHit);
-  vibration->Pulse(Sfx::kCharacterHitPulseMs);
+  // Felt and heard while the run lasts; blows on a character already down come under the lose
+  // screen, which has its own sound and pulse.
+  if (!player.IsDead) {
+    audio->Play(Sfx::kCharacterHit);
+    vibration->Pulse(Sfx::kCharacterHitPulseMs);
+  }
   if (player.CurrentHealth <= 0.0f && !player.IsDead) {
     player.IsDead = true;
     // The report names the wave being played (the analytics side reports currentLevel - 1).

@@ -143,8 +143,9 @@ TEST_F(EnemyRulesTest, BlowsOnTheCharacterEndTheRunOnceWithABarThatStaysInRange)
   EXPECT_FALSE(std::get<1>(finishes[0]));
   EXPECT_FLOAT_EQ(std::get<2>(finishes[0]), 0.25f);
   EXPECT_EQ(loseScreens, 1);
-  // Every blow is felt: a pulse each (the lose screen's own is not called here), and heard.
-  EXPECT_EQ(engine::Vibration().PulseCount(), 5);
+  // The blows of the run are felt, a pulse each, up to the one that ends it (the lose screen's own
+  // pulse is not called here); those on a character already down are not.
+  EXPECT_EQ(engine::Vibration().PulseCount(), 4);
   EXPECT_GE(engine::Audio().PlayCounts().count("characterHit"), 1u);
 }
 
