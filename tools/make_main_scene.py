@@ -667,25 +667,32 @@ def ui():
                                 image("button", (0.9, 0.35, 0.3, 1)), {"type": "Button", "target": close_view, "method": close_method}],
                 children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("X", 60)])]),
             *children])])
+    # The switches, one under the other: a name on the left, its state on the right.
+    toggle = lambda name, label, y, method, value: obj(name, comps=[
+        rect(pos=(0, y), size=(640, 130)), image("button", (0.25, 0.55, 0.95, 1)),
+        {"type": "Button", "target": "Canvas/SettingsView", "method": method}], children=[
+        obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(50, 0), size=(-100, 0)),
+                           text(label, 54, align="Left")]),
+        obj("Value", comps=[rect((0, 0), (1, 1), pivot=(1, 0.5), pos=(-50, 0), size=(-100, 0)),
+                            text(value, 54, (1, 0.92, 0.5, 1), align="Right")])])
     settings_window = window("SettingsWindow", "Settings", [
-        obj("ShadowsToggle", comps=[rect(pos=(0, 120), size=(640, 130)), image("button", (0.25, 0.55, 0.95, 1)),
-                                    {"type": "Button", "target": "Canvas/SettingsView", "method": "ChangeShadow"}],
-            children=[obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(50, 0), size=(-100, 0)),
-                                         text("Shadows", 54, align="Left")]),
-                      obj("Value", comps=[rect((0, 0), (1, 1), pivot=(1, 0.5), pos=(-50, 0), size=(-100, 0)),
-                                          text("OFF", 54, (1, 0.92, 0.5, 1), align="Right")])]),
+        toggle("ShadowsToggle", "Shadows", 240, "ChangeShadow", "OFF"),
+        toggle("SoundToggle", "Sound", 90, "ChangeSound", "ON"),
+        toggle("VibrationToggle", "Vibration", -60, "ChangeVibration", "ON"),
         # Everything from the start: wave 1, no money, no upgrades (the tutorial is not repeated).
-        obj("RestartButton", comps=[rect(pos=(0, -80), size=(640, 130)), image("button", (0.9, 0.45, 0.25, 1)),
+        obj("RestartButton", comps=[rect(pos=(0, -240), size=(640, 130)), image("button", (0.9, 0.45, 0.25, 1)),
                                     {"type": "Button", "target": "Canvas/SettingsView", "method": "Restart"}],
             children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Restart", 54)])]),
         obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
                                 text("-- FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
     ], close_view="Canvas/SettingsView", close_method="CloseSettings")
-    # The settings window's buttons; it restores the shadows setting at start.
+    # The settings window's buttons; it restores the shadows, sound and vibration settings at start.
     settings_view = obj("SettingsView", comps=[
         rect(size=(0, 0)),
         {"type": "ViewUI", "settingWindow": "Canvas/SettingsWindow", "SelectUpgradeWindow": None,
          "shadowText": "Canvas/SettingsWindow/Panel/ShadowsToggle/Value", "light": "Sun",
+         "soundText": "Canvas/SettingsWindow/Panel/SoundToggle/Value",
+         "vibrationText": "Canvas/SettingsWindow/Panel/VibrationToggle/Value",
          "isSettingShadow": True, "ClearAllSetting": True}])
     # Counts frames while the window is closed too, so it shows a full ring when opened.
     frame_rate = obj("FrameRateCounter", comps=[

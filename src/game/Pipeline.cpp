@@ -4,6 +4,8 @@
 // in this same pass.
 #include "game/Pipeline.h"
 
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "game/bricks/BrickSpawnSystem.h"
@@ -53,7 +55,7 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Phase("conversion").Add<SceneConversionSystem>(in.scene);
   // Shared objects, found by the declared type of a system's field.
   group.Inject(&in.configuration).Inject(&in.sceneData).Inject(&in.runtimeData);
-  group.Inject(&in.time).Inject(&in.store);
+  group.Inject(&in.time).Inject(&in.store).Inject(&in.audio).Inject(&in.vibration);
   // One-frame events: one attached by a system is seen by every system after it in the same pass;
   // one attached between passes (a view, a provider) is gone before any rule sees it.
   group.Phase("one-frame removals");

@@ -6,7 +6,9 @@
 #include "ecs/Ecs.h"
 
 namespace engine {
+class AudioService;
 class ProgressStore;
+class Vibrator;
 class Scene;
 struct Time;
 }  // namespace engine
@@ -26,6 +28,8 @@ struct PassInputs {
   RuntimeData& runtimeData;
   engine::Time& time;
   engine::ProgressStore& store;
+  engine::AudioService& audio;
+  engine::Vibrator& vibration;
 };
 
 /// Fills an empty group with the whole pass, in order. Init is left to the caller.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ecs/Ecs.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/ProgressStore.h"
@@ -45,8 +47,8 @@ TEST_F(PipelineTest, ThePassRunsInItsDeclaredOrder) {
   Client::RuntimeData runtime;
   ecs::World world;
   ecs::Systems pass(world);
-  Client::BuildPass(
-      pass, Client::PassInputs{scene, configuration, sceneData, runtime, engine::GetTime(), engine::Store()});
+  Client::BuildPass(pass, Client::PassInputs{scene, configuration, sceneData, runtime, engine::GetTime(),
+                                             engine::Store(), engine::Audio(), engine::Vibration()});
   std::vector<std::string> want, got;
   for (const auto& phase : expected)
     for (size_t i = 1; i < phase.size(); ++i)

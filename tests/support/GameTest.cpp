@@ -4,6 +4,8 @@
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/SocialSdk.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/AppVisibility.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Handle.h"
@@ -22,6 +24,8 @@ void ResetGlobals() {
   engine::SetAppVisible(true);
   engine::SetSocialSdk(nullptr);
   engine::SetAnalytics(nullptr);
+  engine::SetAudio(nullptr);
+  engine::Vibration().Reset();
   engine::GetTime() = engine::Time{};
   engine::GetScreen() = engine::Screen{};
   engine::KeyboardStick() = engine::Vec2(0.0f);

@@ -1,5 +1,5 @@
-// The settings window in a phone-sized Chromium: the shadows switch survives a reload of the page
-// (saved progress in the browser), the window's restart starts the game again from wave 1 with no
+// The settings window in a phone-sized Chromium: the shadows and sound switches survive a reload of
+// the page (saved progress in the browser), the window's restart starts the game again from wave 1 with no
 // money, and a browser that keeps no storage still plays and says so once.
 // Run through tests/web/run (BRICKGUARD_WEB_URL, CHROMIUM).
 import assert from 'node:assert/strict';
@@ -56,8 +56,11 @@ async function tap(page, objectPath) {
 
 const dump = (page) => page.evaluate(() => window.brickguard.dump());
 const shadowLabel = 'Canvas/SettingsWindow/Panel/ShadowsToggle/Value';
+const soundLabel = 'Canvas/SettingsWindow/Panel/SoundToggle/Value';
+const vibrationLabel = 'Canvas/SettingsWindow/Panel/VibrationToggle/Value';
+const stats = (page) => page.evaluate(() => window.brickguard.stats());
 
-test('shadows stay as switched over a reload, and restart starts again from wave 1 with no money', async () => {
+test('shadows and sound stay off over a reload, and restart starts again from wave 1 with no money', async () => {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
   const errors = [];
@@ -73,12 +76,30 @@ test('shadows stay as switched over a reload, and restart starts again from wave
     // Leave shadows off for the reload whichever way the page started.
     if (switched === 'ON') await tap(page, 'Canvas/SettingsWindow/Panel/ShadowsToggle');
     assert.equal((await dump(page)).store.IsShadow, 0);
+    // Sound and vibration start on (a fresh page has no saved key); the sound goes off.
+    const fresh = await dump(page);
+    assert.equal(fresh.labels[soundLabel], 'ON');
+    assert.equal(fresh.labels[vibrationLabel], 'ON');
+    assert.equal(fresh.store.IsSound, undefined);
+    const sound = await stats(page);
+    assert.equal(sound.sound, true);
+    assert.match(sound.audio, /^(OpenAL|silent)/);
+    fs.mkdirSync(artifacts, { recursive: true });
+    await page.screenshot({ path: path.join(artifacts, 'settings.png') });
+    await tap(page, 'Canvas/SettingsWindow/Panel/SoundToggle');
+    assert.equal((await dump(page)).labels[soundLabel], 'OFF');
+    assert.equal((await dump(page)).store.IsSound, 0);
+    assert.equal((await stats(page)).sound, false);
 
     await page.reload();
     await framesReached(page, 5);
     const reloaded = await dump(page);
     assert.equal(reloaded.labels[shadowLabel], 'OFF');
     assert.equal(reloaded.store.IsShadow, 0);
+    assert.equal(reloaded.labels[soundLabel], 'OFF');
+    assert.equal(reloaded.store.IsSound, 0);
+    assert.equal(reloaded.labels[vibrationLabel], 'ON');
+    assert.equal((await stats(page)).sound, false);
 
     await tap(page, 'Canvas/SettingsButton');
     await tap(page, 'Canvas/SettingsWindow/Panel/RestartButton');
@@ -87,7 +108,8 @@ test('shadows stay as switched over a reload, and restart starts again from wave
     assert.equal(restarted.store.CurrentWave, 1);
     assert.equal(restarted.store.CurrentMoney, 0);
     assert.equal(restarted.labels['Canvas/Wave/Label'], 'Wave 1');
-    assert.equal(restarted.labels[shadowLabel], 'OFF');  // the restart keeps the setting
+    assert.equal(restarted.labels[shadowLabel], 'OFF');  // the restart keeps the settings
+    assert.equal(restarted.labels[soundLabel], 'OFF');
     // A fresh scene: the window it was pressed in is closed again.
     assert.equal((await page.evaluate(() => window.brickguard.query('Canvas/SettingsWindow'))).active, false);
     assert.deepEqual(errors, []);

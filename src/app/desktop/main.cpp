@@ -28,6 +28,8 @@
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/AppVisibility.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -236,6 +238,8 @@ int main(int argc, char** argv) {
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       o.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(o.store),
       engine::MakeCurlTransport()));
+  // A picture taken without a screen stays silent too.
+  engine::SetAudio(std::make_unique<engine::AudioService>(offline ? nullptr : engine::MakeOpenAlBackend()));
   if (!offline) {
     engine::SeedGlobalRandom(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -283,6 +287,7 @@ int main(int argc, char** argv) {
     UpdateKeyboardStick(window);
     loop.Frame(dt);
     engine::Analytics().Pump();
+    engine::Audio().Pump(dt);
     engine::Scene* scene = scenes.Active();
     if (scene == nullptr) break;
     renderer.Render(*scene);
@@ -311,6 +316,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(sumDraws) / frame, static_cast<double>(sumTris) / frame, sumMs / frame);
   scenes.Unload();
   engine::SetAnalytics(nullptr);  // stops the delivery thread; unsent events wait in the file
+  engine::SetAudio(nullptr);      // closes the sound device
   renderer.Shutdown();
   glfwDestroyWindow(window);
   glfwTerminate();

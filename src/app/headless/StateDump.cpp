@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "ecs/Ecs.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
@@ -110,6 +112,12 @@ engine::Json BuildStateDump(engine::Scene& scene) {
   for (const auto& [name, count] : scene.LiveCountsByTemplate())
     counts[name] = count;
   dump["counts"] = std::move(counts);
+  // What would have been heard and felt: effects started, by name, and vibration pulses.
+  engine::Json sounds = engine::Json::object();
+  for (const auto& [name, count] : engine::Audio().PlayCounts())
+    sounds[name] = count;
+  dump["sounds"] = std::move(sounds);
+  dump["vibrations"] = engine::Vibration().PulseCount();
   return dump;
 }
 

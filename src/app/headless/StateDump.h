@@ -6,9 +6,11 @@
 //               "bricks": N, "capacity": M},
 //    "counts": {"TEMPLATE": N, ...},
 //    "stats": {"maxBricks": [N], "miningSpeed": [S], "fields": [[lines, perLine]], "moneyForSale": [N],
-//              "walls": [[health, max, courses]], "turrets": [[damage, interval]]}}
+//              "walls": [[health, max, courses]], "turrets": [[damage, interval]]},
+//    "sounds": {"EFFECT": N, ...}, "vibrations": N}
 // "active" is active in the hierarchy; positions are world positions, euler world angles in degrees;
-// "counts" are the live objects cloned from each template (clones of clones included).
+// "counts" are the live objects cloned from each template (clones of clones included); "sounds" the
+// effects started since the program began, by name, and "vibrations" the pulses given.
 #pragma once
 
 #include <string>

@@ -12,6 +12,8 @@
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -167,6 +169,16 @@ int main(int argc, char** argv) {
       std::fputc('\n', logFile);
       std::fflush(logFile);
     });
+    // Nothing plays here; what would play is logged (and counted in the state dump).
+    const auto logLine = [logFile](const std::string& line) {
+      std::fwrite(line.data(), 1, line.size(), logFile);
+      std::fputc('\n', logFile);
+      std::fflush(logFile);
+    };
+    engine::Audio().SetPlayListener(
+        [logLine](std::string_view name) { logLine("sound: " + std::string(name)); });
+    engine::Vibration().SetPulseListener(
+        [logLine](int ms) { logLine("vibration: " + std::to_string(ms) + " ms"); });
   }
   FILE* analyticsFile = nullptr;
   if (!opt.analytics.empty()) {
@@ -226,6 +238,7 @@ int main(int argc, char** argv) {
       input.Deliver(engine::GetTime().time, loop, scenes);
       loop.Frame(dt);
       engine::Analytics().Pump();
+      engine::Audio().Pump(dt);
       if (strictFailed) {
         std::fprintf(stderr, "brickguard-headless: stopped at the first error (--strict), frame %lld\n", f);
         exitCode = 3;

@@ -3,10 +3,12 @@
 //   pointerEvents() pointer events handed to the engine so far
 //   firstFrameMs    ms from navigation start to the end of the first frame (set by the first frame)
 //   stats()         {frames, frameMs (simulation and render calls), drawCalls, triangles, instances,
-//                   renderMs (the renderer's CPU time)} of the last frame
+//                   renderMs (the renderer's CPU time)} of the last frame, and audio (where the
+//                   sound goes: "OpenAL (...)" or "silent"), sound (on or off) and synthMs (the
+//                   time the effects took to make at start)
 //   query(path)     {path, active, position} of a scene object, or null; UI objects add
 //                   anchoredPosition and rect (CSS pixels of the page, origin top left)
-//   dump()          the state dump: frame, time, errors, objects, labels, store
+//   dump()          the state dump: frame, time, errors, objects, labels, store, sounds started
 // Each C function returns JSON text in a buffer that stays valid until the next call.
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "../headless/StateDump.h"
 #include "WebApp.h"
 #include "engine/assets/Json.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 
@@ -50,6 +53,9 @@ EMSCRIPTEN_KEEPALIVE char* bg_argument(int size) {
 EMSCRIPTEN_KEEPALIVE const char* bg_stats() {
   const web::WebApp& app = web::App();
   engine::Json stats{{"frames", app.FramesRendered()}, {"frameMs", app.LastFrameMs()}};
+  stats["audio"] = engine::Audio().Backend().Describe();
+  stats["sound"] = engine::Audio().IsEnabled();
+  stats["synthMs"] = engine::Audio().SynthSeconds() * 1000.0;
   if (const render::Renderer* renderer = app.Renderer()) {
     const render::FrameStats& s = renderer->Stats();
     stats["drawCalls"] = s.drawCalls;

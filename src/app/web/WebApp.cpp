@@ -23,6 +23,7 @@
 
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Json.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/AppVisibility.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -184,6 +185,7 @@ void WebApp::Tick() {
   try {
     m_loop.Frame(dt);
     engine::Analytics().Pump();
+    engine::Audio().Pump(dt);
     if (engine::Scene* scene = m_scenes.Active()) m_renderer->Render(*scene);
   } catch (const engine::LoadError& e) {  // the game asked for a scene that does not load
     Fail(e.what());

@@ -14,7 +14,8 @@
 
 namespace web {
 void InstallTestHook();
-}
+void StartSoundAndVibration();
+}  // namespace web
 
 // The page address's ?scene=<path under assets/> (tests open a scene of their choice), or "".
 EM_JS(int, BgSceneParameter, (char* out, int size), {
@@ -54,6 +55,7 @@ int main() {
       engine::MakeLocalStorageOutbox("brickguard-analytics"), engine::MakeFetchTransport()));
   // The build packages assets/ as /assets in the virtual file system (--preload-file).
   engine::Assets::Instance().SetRoot("/assets");
+  web::StartSoundAndVibration();
   engine::SeedGlobalRandom(static_cast<uint64_t>(emscripten_get_now() * 1000.0) ^
                            static_cast<uint64_t>(emscripten_random() * 4294967296.0));
 

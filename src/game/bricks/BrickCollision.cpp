@@ -7,6 +7,7 @@
 #include "game/bricks/BrickSpawnComponent.h"
 #include "game/frame/Events.h"
 #include "game/frame/Require.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -42,6 +43,7 @@ void BrickCollision::OnTriggerEnter(const engine::TriggerContact& contact) {
   if (BrickSpawnComponent* field = FieldOf(*access.world, self))
     field->BrickPositions.push_back(self.Position());
   GetBrick(carried.Node(), stack, height);
+  engine::Audio().Play(Sfx::kBrickPickup);
   m_taken = true;
   GetScene()->Destroy(&Object());
 }

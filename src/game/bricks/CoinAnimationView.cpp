@@ -9,6 +9,7 @@
 #include "game/bricks/CoinMoveView.h"
 #include "game/frame/Require.h"
 #include "game/frame/SingleInstance.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -80,6 +81,7 @@ void CoinAnimationView::UpgradeAnimation(const engine::SceneNode& moveTo) {
   // The coins fly in screen space, from the icon to where the destination shows on the screen.
   const engine::Vec3 screen = MainCamera(scene).WorldToScreenPoint(moveTo.Position());
   const engine::Vec3 from = home.Position();
+  engine::Audio().Play(Sfx::kPurchase);
   const int n = CoinCount();
   for (int i = 0; i < n; ++i) {
     CoinMoveView& coin = CloneCoin(scene, prefab, home);
@@ -90,6 +92,8 @@ void CoinAnimationView::UpgradeAnimation(const engine::SceneNode& moveTo) {
 
 void CoinAnimationView::PunchLabel() {
   engine::SceneNode* node = punchTarget.Get();
+  // Each landing rings; the effect's own rate limit makes a shower of coins one chime at a time.
+  engine::Audio().Play(Sfx::kCoin);
   if (node == nullptr) return;
   // Coins land one after another: each restarts the swell from the resting scale, so overlapping
   // punches never leave the label grown.

@@ -1,11 +1,15 @@
 #include "game/bricks/MiningBlowReceiver.h"
 
 #include "game/bricks/OreBricksSpawner.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
 void MiningBlowReceiver::OnMiningHit() {
-  if (OreBricksSpawner* deposit = m_deposit.Get()) deposit->MineBrick();
+  if (OreBricksSpawner* deposit = m_deposit.Get()) {
+    engine::Audio().Play(Sfx::kMiningBlow);
+    deposit->MineBrick();
+  }
 }
 
 void MiningBlowReceiver::SetDeposit(OreBricksSpawner* deposit) { m_deposit = deposit; }

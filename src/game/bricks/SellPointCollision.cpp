@@ -11,6 +11,7 @@
 #include "game/bricks/SellPointComponent.h"
 #include "game/frame/Events.h"
 #include "game/frame/Require.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -105,6 +106,7 @@ bool SellPointCollision::SellBrick(ecs::World& world, ecs::Entity backpackEntity
   if (brick == nullptr || brick->Object().IsDestroyed()) return true;  // gone already: nothing to sell
 
   AddUnit<SellEvent>(world, sellPointEntity);
+  engine::Audio().Play(Sfx::kBrickHandOver);
   sellPoint.SellCubes.push_back(brick);
   brick->SetParent(slot, true);
 

@@ -10,6 +10,7 @@
 #include "game/frame/Events.h"
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -62,6 +63,7 @@ void EnemyAttackSystem::Run() {
           wall->CurrentHealth = WallAfterBlow(
               wall->CurrentHealth, setting.MultipleAttackPowerEnemy * static_cast<float>(enemy.Damage));
           world->Add<WallChangeHealthEvent>(enemy.TargetWall);
+          audio->Play(Sfx::kWallHit);
           cooldown.CurrentValue = cooldown.CooldownTime / AttackSpeedFactor(setting, settingIndex);
         }
       }
@@ -79,6 +81,12 @@ void EnemyAttackSystem::StrikePlayer(EnemyComponent& enemy, CooldownComponent& c
   // The wave's power is itself the blow: the enemy's Damage is for walls.
   player.CurrentHealth -= setting.MultipleAttackPowerEnemy;
   cooldown.CurrentValue = cooldown.CooldownTime;
+  // Felt and heard while the run lasts; blows on a character already down come under the lose
+  // screen, which has its own sound and pulse.
+  if (!player.IsDead) {
+    audio->Play(Sfx::kCharacterHit);
+    vibration->Pulse(Sfx::kCharacterHitPulseMs);
+  }
   if (player.CurrentHealth <= 0.0f && !player.IsDead) {
     player.IsDead = true;
     // The report names the wave being played (the analytics side reports currentLevel - 1).

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "ecs/Ecs.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/store/ProgressStore.h"
 #include "game/enemies/EnemyComponent.h"
 #include "game/enemies/WaveComponent.h"
@@ -21,7 +23,8 @@ class EnemyAttackSystem : public ecs::IRunSystem {
 
   ECS_FIELDS((ecs::Query<EnemyComponent, CooldownComponent>*)filter,
              (ecs::Query<WallHealthComponent>*)wallFilter, (ecs::Query<PlayerMoveComponent>*)playerMove,
-             (ecs::Query<WaveComponent>*)waveFilter, (ecs::World*)world, (engine::ProgressStore*)store)
+             (ecs::Query<WaveComponent>*)waveFilter, (ecs::World*)world, (engine::ProgressStore*)store,
+             (engine::AudioService*)audio, (engine::Vibrator*)vibration)
   void Run() override;
 
   /// The wall's health after one blow of `hit`: the blow rounded to the nearest integer (halves to

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "game/enemies/EnemyHits.h"
 #include "game/frame/Require.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -58,6 +59,7 @@ void EnemyHealthSystem::Run() {
                                               : 0.0f);
     }
     if (engine::ParticleEffect* blood = enemy.bloodEffect.Get()) blood->Play();
+    audio->Play(enemy.CurrentHealth > 0 ? Sfx::kEnemyHit : Sfx::kEnemyDeath);
     if (enemy.CurrentHealth > 0) continue;
     Kill(entity, enemy, filter->Get<EnemyMoveComponent>(k));
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ecs/Ecs.h"
+#include "engine/audio/AudioService.h"
 #include "engine/store/ProgressStore.h"
 #include "game/bricks/MoneyCounterComponent.h"
 #include "game/enemies/EnemyComponent.h"
@@ -33,7 +34,7 @@ class EnemyHealthSystem : public ecs::IRunSystem {
              (ecs::Query<WeaponRotationComponent, WeaponValuesComponent>*)weaponFilter,
              (ecs::Query<WeaponRotationComponent>*)turretFilter,
              (ecs::Query<EnemyContainerComponent>*)containerFilter, (ecs::World*)world,
-             (engine::ProgressStore*)store)
+             (engine::ProgressStore*)store, (engine::AudioService*)audio)
   void Run() override;
 
  private:

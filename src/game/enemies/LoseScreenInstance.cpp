@@ -1,5 +1,6 @@
 #include "game/enemies/LoseScreenInstance.h"
 
+#include "engine/audio/Vibration.h"
 #include "engine/core/Time.h"
 #include "engine/math/Format.h"
 #include "engine/scene/Scene.h"
@@ -8,6 +9,7 @@
 #include "engine/tween/TweenFacility.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -42,6 +44,8 @@ void LoseScreenInstance::LoseScreen() {
         .SetUnscaled();
   }
   engine::GetTime().timeScale = kLoseTimeScale;
+  engine::Audio().Play(Sfx::kLose);
+  engine::Vibration().Pulse(Sfx::kLosePulseMs);
   m_lost = true;
 }
 

@@ -12,6 +12,7 @@
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -63,6 +64,8 @@ void SkipWaveSingleton::ClickButton() {
   if (wave.GameIsNotStart) {
     wave.GameIsNotStart = false;
     isStartGame = true;
+    // The first wave starts here; later ones start in WaveSystem, which calls them.
+    engine::Audio().Play(Sfx::kWaveStart);
   } else {
     isStartGame = true;
     waves.Get<CooldownComponent>(0).CurrentValue = 0.0f;

@@ -5,6 +5,7 @@
 #include "game/frame/Events.h"
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -73,6 +74,7 @@ void WaveSystem::StartNextWave(WaveComponent& wave, CooldownComponent& pause) {
   pause.IsStop = true;
   pause.CurrentValue = pause.CooldownTime;
   Call(&FeatureCalls::HideButton);
+  audio->Play(WaveComponent::IsBossWave(current) ? Sfx::kBossWave : Sfx::kWaveStart);
 }
 
 }  // namespace Client

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ecs/Ecs.h"
+#include "engine/audio/AudioService.h"
 #include "engine/store/ProgressStore.h"
 #include "game/enemies/EnemySpawnComponent.h"
 #include "game/enemies/SelectLocationComponent.h"
@@ -20,7 +21,7 @@ class WaveSystem : public ecs::IInitSystem, public ecs::IRunSystem {
   ECS_FIELDS((ecs::Query<WaveComponent, CooldownComponent>*)filter,
              (ecs::Query<SelectLocationComponent>*)selectLocationFilter,
              (ecs::Query<EnemySpawnComponent>*)enemyFilter, (ecs::Query<PlayerMoveComponent>*)playerFilter,
-             (ecs::World*)world, (engine::ProgressStore*)store)
+             (ecs::World*)world, (engine::ProgressStore*)store, (engine::AudioService*)audio)
   void Init() override;
   void Run() override;
 

@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
 #include "game/Pipeline.h"
 #include "game/Wiring.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -15,11 +18,13 @@ void EcsStartup::OnStart() {
   if (!sceneData) throw std::runtime_error("EcsStartup: sceneData is not set");
   engine::GetTime().targetFrameRate = 60;
   WireFeatures();
+  // Made once per process, before any rule may play one.
+  Sfx::DefineSounds(engine::Audio());
   _world = std::make_unique<ecs::World>(ecs::WorldConfig{});
   _systems = std::make_unique<ecs::Systems>(*_world);
   m_runtimeData = std::make_unique<RuntimeData>();
   BuildPass(*_systems, PassInputs{*GetScene(), *configuration.Get(), *sceneData.Get(), *m_runtimeData,
-                                  engine::GetTime(), engine::Store()});
+                                  engine::GetTime(), engine::Store(), engine::Audio(), engine::Vibration()});
   try {
     _systems->Init();
   } catch (...) {

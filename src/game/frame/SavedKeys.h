@@ -24,11 +24,20 @@ inline constexpr std::string_view kIsWallTutorialComplieteKey = "IsWallTutorialC
 inline constexpr std::string_view kTutorialComplieteKey = "TutorialCompliete";
 /// 1 when shadows are on; default 0.
 inline constexpr std::string_view kIsShadowKey = "IsShadow";
+/// 0 when sound is off; default on.
+inline constexpr std::string_view kIsSoundKey = "IsSound";
+/// 0 when vibration is off; default on.
+inline constexpr std::string_view kIsVibrationKey = "IsVibration";
 
 /// A saved flag is set when its key holds anything but 0: the game writes 0 and 1, and any other value
 /// (an older build's, a damaged store's) must not leave a flag both unset and not-unset.
 inline bool IsSavedFlagSet(const engine::ProgressStore& store, std::string_view key) {
   return store.GetInt(key, 0) != 0;
+}
+
+/// The same for a flag that is on until the player turns it off: an absent key reads as set.
+inline bool IsSavedFlagSetOrAbsent(const engine::ProgressStore& store, std::string_view key) {
+  return store.GetInt(key, 1) != 0;
 }
 
 /// The saved-level key of the upgrade with this UpgradeId: "UpgradeValueId_7" for 7 (plain decimal).

@@ -1,5 +1,7 @@
 #include "game/shell/ViewUI.h"
 
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/scene/SceneManager.h"
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
@@ -7,12 +9,46 @@
 
 namespace Client {
 
+namespace {
+void ShowSwitch(const engine::Ref<engine::Text>& label, bool on) {
+  if (engine::Text* text = label.Get()) text->SetText(on ? "ON" : "OFF");
+}
+}  // namespace
+
 void ViewUI::OnStart() {
   if (!isSettingShadow) return;
   engine::Text& label = Require(shadowText, "ViewUI.shadowText");
   engine::Light& sun = Require(light, "ViewUI.light");
   isShadowActive = IsSavedFlagSet(engine::Store(), kIsShadowKey);
   ShowShadowState(label, sun);
+  isSoundActive = IsSavedFlagSetOrAbsent(engine::Store(), kIsSoundKey);
+  isVibrationActive = IsSavedFlagSetOrAbsent(engine::Store(), kIsVibrationKey);
+  ApplySound();
+  ApplyVibration();
+}
+
+void ViewUI::ChangeSound() {
+  Require(soundText, "ViewUI.soundText");
+  isSoundActive = !isSoundActive;
+  ApplySound();
+  engine::Store().SetInt(kIsSoundKey, isSoundActive ? 1 : 0);
+}
+
+void ViewUI::ChangeVibration() {
+  Require(vibrationText, "ViewUI.vibrationText");
+  isVibrationActive = !isVibrationActive;
+  ApplyVibration();
+  engine::Store().SetInt(kIsVibrationKey, isVibrationActive ? 1 : 0);
+}
+
+void ViewUI::ApplySound() const {
+  ShowSwitch(soundText, isSoundActive);
+  engine::Audio().SetEnabled(isSoundActive);
+}
+
+void ViewUI::ApplyVibration() const {
+  ShowSwitch(vibrationText, isVibrationActive);
+  engine::Vibration().SetEnabled(isVibrationActive);
 }
 
 void ViewUI::HideWindow(bool isHide) { Require(settingWindow, "ViewUI.settingWindow").SetActive(!isHide); }
@@ -54,6 +90,8 @@ BG_REGISTER(ViewUI, t.Field("settingWindow", &ViewUI::settingWindow)
                         .Field("SelectUpgradeWindow", &ViewUI::SelectUpgradeWindow)
                         .Field("shadowText", &ViewUI::shadowText)
                         .Field("light", &ViewUI::light)
+                        .Field("soundText", &ViewUI::soundText)
+                        .Field("vibrationText", &ViewUI::vibrationText)
                         .Field("isSettingShadow", &ViewUI::isSettingShadow)
                         .Field("ClearAllSetting", &ViewUI::ClearAllSetting)
                         .Method("OpenSettings", &ViewUI::OpenSettings)
@@ -61,6 +99,8 @@ BG_REGISTER(ViewUI, t.Field("settingWindow", &ViewUI::settingWindow)
                         .Method("OpenSelectUpgrade", &ViewUI::OpenSelectUpgrade)
                         .Method("HideSelectUpgrade", &ViewUI::HideSelectUpgrade)
                         .Method("ChangeShadow", &ViewUI::ChangeShadow)
+                        .Method("ChangeSound", &ViewUI::ChangeSound)
+                        .Method("ChangeVibration", &ViewUI::ChangeVibration)
                         .Method("Restart", &ViewUI::Restart));
 
 }  // namespace Client

@@ -1,5 +1,6 @@
 // The settings shell's buttons: the settings window and the upgrade-choice window open and close,
-// the shadows switch (saved under "IsShadow"), and the restart, which writes the progress a new run
+// the shadows, sound and vibration switches (saved under "IsShadow", "IsSound", "IsVibration"; sound
+// and vibration are on until switched off), and the restart, which writes the progress a new run
 // starts from and loads the scene afresh. Several instances may stand in a scene, each configured by
 // its flags: the settings window's restart clears money and upgrades too, the lose screen's "Try
 // again" only takes the run back to wave 1.
@@ -26,7 +27,11 @@ class ViewUI : public engine::Script {
   engine::Ref<engine::Text> shadowText;
   /// The light whose shadows are switched.
   engine::Ref<engine::Light> light;
-  /// This instance restores the shadows setting when the scene starts.
+  /// "ON" or "OFF" for sound and for vibration (optional: a window without those switches still
+  /// applies the saved settings).
+  engine::Ref<engine::Text> soundText;
+  engine::Ref<engine::Text> vibrationText;
+  /// This instance restores the shadows, sound and vibration settings when the scene starts.
   bool isSettingShadow = false;
   /// This instance's restart also clears money and upgrade levels.
   bool ClearAllSetting = false;
@@ -38,6 +43,9 @@ class ViewUI : public engine::Script {
   /// The upgrade-choice window's active flag becomes isShow; then the skip-wave button comes back.
   void CloseSelectUpgrade(bool isShow);
   void ChangeShadow();
+  /// Sound off silences what plays at once; vibration off stops the pulses.
+  void ChangeSound();
+  void ChangeVibration();
   /// Writes the progress of a new run (below) and asks for a fresh load of the scene at the end of
   /// this frame.
   void Restart();
@@ -53,11 +61,17 @@ class ViewUI : public engine::Script {
   void HideSelectUpgrade() { CloseSelectUpgrade(false); }
 
   bool IsShadowActive() const { return isShadowActive; }
+  bool IsSoundActive() const { return isSoundActive; }
+  bool IsVibrationActive() const { return isVibrationActive; }
 
  private:
   void ShowShadowState(engine::Text& label, engine::Light& sun) const;
+  void ApplySound() const;
+  void ApplyVibration() const;
 
   bool isShadowActive = false;
+  bool isSoundActive = true;
+  bool isVibrationActive = true;
 };
 
 }  // namespace Client

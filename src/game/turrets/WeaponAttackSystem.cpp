@@ -8,6 +8,7 @@
 #include "engine/timer/TimerFacility.h"
 #include "game/frame/EntityBinding.h"
 #include "game/frame/Require.h"
+#include "game/frame/Sounds.h"
 #include "game/turrets/BulletMoveComponent.h"
 
 namespace Client {
@@ -41,6 +42,7 @@ void WeaponAttackSystem::Fire(ecs::Entity turretEntity, const WeaponRotationComp
   const engine::Vec3 from = muzzle.Position();
   engine::SceneObject& bullet = scene.Clone(prefab, from, muzzle.Rotation(), &parent);
   if (engine::ParticleEffect* flash = gun.FireParticle.Get()) flash->Play();
+  audio->Play(Sfx::kTurretShot);
 
   engine::SceneObject& trail = TrailOf(bullet)->Object();
   const ecs::Entity entity = world->NewEntity();

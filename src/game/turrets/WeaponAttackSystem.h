@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ecs/Ecs.h"
+#include "engine/audio/AudioService.h"
 #include "engine/scene/SceneObject.h"
 #include "game/frame/CooldownComponent.h"
 #include "game/turrets/WeaponAttackComponent.h"
@@ -26,7 +27,7 @@ class WeaponAttackSystem : public ecs::IRunSystem {
   ECS_FIELDS(
       (ecs::Query<WeaponRotationComponent, WeaponAttackComponent, CooldownComponent, WeaponValuesComponent>*)
           filter,
-      (ecs::World*)world)
+      (ecs::World*)world, (engine::AudioService*)audio)
   void Run() override;
 
   /// The trail that becomes a bullet's tracer: the first in its hierarchy, the root first.

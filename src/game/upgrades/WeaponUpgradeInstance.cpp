@@ -12,6 +12,7 @@
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/Sounds.h"
 #include "game/turrets/WeaponValuesComponent.h"
 #include "game/upgrades/UpgradeComponent.h"
 #include "game/upgrades/UpgradeRules.h"
@@ -138,6 +139,7 @@ void WeaponUpgradeInstance::Buy(Kind kind) {
   const ecs::Entity moneyEntity = MoneyEntity(world);
   world.Get<MoneyCounterComponent>(moneyEntity).SetCurrentMoney(store, money - price);
   world.Add<ChangeMoneyCountEvent>(moneyEntity);
+  engine::Audio().Play(Sfx::kPurchase);
   if (world.IsAlive(turret)) {
     if (kind == Kind::Damage)
       world.Add<UpgradeAttackEvent>(turret);

@@ -4,6 +4,7 @@
 #include "engine/tween/TweenFacility.h"
 #include "game/frame/Events.h"
 #include "game/frame/Require.h"
+#include "game/frame/Sounds.h"
 #include "game/wall/WallHealthComponent.h"
 
 namespace Client {
@@ -62,7 +63,10 @@ void WallFixView::RepairTick() {
   world.Add<RemoveBrickEvent>(m_backpack);
   const EntityBinding& wallObject = Require(wallBinding, "WallFixView.wallBinding");
   WallHealthComponent& wall = world.Get<WallHealthComponent>(wallObject.GetEntity());
+  const bool wasDamaged = wall.CurrentHealth < wall.MaxHealth;
   wall.CurrentHealth += kHealthPerBrick;
+  engine::Audio().Play(wasDamaged && wall.CurrentHealth >= wall.MaxHealth ? Sfx::kWallRepaired
+                                                                          : Sfx::kBrickHandOver);
   world.Add<WallChangeHealthEvent>(wallObject.GetEntity());
   SellBrick(backpack);
 }

@@ -2,6 +2,7 @@
 // is handed over brick by brick and pays one batch, shown on the money label, with no error raised.
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/Errors.h"
 #include "game/bricks/EconomyScene.h"
 #include "game/bricks/PlayerBackpackController.h"
@@ -44,6 +46,8 @@ TEST_F(MainSceneSellTest, AFullBackpackAtTheSellPointPaysOneBatchOntoTheLabel) {
   game->Place("Player", game->Object("SellPoint/SellZone").Node().Position());
   game->StepSeconds(interval * static_cast<float>(batch) - 0.1f);
   EXPECT_EQ(game->Saved("CurrentMoney"), 0);
+  EXPECT_EQ(engine::Audio().PlayCounts().count("coin"), 0u);
+  EXPECT_GE(engine::Audio().PlayCounts().count("brickHandOver"), 1u);
   game->StepSeconds(0.2f);
   EXPECT_EQ(game->Saved("CurrentMoney"), pay);
   EXPECT_EQ(game->Label("Canvas/Money/Text"), std::to_string(pay));
@@ -52,6 +56,7 @@ TEST_F(MainSceneSellTest, AFullBackpackAtTheSellPointPaysOneBatchOntoTheLabel) {
   EXPECT_TRUE(game->First<PlayerBackpackController>().BricksList.empty());
   game->StepSeconds(2.0f);  // the coins land, the batch clears away
   EXPECT_EQ(game->CountOf("Coin"), 0);
+  EXPECT_GE(engine::Audio().PlayCounts().count("coin"), 1u);  // they ring as they land
   EXPECT_TRUE(sell.SellCubes.empty());
   EXPECT_EQ(engine::RuntimeErrorCount(), 0);
 }
@@ -102,8 +107,8 @@ TEST_F(MainSceneSellTest, TheRunnerUnderStrictSellsAFullBackpack) {
   const std::string base = testing::TempDir() + "/bg-sell-" + std::to_string(getpid());
   std::ofstream(base + ".scene.json") << scene.dump();
   const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " --strict --scene " + base + ".scene.json" +
-                          " --seconds " + std::to_string(interval * static_cast<float>(batch) + 1.0f) +
-                          " --dump-state " + base + ".dump.json 2>" + base + ".err";
+                          " --seconds " + std::to_string(interval * static_cast<float>(batch) + 2.5f) +
+                          " --dump-state " + base + ".dump.json --log " + base + ".log 2>" + base + ".err";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << "see " << base << ".err";
@@ -112,6 +117,13 @@ TEST_F(MainSceneSellTest, TheRunnerUnderStrictSellsAFullBackpack) {
   EXPECT_EQ(state["store"]["CurrentMoney"].get<int>(), pay);
   EXPECT_EQ(state["labels"]["Canvas/Money/Text"].get<std::string>(), std::to_string(pay));
   EXPECT_EQ(state["labels"]["SellPoint/Counter"].get<std::string>(), "0/" + std::to_string(batch));
+  // Nothing plays without a device, but what would have is counted and logged: every brick handed
+  // over (they come slower than the effect's rate limit), and the coins of the sale as they land.
+  EXPECT_EQ(state["sounds"]["brickHandOver"].get<int>(), batch);
+  EXPECT_GE(state["sounds"]["coin"].get<int>(), 1);
+  std::ifstream log(base + ".log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("sound: coin\n"), std::string::npos);
 }
 #endif
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ecs/Ecs.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
@@ -52,6 +54,7 @@ class EnemyFixture : public GameTest {
   void MakePass() {
     pass = std::make_unique<ecs::Systems>(world);
     pass->Inject(&engine::GetTime()).Inject(&engine::Store()).Inject(sceneData);
+    pass->Inject(&engine::Audio()).Inject(&engine::Vibration());
     (pass->Add<Ts>(), ...);
     pass->Init();
   }

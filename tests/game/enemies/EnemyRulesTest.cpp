@@ -13,6 +13,7 @@
 #include "game/enemies/EnemyInTheWallSystem.h"
 #include "game/enemies/EnemyMoveSystem.h"
 #include "game/frame/Events.h"
+#include "game/frame/Sounds.h"
 #include "game/frame/Tags.h"
 #include "game/frame/TimerSystem.h"
 #include "game/upgrades/UpgradeComponent.h"
@@ -115,6 +116,7 @@ TEST_F(EnemyRulesTest, BlowsOnTheCharacterEndTheRunOnceWithABarThatStaysInRange)
   table->Settings[0].MultipleAttackSpeedEnemy = 2.0f;  // does not apply to the character
   MakeWorld(table);
   engine::Store().SetInt("CurrentWave", 6);
+  Client::Sfx::DefineSounds(engine::Audio());
   MakePass<EnemyAttackSystem, TimerSystem>();
   Wave().NotKillEnemy = 3;  // one of four killed
   const ecs::Entity e = MakeEnemy({0, 0, -4}, State::AttackPlayer);
@@ -141,6 +143,30 @@ TEST_F(EnemyRulesTest, BlowsOnTheCharacterEndTheRunOnceWithABarThatStaysInRange)
   EXPECT_FALSE(std::get<1>(finishes[0]));
   EXPECT_FLOAT_EQ(std::get<2>(finishes[0]), 0.25f);
   EXPECT_EQ(loseScreens, 1);
+  // The blows of the run are felt, a pulse each, up to the one that ends it (the lose screen's own
+  // pulse is not called here); those on a character already down are not.
+  EXPECT_EQ(engine::Vibration().PulseCount(), 4);
+  EXPECT_GE(engine::Audio().PlayCounts().count("characterHit"), 1u);
+}
+
+TEST_F(EnemyRulesTest, BlowsOnTheCharacterGiveNoPulseWhileVibrationIsOff) {
+  auto table = Table({{1, 4, 0, 0}});
+  table->Settings[0].MultipleAttackPowerEnemy = 1.0f;
+  MakeWorld(table);
+  MakePass<EnemyAttackSystem, TimerSystem>();
+  MakeEnemy({0, 0, -4}, State::AttackPlayer);
+  engine::Vibration().SetEnabled(false);
+  int motor = 0;
+  engine::Vibration().SetMotor([&](int) { ++motor; });
+  for (int frame = 0; frame < 6; ++frame)
+    ASSERT_TRUE(Step(0.5f));
+  EXPECT_LT(Player().CurrentHealth, 10.0f);  // it was hit
+  EXPECT_EQ(engine::Vibration().PulseCount(), 0);
+  EXPECT_EQ(motor, 0);
+  engine::Vibration().SetEnabled(true);
+  for (int frame = 0; frame < 6; ++frame)
+    ASSERT_TRUE(Step(0.5f));
+  EXPECT_GE(motor, 1);
 }
 
 TEST_F(EnemyRulesTest, AnAttackWithoutAWallNeverBreaksThePass) {

@@ -1,13 +1,15 @@
-// The settings window on the main map: opening and closing it, the shadows switch and its saved
-// state, the two restarts (the window's, which clears everything, and the lose screen's, which only
-// takes the run back to wave 1), a run of reloads that must leave nothing of the old scenes behind,
-// and the frame-rate label.
+// The settings window on the main map: opening and closing it, the shadows, sound and vibration
+// switches and their saved state, the two restarts (the window's, which clears everything, and the lose
+// screen's, which only takes the run back to wave 1), a run of reloads that must leave nothing of the old
+// scenes behind, and the frame-rate label.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ecs/Ecs.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
@@ -18,6 +20,7 @@
 #include "game/enemies/SkipWaveSingleton.h"
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/Sounds.h"
 #include "game/shell/FPSCounter.h"
 #include "game/shell/ViewUI.h"
 #include "support/GameTest.h"
@@ -32,6 +35,10 @@ namespace {
 constexpr const char* kWindow = "Canvas/SettingsWindow";
 constexpr const char* kShadows = "Canvas/SettingsWindow/Panel/ShadowsToggle";
 constexpr const char* kShadowLabel = "Canvas/SettingsWindow/Panel/ShadowsToggle/Value";
+constexpr const char* kSound = "Canvas/SettingsWindow/Panel/SoundToggle";
+constexpr const char* kSoundLabel = "Canvas/SettingsWindow/Panel/SoundToggle/Value";
+constexpr const char* kVibration = "Canvas/SettingsWindow/Panel/VibrationToggle";
+constexpr const char* kVibrationLabel = "Canvas/SettingsWindow/Panel/VibrationToggle/Value";
 constexpr const char* kRestart = "Canvas/SettingsWindow/Panel/RestartButton";
 constexpr const char* kTryAgain = "Canvas/LoseScreen/Panel/RestartButton";
 constexpr const char* kFrameRate = "Canvas/SettingsWindow/Panel/FrameRate";
@@ -83,6 +90,52 @@ TEST_F(SettingsTest, ShadowsFollowTheSavedSettingAndTogglingTwiceComesBack) {
   }
 }
 
+TEST_F(SettingsTest, SoundAndVibrationAreOnUntilSwitchedOffAndStaySwitchedOverAReload) {
+  struct Case {
+    int stored;  // -1: no key yet (a fresh install)
+    bool on;
+  };
+  for (const Case c : {Case{-1, true}, Case{1, true}, Case{0, false}, Case{7, true}}) {
+    SCOPED_TRACE(c.stored);
+    SetStore(MakeMemoryStore());
+    SetAudio(nullptr);
+    Vibration().Reset();
+    if (c.stored >= 0) {
+      Store().SetInt(kIsSoundKey, c.stored);
+      Store().SetInt(kIsVibrationKey, c.stored);
+    }
+    const char* shown = c.on ? "ON" : "OFF";
+    {
+      auto game = RuleHarness::FromFile("scenes/main.scene.json");
+      game->Step();
+      EXPECT_EQ(game->Label(kSoundLabel), shown);
+      EXPECT_EQ(game->Label(kVibrationLabel), shown);
+      EXPECT_EQ(Audio().IsEnabled(), c.on);
+      EXPECT_EQ(Vibration().IsEnabled(), c.on);
+      EXPECT_EQ(Audio().Play(Client::Sfx::kCoin), c.on);
+      EXPECT_EQ(Vibration().Pulse(40), c.on);
+      EXPECT_EQ(Audio().Mixer().ActiveVoices() > 0, c.on);
+
+      game->Click("Canvas/SettingsButton");
+      game->Click(kSound);
+      game->Click(kVibration);
+      EXPECT_EQ(game->Saved(kIsSoundKey, -1), c.on ? 0 : 1);
+      EXPECT_EQ(game->Saved(kIsVibrationKey, -1), c.on ? 0 : 1);
+      EXPECT_EQ(Audio().IsEnabled(), !c.on);
+      EXPECT_EQ(Vibration().IsEnabled(), !c.on);
+      // Off silences what was ringing, in the same moment.
+      EXPECT_EQ(Audio().Mixer().ActiveVoices(), 0);
+      EXPECT_EQ(game->Label(kShadowLabel), "OFF");  // the other switches stay as they were
+    }
+    auto next = RuleHarness::FromFile("scenes/main.scene.json");
+    next->Step();
+    EXPECT_EQ(next->Label(kSoundLabel), c.on ? "OFF" : "ON");
+    EXPECT_EQ(next->Label(kVibrationLabel), c.on ? "OFF" : "ON");
+    EXPECT_EQ(Audio().IsEnabled(), !c.on);
+    EXPECT_EQ(Vibration().IsEnabled(), !c.on);
+  }
+}
+
 TEST_F(SettingsTest, TheWindowsRestartClearsEverythingTheLoseScreensOnlyTheWave) {
   struct Case {
     const char* button;
@@ -99,6 +152,7 @@ TEST_F(SettingsTest, TheWindowsRestartClearsEverythingTheLoseScreensOnlyTheWave)
     Store().SetInt(kTutorialComplieteKey, 1);
     Store().SetInt(kIsWallTutorialComplieteKey, 1);
     Store().SetInt(kIsShadowKey, 1);
+    Store().SetInt(kIsSoundKey, 0);
     auto game = RuleHarness::FromFile("scenes/main.scene.json");
     game->Step();
     EXPECT_TRUE(game->Object("Decorations/Location1").ActiveSelf());  // wave 14: the second look
@@ -115,6 +169,8 @@ TEST_F(SettingsTest, TheWindowsRestartClearsEverythingTheLoseScreensOnlyTheWave)
     EXPECT_EQ(game->Saved(kTutorialComplieteKey), 1);
     EXPECT_EQ(game->Saved(kIsWallTutorialComplieteKey), 1);
     EXPECT_EQ(game->Saved(kIsShadowKey), 1);
+    EXPECT_EQ(game->Saved(kIsSoundKey), 0);
+    EXPECT_FALSE(Audio().IsEnabled());
     // The new scene was built from what was written: wave 1 in the first look, shadows on.
     EXPECT_EQ(game->Label("Canvas/Wave/Label"), "Wave 1");
     EXPECT_TRUE(game->Object("Decorations/Location0").ActiveSelf());

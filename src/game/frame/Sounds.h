@@ -1,0 +1,33 @@
+// The game's sound effects and vibration pulses, by name. Views play them through engine::Audio(),
+// systems through the engine::AudioService they declare; DefineSounds makes them, once per process.
+#pragma once
+
+#include <string_view>
+
+#include "engine/audio/AudioService.h"
+
+namespace Client::Sfx {
+
+inline constexpr std::string_view kBrickPickup = "brickPickup";
+inline constexpr std::string_view kMiningBlow = "miningBlow";
+inline constexpr std::string_view kBrickHandOver = "brickHandOver";
+inline constexpr std::string_view kCoin = "coin";
+inline constexpr std::string_view kPurchase = "purchase";
+inline constexpr std::string_view kWallHit = "wallHit";
+inline constexpr std::string_view kWallRepaired = "wallRepaired";
+inline constexpr std::string_view kTurretShot = "turretShot";
+inline constexpr std::string_view kEnemyHit = "enemyHit";
+inline constexpr std::string_view kEnemyDeath = "enemyDeath";
+inline constexpr std::string_view kWaveStart = "waveStart";
+inline constexpr std::string_view kBossWave = "bossWave";
+inline constexpr std::string_view kCharacterHit = "characterHit";
+inline constexpr std::string_view kLose = "lose";
+
+/// Vibration: a tap when the character is hit, a longer one when the run is lost.
+inline constexpr int kCharacterHitPulseMs = 40;
+inline constexpr int kLosePulseMs = 250;
+
+/// Synthesises every effect above into `audio`, unless it has them already.
+void DefineSounds(engine::AudioService& audio);
+
+}  // namespace Client::Sfx
