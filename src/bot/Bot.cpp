@@ -68,13 +68,7 @@ struct Box {
 Vec2 Flat(Vec3 p) { return {p.x, p.z}; }   // a world point seen from above
 Vec2 Flat2(Vec3 p) { return {p.x, p.y}; }  // a screen corner
 
-const engine::SceneObject* Visible(const engine::Scene& scene, std::string_view path) {
-  const engine::SceneObject* o = scene.Find(path);
-  return o != nullptr && !o->IsDestroyed() && o->ActiveInHierarchy() ? o : nullptr;
-}
-
-std::string TextAt(const engine::Scene& scene, std::string_view path) {
-  const engine::SceneObject* o = Visible(scene, path);
+std::string TextOf(const engine::SceneObject* o) {
   if (o == nullptr) return {};
   if (const auto* t = o->GetComponent<engine::Text>()) return t->GetText();
   if (const auto* t = o->GetComponent<engine::WorldText>()) return t->GetText();
@@ -96,8 +90,7 @@ std::optional<int> NumberIn(std::string_view text, size_t from = 0) {
 }
 
 // The centre of a button in screen pixels when it is on the screen, none otherwise.
-std::optional<Vec2> OnScreen(const engine::Scene& scene, std::string_view path) {
-  const engine::SceneObject* o = Visible(scene, path);
+std::optional<Vec2> ScreenCentre(const engine::SceneObject* o) {
   const auto* rect = o != nullptr ? o->GetComponent<engine::RectTransform>() : nullptr;
   if (rect == nullptr) return std::nullopt;
   Vec3 corners[4];
@@ -153,6 +146,26 @@ struct Bot::Sight {
   Vec2 minePoint{0.0f};
   Vec2 sellPoint{0.0f};
 };
+
+const engine::SceneObject* Bot::Visible(const engine::Scene& scene, std::string_view path) {
+  // A path is looked up once and kept as a handle: the lookup walks the scene, the handle is one read.
+  // A handle that reads none (its object removed, the scene reloaded) is looked up again.
+  engine::Ref<engine::SceneObject>& known = m_found[std::string(path)];
+  const engine::SceneObject* o = known.Get();
+  if (o == nullptr || o->Owner() != &scene) {
+    o = scene.Find(path);
+    known = const_cast<engine::SceneObject*>(o);
+  }
+  return o != nullptr && !o->IsDestroyed() && o->ActiveInHierarchy() ? o : nullptr;
+}
+
+std::string Bot::TextAt(const engine::Scene& scene, std::string_view path) {
+  return TextOf(Visible(scene, path));
+}
+
+std::optional<Vec2> Bot::OnScreen(const engine::Scene& scene, std::string_view path) {
+  return ScreenCentre(Visible(scene, path));
+}
 
 std::vector<Gesture> Bot::Step(const engine::Scene& scene, double time) {
   std::vector<Gesture> out;

@@ -12,13 +12,17 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/math/Types.h"
 
 namespace engine {
 class Scene;
-}
+class SceneObject;
+}  // namespace engine
 
 namespace bot {
 
@@ -62,6 +66,11 @@ class Bot {
   void Hold(std::optional<engine::Vec2> direction, std::vector<Gesture>& out);
   bool Tap(const engine::Scene& scene, const std::string& path, double time, std::vector<Gesture>& out);
 
+  const engine::SceneObject* Visible(const engine::Scene& scene, std::string_view path);
+  std::string TextAt(const engine::Scene& scene, std::string_view path);
+  std::optional<engine::Vec2> OnScreen(const engine::Scene& scene, std::string_view path);
+
+  std::unordered_map<std::string, engine::Ref<engine::SceneObject>> m_found;
   double m_nextThink = 0.0;
   double m_nextTap = 0.0;
   const char* m_activity = "starting";
