@@ -45,9 +45,9 @@ constexpr PadWish kStatPads[] = {
     {"UpgradePads/Backpack", 0.8f},    {"UpgradePads/MoneyPerBatch", 1.0f},
     {"UpgradePads/WallHealth", 1.1f},  {"UpgradePads/BrickField0", 1.5f},
     {"UpgradePads/BrickField1", 1.5f}, {"UpgradePads/MoneyPerKill", 1.6f},
-    {"UpgradePads/MiningSpeed", 2.0f},
+    {"UpgradePads/MiningSpeed", 3.0f},
 };
-constexpr float kTurretWeight = 0.7f;
+constexpr float kTurretWeight = 0.45f;
 constexpr int kTurretFirstGuess = 40;  // a turret's price before its window was ever seen
 constexpr const char* kWindow = "Canvas/TurretUpgrade/Window";
 constexpr const char* kPanel = "Canvas/TurretUpgrade/Window/Panel/";
