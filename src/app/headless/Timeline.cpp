@@ -49,8 +49,10 @@ void Timeline::AfterFrame(engine::SceneManager& scenes, double time) {
 
 void Timeline::Write(engine::Scene& scene, double time, const char* at, int wave) {
   int lowestWall = INT_MAX;
-  int upgrades = 0;
+  // Between two scenes (a lost run reloading) there is no world: the levels bought are still those.
+  int upgrades = m_upgrades;
   if (ecs::World* world = ecs::PublishedWorld()) {
+    upgrades = 0;
     auto& walls = world->GetQuery<Client::WallHealthComponent>();
     for (int k = 0; k < walls.size(); ++k)
       lowestWall = std::min(lowestWall, walls.Get<Client::WallHealthComponent>(k).CurrentHealth);

@@ -4,6 +4,7 @@
 //   {"t": 60.0, "at": "sample", "wave": 3, "money": 41, "lowestWall": 85, "deaths": 0, "upgrades": 2,
 //    "handles": 5123, "rssKiB": 48212, "counts": {"Brick": 4, "EnemyBase": 3}}
 // "at" is "wave" on the line written as a wave ends (its "wave" is the one that just began).
+// "lowestWall" is null while no scene runs (the frame a lost run reloads).
 #pragma once
 
 #include <cstdio>
@@ -27,6 +28,7 @@ class Timeline {
   double m_next = 0.0;
   int m_wave = -1;
   int m_deaths = 0;
+  int m_upgrades = 0;
   bool m_wasDead = false;
 };
 
