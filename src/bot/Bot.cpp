@@ -6,8 +6,9 @@
 //   3. a job, kept until it is done so the character does not dither: repair a wall that is low
 //      (any bricks carried) or damaged (a full backpack), sell a full backpack, buy the upgrade it
 //      wants most once it can pay for it, otherwise gather (the nearest loose brick, else the ore);
-//   4. walk there: a shortest way round the solid things on the map (ore, rock, sell table), pushed
-//      aside by enemies inside the base when they come close, a sidestep when it stops moving.
+//   4. walk there: a shortest way round the solid things on the map (ore, rock, sell table); when an
+//      enemy that can reach the character (inside the base, or at a fallen wall) comes close, run the
+//      way that keeps the most room, never out of the base; a sidestep when it stops moving.
 #include "bot/Bot.h"
 
 #include <algorithm>
@@ -54,8 +55,8 @@ constexpr const char* kPanel = "Canvas/TurretUpgrade/Window/Panel/";
 
 constexpr float kInside = 15.2f;       // an enemy this close to the centre on both axes is in the base
 constexpr float kRoam = 13.8f;         // the character keeps this far inside
-constexpr float kDangerRadius = 6.5f;  // enemies inside closer than this push the character away
-constexpr float kPanicRadius = 2.8f;   // closer than this it only runs
+constexpr float kDangerRadius = 6.0f;  // a threat closer than this and the character runs
+constexpr float kPanicRadius = 3.0f;   // closer than this the job's way hardly counts
 constexpr float kArrive = 0.35f;
 constexpr float kBodyMargin = 0.6f;  // the character's radius and a little air
 constexpr float kKnob = 120.0f;  // how far the finger drags from where it went down (the ring is 330 wide)
@@ -141,7 +142,7 @@ struct Bot::Sight {
   std::vector<Wall> walls;
   std::vector<Pad> pads;  // stat pads, then the four turret pads (their cost from memory)
   std::vector<Vec2> looseBricks;
-  std::vector<Vec2> enemiesInside;
+  std::vector<Vec2> threats;  // enemies that can reach the character: inside, or at a fallen wall
   std::vector<Box> solids;
   Vec2 minePoint{0.0f};
   Vec2 sellPoint{0.0f};
@@ -257,30 +258,44 @@ std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, d
     const Vec2 w = NextWaypoint(sight, p, goal);
     if (glm::length(w - p) > 1e-3f) dir = glm::normalize(w - p);
   }
-  // Enemies that got in chase the character: keep out of their reach, towards open ground.
-  Vec2 push(0.0f);
+  // Enemies that can reach the character chase it: when one comes close, run the way that keeps the
+  // most room to the nearest of them a moment from now, inside the base and clear of the solid
+  // things, leaning towards the job's way when several ways are as good.
   float nearest = 1e9f;
-  for (Vec2 e : sight.enemiesInside) {
-    const float d = glm::length(p - e);
-    nearest = std::min(nearest, d);
-    if (d < kDangerRadius && d > 1e-3f) push += (p - e) / d * ((kDangerRadius - d) / kDangerRadius);
-  }
-  if (glm::length(push) > 1e-3f) {
-    // The walls hem it in: a push into one turns along it.
-    for (int axis = 0; axis < 2; ++axis)
-      if (std::abs(p[axis]) > kRoam - 1.5f && push[axis] * p[axis] > 0) {
-        push[axis] = 0.0f;
-        push[1 - axis] += push[1 - axis] >= 0 ? 0.5f : -0.5f;
+  for (Vec2 e : sight.threats)
+    nearest = std::min(nearest, glm::length(p - e));
+  if (nearest < kDangerRadius) {
+    constexpr int kWays = 24;
+    constexpr float kLookAhead = 2.4f;  // metres: about 0.4 s of running
+    float bestScore = -1e9f;
+    Vec2 best(0.0f);
+    for (int k = 0; k < kWays; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / kWays;
+      const Vec2 d(std::cos(a), std::sin(a));
+      const Vec2 q = p + d * kLookAhead;
+      float room = 1e9f;
+      for (Vec2 e : sight.threats)
+        room = std::min(room, glm::length(q - e));
+      float score = std::min(room, kDangerRadius);
+      if (std::abs(q.x) > kRoam || std::abs(q.y) > kRoam) score -= 4.0f;  // a corner is where it gets caught
+      for (const Box& box : sight.solids)
+        if (Inside(q, box)) score -= 2.0f;
+      if (dir) score += 0.8f * glm::dot(d, *dir) * (nearest > kPanicRadius ? 1.0f : 0.3f);
+      if (score > bestScore) {
+        bestScore = score;
+        best = d;
       }
-    if (glm::length(push) > 1e-3f) {
-      const Vec2 away = glm::normalize(push);
-      if (nearest < kPanicRadius || !dir)
-        dir = away;
-      else
-        dir = glm::normalize(*dir + away * 2.0f);
     }
+    dir = best;
     m_activity = "keeping away";
   }
+  // Never out through a breach: the base is where the bricks, the pads and the turrets' cover are.
+  if (dir)
+    for (int axis = 0; axis < 2; ++axis)
+      if (std::abs(p[axis]) > kRoam && (*dir)[axis] * p[axis] > 0) {
+        (*dir)[axis] = -0.3f * (p[axis] > 0 ? 1.0f : -1.0f);
+        *dir = glm::normalize(*dir);
+      }
   // Stopped by something it does not see (an enemy's body, a corner): step aside for a moment.
   if (dir) {
     if (time < m_sidestepUntil) return m_sidestep;
@@ -349,6 +364,7 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
   }
 
   // What is on the map.
+  std::array<bool, 4> fallen{{false, false, false, false}};  // per side, in the walls' order
   for (int i = 0; i < 4; ++i) {
     const std::string base = std::string("Walls/") + kWallNames[i];
     const std::string badge = TextAt(scene, base + "/HealthBadge/Label");
@@ -358,6 +374,7 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     const std::optional<int> max = slash == std::string::npos ? std::nullopt : NumberIn(badge, slash);
     if (!health || !max || zone == nullptr) continue;
     s.walls.push_back({kWallNames[i], *health, *max, zone->Node().Position()});
+    fallen[static_cast<size_t>(i)] = *health <= 0;
   }
   for (const PadWish& wish : kStatPads) {
     const engine::SceneObject* pad = Visible(scene, wish.path);
@@ -372,10 +389,9 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     if (t == "FieldBrick") {
       s.looseBricks.push_back(at);
     } else if (t == "EnemyBase" || t == "EnemySmall" || t == "EnemyBig" || t == "EnemyBoss") {
-      if (std::abs(at.x) < kInside && std::abs(at.y) < kInside)
-        s.enemiesInside.push_back(at);
-      else
-        m_sideSeen[static_cast<size_t>(SideOf(at))] = true;
+      const bool inside = std::abs(at.x) < kInside && std::abs(at.y) < kInside;
+      if (!inside) m_sideSeen[static_cast<size_t>(SideOf(at))] = true;
+      if (inside || fallen[static_cast<size_t>(SideOf(at))]) s.threats.push_back(at);
     }
   }
   m_sideSeen[0] = true;  // the first side is the one in front of the character from the start
