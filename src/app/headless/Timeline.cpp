@@ -49,17 +49,21 @@ void Timeline::AfterFrame(engine::SceneManager& scenes, double time) {
 
 void Timeline::Write(engine::Scene& scene, double time, const char* at, int wave) {
   int lowestWall = INT_MAX;
-  // Between two scenes (a lost run reloading) there is no world: the levels bought are still those.
+  // Between two scenes (a lost run reloading) there is no world, or one not yet converted: the levels
+  // bought are still those last seen.
   int upgrades = m_upgrades;
   if (ecs::World* world = ecs::PublishedWorld()) {
-    upgrades = 0;
     auto& walls = world->GetQuery<Client::WallHealthComponent>();
     for (int k = 0; k < walls.size(); ++k)
       lowestWall = std::min(lowestWall, walls.Get<Client::WallHealthComponent>(k).CurrentHealth);
     // Levels are saved and survive a lost run, so their sum is every upgrade bought since a fresh store.
     auto& records = world->GetQuery<Client::UpgradeComponent>();
-    for (int k = 0; k < records.size(); ++k)
-      upgrades += records.Get<Client::UpgradeComponent>(k).CurrentLevel;
+    if (records.size() > 0) {
+      upgrades = 0;
+      for (int k = 0; k < records.size(); ++k)
+        upgrades += records.Get<Client::UpgradeComponent>(k).CurrentLevel;
+      m_upgrades = upgrades;
+    }
   }
   engine::Json line = engine::Json::object();
   line["t"] = std::round(time * 1000.0) / 1000.0;
