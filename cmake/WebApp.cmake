@@ -62,7 +62,7 @@ add_executable(brickguard-web ${web_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/src/app/he
 set_target_properties(brickguard-web PROPERTIES OUTPUT_NAME brickguard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_out})
 brickguard_link_render(brickguard-web)
 brickguard_link_audio(brickguard-web)
-target_link_libraries(brickguard-web PRIVATE brickguard_warnings)
+target_link_libraries(brickguard-web PRIVATE brickguard_warnings brickguard_bot)
 brickguard_link_game(brickguard-web)
 
 # Download size over speed: the page's budget is 600 KB (gzip) for wasm + js + data, and about half

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BotInput.h"
 #include "HeadlessInput.h"
 #include "StateDump.h"
+#include "Timeline.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
@@ -41,6 +44,9 @@ struct Options {
   std::string analytics;
   bool strict = false;
   bool printPipeline = false;
+  bool bot = false;
+  std::string timeline;
+  double timelineEvery = 60.0;
 };
 
 [[noreturn]] void Usage(const char* why) {
@@ -48,7 +54,8 @@ struct Options {
   std::fprintf(stderr,
                "usage: brickguard-headless [--scene PATH] [--frames N | --seconds S] [--dt S] [--seed N]\n"
                "         [--store memory|PATH] [--set-key KEY=INT]... [--input PATH] [--dump-state PATH]\n"
-               "         [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n");
+               "         [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n"
+               "         [--bot] [--timeline PATH [--timeline-every S]]\n");
   std::exit(2);
 }
 
@@ -111,6 +118,13 @@ Options Parse(int argc, char** argv) {
       o.strict = true;
     } else if (a == "--print-pipeline") {
       o.printPipeline = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--timeline") {
+      o.timeline = value();
+    } else if (a == "--timeline-every") {
+      if (!ParseDouble(value(), d) || d <= 0) Usage("--timeline-every takes a number of seconds (> 0)");
+      o.timelineEvery = d;
     } else if (a == "--help" || a == "-h") {
       Usage("the game without a screen");
     } else {
@@ -189,6 +203,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  FILE* timelineFile = nullptr;
+  if (!opt.timeline.empty()) {
+    timelineFile = std::fopen(opt.timeline.c_str(), "wb");
+    if (timelineFile == nullptr) {
+      std::fprintf(stderr, "brickguard-headless: %s: cannot write the timeline\n", opt.timeline.c_str());
+      return 2;
+    }
+  }
   bool strictFailed = false;
   if (opt.strict)
     engine::SetRuntimeErrorHook([&](std::string_view, std::string_view) { strictFailed = true; });
@@ -231,14 +253,19 @@ int main(int argc, char** argv) {
   if (opt.seconds >= 0) frames = static_cast<long long>(std::llround(opt.seconds / opt.dt));
   if (frames < 0) frames = 600;
 
+  bot::Bot player;
+  std::optional<headless::Timeline> timeline;
+  if (timelineFile != nullptr) timeline.emplace(timelineFile, opt.timelineEvery);
   int exitCode = 0;
   try {
     for (long long f = 0; f < frames; ++f) {
       // Game time since load, before this frame: events due by then are delivered in this frame.
       input.Deliver(engine::GetTime().time, loop, scenes);
+      if (opt.bot) headless::PlayBotFrame(player, static_cast<double>(f) * opt.dt, input, loop, scenes);
       loop.Frame(dt);
       engine::Analytics().Pump();
       engine::Audio().Pump(dt);
+      if (timeline) timeline->AfterFrame(scenes, static_cast<double>(f + 1) * opt.dt);
       if (strictFailed) {
         std::fprintf(stderr, "brickguard-headless: stopped at the first error (--strict), frame %lld\n", f);
         exitCode = 3;
@@ -259,6 +286,7 @@ int main(int argc, char** argv) {
   scenes.Unload();
   engine::SetAnalytics(nullptr);
   if (analyticsFile != nullptr) std::fclose(analyticsFile);
+  if (timelineFile != nullptr) std::fclose(timelineFile);
   if (logFile != nullptr) std::fclose(logFile);
   return exitCode;
 }

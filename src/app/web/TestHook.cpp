@@ -3,9 +3,9 @@
 //   pointerEvents() pointer events handed to the engine so far
 //   firstFrameMs    ms from navigation start to the end of the first frame (set by the first frame)
 //   stats()         {frames, frameMs (simulation and render calls), drawCalls, triangles, instances,
-//                   renderMs (the renderer's CPU time)} of the last frame, and audio (where the
-//                   sound goes: "OpenAL (...)" or "silent"), sound (on or off) and synthMs (the
-//                   time the effects took to make at start)
+//                   renderMs (the renderer's CPU time), bot (what the autoplay bot is doing, with
+//                   ?bot)} of the last frame, and audio (where the sound goes: "OpenAL (...)" or
+//                   "silent"), sound (on or off) and synthMs (the time the effects took to make at start)
 //   query(path)     {path, active, position} of a scene object, or null; UI objects add
 //                   anchoredPosition and rect (CSS pixels of the page, origin top left)
 //   dump()          the state dump: frame, time, errors, objects, labels, store, sounds started
@@ -63,6 +63,7 @@ EMSCRIPTEN_KEEPALIVE const char* bg_stats() {
     stats["instances"] = s.instances;
     stats["renderMs"] = s.cpuMs;
   }
+  if (const char* activity = app.BotActivity()) stats["bot"] = activity;
   return Reply(stats);
 }
 

@@ -183,6 +183,7 @@ void WebApp::Tick() {
 
   UpdateCanvasSize();
   try {
+    if (m_bot) PlayBot(dt);
     m_loop.Frame(dt);
     engine::Analytics().Pump();
     engine::Audio().Pump(dt);
@@ -196,6 +197,37 @@ void WebApp::Tick() {
   }
   m_lastFrameMs = emscripten_get_now() - now;
   if (++m_framesRendered == 1) BgFirstFrame();
+}
+
+void WebApp::EnableBot() { m_bot = std::make_unique<bot::Bot>(); }
+
+void WebApp::PlayBot(float dt) {
+  engine::Scene* scene = m_scenes.Active();
+  if (scene == nullptr) return;
+  // The bot's fingers take the last pointer ids, out of the way of the ones a real touch gets first.
+  constexpr int kBotPointers = 14;
+  for (const bot::Gesture& g : m_bot->Step(*scene, m_botSeconds)) {
+    engine::PointerEvent e;
+    e.pointerId = kBotPointers + g.pointer;
+    e.position = g.screen;
+    switch (g.kind) {
+      case bot::Gesture::Kind::Down:
+        m_loop.QueuePointer(engine::PointerPhase::Down, e);
+        break;
+      case bot::Gesture::Kind::Drag:
+        m_loop.QueuePointer(engine::PointerPhase::Drag, e);
+        break;
+      case bot::Gesture::Kind::Up:
+        m_loop.QueuePointer(engine::PointerPhase::Up, e);
+        break;
+      case bot::Gesture::Kind::Tap:  // a finger down and up on the button's centre
+        m_loop.QueuePointer(engine::PointerPhase::Down, e);
+        m_loop.QueuePointer(engine::PointerPhase::Up, e);
+        break;
+    }
+    ++m_pointerEvents;
+  }
+  m_botSeconds += dt;
 }
 
 void WebApp::UpdateCanvasSize() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PointerRouter.h"
+#include "bot/Bot.h"
 #include "engine/loop/Loop.h"
 #include "engine/scene/SceneManager.h"
 #include "render/Renderer.h"
@@ -29,6 +30,12 @@ class WebApp {
   /// One animation frame: paces to Time::targetFrameRate, resizes, runs engine::Loop::Frame with
   /// the real frame time, renders.
   void Tick();
+
+  /// From now on the autoplay bot plays (the page's ?bot): its gestures join the pointer queue
+  /// before every frame, as the page's touches do.
+  void EnableBot();
+  /// What the bot is doing, or null when it is not playing.
+  const char* BotActivity() const { return m_bot ? m_bot->Activity() : nullptr; }
 
   /// Shows the error screen over the canvas and stops the frame loop.
   void Fail(const std::string& message);
@@ -58,12 +65,15 @@ class WebApp {
   engine::Vec2 ToPixels(double clientX, double clientY) const;
   void Queue(const std::optional<PointerRouter::Routed>& routed);
   bool StartRenderer();
+  void PlayBot(float dt);
 
   engine::SceneManager m_scenes;
   engine::Loop m_loop{m_scenes};
   PointerRouter m_pointers;
   std::unique_ptr<render::Renderer> m_renderer;
-  int m_context = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+  std::unique_ptr<bot::Bot> m_bot;
+  double m_botSeconds = 0.0;  // real seconds since the bot began (it keeps going under the lose screen)
+  int m_context = 0;          // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   bool m_hidden = false;
   bool m_contextLost = false;
   bool m_failed = false;

@@ -25,6 +25,9 @@ EM_JS(int, BgSceneParameter, (char* out, int size), {
   return lengthBytesUTF8(scene) < size ? 1 : 0;
 });
 
+// The page address's ?bot: the autoplay bot plays (a demo, and the browser tests' long run).
+EM_JS(int, BgBotParameter, (), { return new URLSearchParams(location.search).has('bot') ? 1 : 0; });
+
 namespace {
 
 bool FileExists(const std::string& path) {
@@ -61,6 +64,7 @@ int main() {
 
   web::WebApp& app = web::App();
   if (!app.Start() || !app.LoadScene(StartScene())) return 1;
+  if (BgBotParameter()) app.EnableBot();
   // fps 0: one call per animation frame; main returns and the page keeps running.
   emscripten_set_main_loop(Tick, 0, EM_FALSE);
   return 0;

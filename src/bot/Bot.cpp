@@ -1,0 +1,528 @@
+// How the bot plays, in the order it asks itself every tenth of a second:
+//   1. a lose screen or the turret window is up: deal with it (try again; buy what the money covers,
+//      then close);
+//   2. the START / SKIP tab is on the screen: START at once, SKIP when every wall is whole and there
+//      is nothing to buy (the pause is only worth waiting out for those);
+//   3. a job, kept until it is done so the character does not dither: repair a wall that is low
+//      (any bricks carried) or damaged (a full backpack), sell a full backpack, buy the upgrade it
+//      wants most once it can pay for it, otherwise gather (the nearest loose brick, else the ore);
+//   4. walk there: a shortest way round the solid things on the map (ore, rock, sell table); when an
+//      enemy that can reach the character (inside the base, or at a fallen wall) comes close, run the
+//      way that keeps the most room, never out of the base; a sidestep when it stops moving.
+#include "bot/Bot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "ecs/Ecs.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiElements.h"
+#include "game/bricks/PlayerBackpackController.h"
+
+namespace bot {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr const char* kWallNames[4] = {"WallTop", "WallRight", "WallBottom", "WallLeft"};
+constexpr const char* kTurretPads[4] = {"TurretPads/TurretPadTop", "TurretPads/TurretPadRight",
+                                        "TurretPads/TurretPadBottom", "TurretPads/TurretPadLeft"};
+// The stat pads and how soon the bot wants each (its price times this; lowest first). Capacity and pay
+// make every later trip worth more; the wall buys time; mining is for when the fields are bare.
+struct PadWish {
+  const char* path;
+  float weight;
+};
+constexpr PadWish kStatPads[] = {
+    {"UpgradePads/Backpack", 0.8f},    {"UpgradePads/MoneyPerBatch", 1.0f},
+    {"UpgradePads/WallHealth", 1.1f},  {"UpgradePads/BrickField0", 1.5f},
+    {"UpgradePads/BrickField1", 1.5f}, {"UpgradePads/MoneyPerKill", 1.6f},
+    {"UpgradePads/MiningSpeed", 3.0f},
+};
+constexpr float kTurretWeight = 0.45f;
+constexpr int kTurretFirstGuess = 40;  // a turret's price before its window was ever seen
+constexpr const char* kWindow = "Canvas/TurretUpgrade/Window";
+constexpr const char* kPanel = "Canvas/TurretUpgrade/Window/Panel/";
+
+constexpr float kInside = 15.2f;       // an enemy this close to the centre on both axes is in the base
+constexpr float kRoam = 13.8f;         // the character keeps this far inside
+constexpr float kDangerRadius = 6.0f;  // a threat closer than this and the character runs
+constexpr float kPanicRadius = 3.0f;   // closer than this the job's way hardly counts
+constexpr float kArrive = 0.35f;
+constexpr float kBodyMargin = 0.6f;  // the character's radius and a little air
+constexpr float kKnob = 120.0f;  // how far the finger drags from where it went down (the ring is 330 wide)
+
+struct Box {
+  Vec2 centre;
+  Vec2 half;
+};
+
+Vec2 Flat(Vec3 p) { return {p.x, p.z}; }   // a world point seen from above
+Vec2 Flat2(Vec3 p) { return {p.x, p.y}; }  // a screen corner
+
+std::string TextOf(const engine::SceneObject* o) {
+  if (o == nullptr) return {};
+  if (const auto* t = o->GetComponent<engine::Text>()) return t->GetText();
+  if (const auto* t = o->GetComponent<engine::WorldText>()) return t->GetText();
+  return {};
+}
+
+// The leading whole number of a label ("70/100" gives 70), none for "MAX" or an empty label.
+std::optional<int> NumberIn(std::string_view text, size_t from = 0) {
+  size_t i = from;
+  while (i < text.size() && (text[i] < '0' || text[i] > '9'))
+    ++i;
+  size_t j = i;
+  while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+    ++j;
+  int value = 0;
+  if (i == j || std::from_chars(text.data() + i, text.data() + j, value).ec != std::errc{})
+    return std::nullopt;
+  return value;
+}
+
+// The centre of a button in screen pixels when it is on the screen, none otherwise.
+std::optional<Vec2> ScreenCentre(const engine::SceneObject* o) {
+  const auto* rect = o != nullptr ? o->GetComponent<engine::RectTransform>() : nullptr;
+  if (rect == nullptr) return std::nullopt;
+  Vec3 corners[4];
+  rect->ScreenCorners(corners);
+  const Vec2 centre = (Flat2(corners[0]) + Flat2(corners[2])) * 0.5f;
+  const engine::Screen& screen = engine::GetScreen();
+  if (centre.x < 0 || centre.y < 0 || centre.x > static_cast<float>(screen.width) ||
+      centre.y > static_cast<float>(screen.height))
+    return std::nullopt;
+  return centre;
+}
+
+bool SegmentHitsBox(Vec2 a, Vec2 b, const Box& box) {
+  // Slabs: the segment a + t (b - a), t in [0, 1], against the box's two axes.
+  float t0 = 0.0f, t1 = 1.0f;
+  const Vec2 d = b - a;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float lo = box.centre[axis] - box.half[axis], hi = box.centre[axis] + box.half[axis];
+    if (std::abs(d[axis]) < 1e-6f) {
+      if (a[axis] < lo || a[axis] > hi) return false;
+      continue;
+    }
+    float u0 = (lo - a[axis]) / d[axis], u1 = (hi - a[axis]) / d[axis];
+    if (u0 > u1) std::swap(u0, u1);
+    t0 = std::max(t0, u0);
+    t1 = std::min(t1, u1);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool Inside(Vec2 p, const Box& box) {
+  return std::abs(p.x - box.centre.x) < box.half.x && std::abs(p.y - box.centre.y) < box.half.y;
+}
+
+int SideOf(Vec2 p) {
+  if (std::abs(p.y) >= std::abs(p.x)) return p.y > 0 ? 0 : 2;
+  return p.x > 0 ? 1 : 3;
+}
+
+}  // namespace
+
+struct Bot::Sight {
+  Vec2 player{0.0f};
+  int bricks = 0;
+  int capacity = 0;
+  int money = 0;
+  std::vector<Wall> walls;
+  std::vector<Pad> pads;  // stat pads, then the four turret pads (their cost from memory)
+  std::vector<Vec2> looseBricks;
+  std::vector<Vec2> threats;  // enemies that can reach the character: inside, or at a fallen wall
+  std::vector<Box> solids;
+  Vec2 minePoint{0.0f};
+  Vec2 sellPoint{0.0f};
+};
+
+const engine::SceneObject* Bot::Visible(const engine::Scene& scene, std::string_view path) {
+  // A path is looked up once and kept as a handle: the lookup walks the scene, the handle is one read.
+  // A handle that reads none (its object removed, the scene reloaded) is looked up again.
+  engine::Ref<engine::SceneObject>& known = m_found[std::string(path)];
+  const engine::SceneObject* o = known.Get();
+  if (o == nullptr || o->Owner() != &scene) {
+    o = scene.Find(path);
+    known = const_cast<engine::SceneObject*>(o);
+  }
+  return o != nullptr && !o->IsDestroyed() && o->ActiveInHierarchy() ? o : nullptr;
+}
+
+std::string Bot::TextAt(const engine::Scene& scene, std::string_view path) {
+  return TextOf(Visible(scene, path));
+}
+
+std::optional<Vec2> Bot::OnScreen(const engine::Scene& scene, std::string_view path) {
+  return ScreenCentre(Visible(scene, path));
+}
+
+std::vector<Gesture> Bot::Step(const engine::Scene& scene, double time) {
+  std::vector<Gesture> out;
+  if (time + 1e-9 < m_nextThink) return out;
+  m_nextThink = time + kThinkSeconds;
+  Think(scene, time, out);
+  return out;
+}
+
+bool Bot::Tap(const engine::Scene& scene, const std::string& path, double time, std::vector<Gesture>& out) {
+  if (time < m_nextTap) return false;
+  const std::optional<Vec2> at = OnScreen(scene, path);
+  if (!at) return false;
+  out.push_back({Gesture::Kind::Tap, *at, 1, path});
+  m_nextTap = time + 0.25;  // a finger, not a machine gun; the label changes by the next glance
+  return true;
+}
+
+void Bot::Hold(std::optional<Vec2> direction, std::vector<Gesture>& out) {
+  if (!direction) {
+    if (m_fingerDown) out.push_back({Gesture::Kind::Up, m_fingerBase + m_heldDirection * kKnob, 0, {}});
+    m_fingerDown = false;
+    m_heldDirection = Vec2(0.0f);
+    return;
+  }
+  // World +x is the screen's right and world +z its up, so the finger moves the way the character should.
+  const Vec2 d = glm::normalize(*direction);
+  if (!m_fingerDown) {
+    const engine::Screen& screen = engine::GetScreen();
+    m_fingerBase = {0.5f * static_cast<float>(screen.width), 0.25f * static_cast<float>(screen.height)};
+    out.push_back({Gesture::Kind::Down, m_fingerBase, 0, {}});
+    m_fingerDown = true;
+  } else if (glm::dot(d, m_heldDirection) > 0.9986f) {  // within 3 degrees: the finger stays
+    return;
+  }
+  m_heldDirection = d;
+  out.push_back({Gesture::Kind::Drag, m_fingerBase + d * kKnob, 0, {}});
+}
+
+Vec2 Bot::NextWaypoint(const Sight& sight, Vec2 from, Vec2 goal) const {
+  std::vector<Box> solids;
+  for (const Box& b : sight.solids)
+    if (!Inside(from, b)) solids.push_back(b);  // already pushed into one: walk out of it freely
+  auto clear = [&](Vec2 a, Vec2 b) {
+    for (const Box& box : solids)
+      if (SegmentHitsBox(a, b, box)) return false;
+    return true;
+  };
+  if (clear(from, goal)) return goal;
+  // A shortest way over the boxes' corners (a little outside them), Dijkstra on a dozen points.
+  std::vector<Vec2> nodes{from, goal};
+  for (const Box& box : solids)
+    for (int sx = -1; sx <= 1; sx += 2)
+      for (int sy = -1; sy <= 1; sy += 2)
+        nodes.push_back(box.centre + Vec2(sx * (box.half.x + 0.3f), sy * (box.half.y + 0.3f)));
+  const size_t n = nodes.size();
+  std::vector<float> dist(n, 1e30f);
+  std::vector<int> prev(n, -1);
+  std::vector<bool> done(n, false);
+  dist[0] = 0.0f;
+  for (size_t round = 0; round < n; ++round) {
+    int u = -1;
+    for (size_t i = 0; i < n; ++i)
+      if (!done[i] && (u < 0 || dist[i] < dist[static_cast<size_t>(u)])) u = static_cast<int>(i);
+    if (u < 0 || dist[static_cast<size_t>(u)] >= 1e30f) break;
+    done[static_cast<size_t>(u)] = true;
+    if (u == 1) break;
+    for (size_t v = 0; v < n; ++v) {
+      if (done[v] || !clear(nodes[static_cast<size_t>(u)], nodes[v])) continue;
+      const float alt = dist[static_cast<size_t>(u)] + glm::length(nodes[v] - nodes[static_cast<size_t>(u)]);
+      if (alt < dist[v]) {
+        dist[v] = alt;
+        prev[v] = u;
+      }
+    }
+  }
+  if (prev[1] < 0) return goal;  // boxed in: head straight on and let the sidestep sort it out
+  int step = 1;
+  while (prev[static_cast<size_t>(step)] != 0)
+    step = prev[static_cast<size_t>(step)];
+  return nodes[static_cast<size_t>(step)];
+}
+
+std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, double time) {
+  const Vec2 p = sight.player;
+  goal = glm::clamp(goal, Vec2(-kRoam), Vec2(kRoam));
+  std::optional<Vec2> dir;
+  if (glm::length(goal - p) > kArrive || !stopAtGoal) {
+    const Vec2 w = NextWaypoint(sight, p, goal);
+    if (glm::length(w - p) > 1e-3f) dir = glm::normalize(w - p);
+  }
+  // Enemies that can reach the character chase it: when one comes close, run the way that keeps the
+  // most room to the nearest of them a moment from now, inside the base and clear of the solid
+  // things, leaning towards the job's way when several ways are as good.
+  float nearest = 1e9f;
+  for (Vec2 e : sight.threats)
+    nearest = std::min(nearest, glm::length(p - e));
+  if (nearest < kDangerRadius) {
+    constexpr int kWays = 24;
+    constexpr float kLookAhead = 2.4f;  // metres: about 0.4 s of running
+    float bestScore = -1e9f;
+    Vec2 best(0.0f);
+    for (int k = 0; k < kWays; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / kWays;
+      const Vec2 d(std::cos(a), std::sin(a));
+      const Vec2 q = p + d * kLookAhead;
+      float room = 1e9f;
+      for (Vec2 e : sight.threats)
+        room = std::min(room, glm::length(q - e));
+      float score = std::min(room, kDangerRadius);
+      if (std::abs(q.x) > kRoam || std::abs(q.y) > kRoam) score -= 4.0f;  // a corner is where it gets caught
+      for (const Box& box : sight.solids)
+        if (Inside(q, box)) score -= 2.0f;
+      if (dir) score += 0.8f * glm::dot(d, *dir) * (nearest > kPanicRadius ? 1.0f : 0.3f);
+      if (score > bestScore) {
+        bestScore = score;
+        best = d;
+      }
+    }
+    dir = best;
+    m_activity = "keeping away";
+  }
+  // Never out through a breach: the base is where the bricks, the pads and the turrets' cover are.
+  if (dir)
+    for (int axis = 0; axis < 2; ++axis)
+      if (std::abs(p[axis]) > kRoam && (*dir)[axis] * p[axis] > 0) {
+        (*dir)[axis] = -0.3f * (p[axis] > 0 ? 1.0f : -1.0f);
+        *dir = glm::normalize(*dir);
+      }
+  // Stopped by something it does not see (an enemy's body, a corner): step aside for a moment.
+  if (dir) {
+    if (time < m_sidestepUntil) return m_sidestep;
+    if (time - m_lastProgressTime >= 1.0) {
+      if (glm::length(p - m_lastProgressPoint) < 0.4f) {
+        m_sidestepSign = -m_sidestepSign;
+        m_sidestep = Vec2(-dir->y, dir->x) * static_cast<float>(m_sidestepSign);
+        m_sidestepUntil = time + 0.6;
+      }
+      m_lastProgressPoint = p;
+      m_lastProgressTime = time;
+    }
+  } else {
+    m_lastProgressPoint = p;
+    m_lastProgressTime = time;
+  }
+  return dir;
+}
+
+void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& out) {
+  Sight s;
+  const engine::SceneObject* player = Visible(scene, "Player");
+  ecs::World* world = ecs::PublishedWorld();
+  if (player == nullptr || world == nullptr) {
+    Hold(std::nullopt, out);
+    return;
+  }
+  s.player = Flat(player->Node().Position());
+  if (auto& packs = world->GetQuery<Client::PlayerBackpackController>(); !packs.empty()) {
+    s.bricks = packs.Get<Client::PlayerBackpackController>(0).GetCurrentBricks();
+    s.capacity = packs.Get<Client::PlayerBackpackController>(0).MaxBricks;
+  }
+  s.money = NumberIn(TextAt(scene, "Canvas/Money/Text")).value_or(0);
+
+  if (OnScreen(scene, "Canvas/LoseScreen/Panel/RestartButton")) {
+    m_activity = "trying again";
+    Hold(std::nullopt, out);
+    Tap(scene, "Canvas/LoseScreen/Panel/RestartButton", time, out);
+    m_job = Job::None;
+    return;
+  }
+
+  // The turret window: buy what the money covers, cheaper first, then close it.
+  if (Visible(scene, kWindow) != nullptr) {
+    Hold(std::nullopt, out);
+    m_activity = "upgrading a turret";
+    const int turret = NumberIn(TextAt(scene, std::string(kPanel) + "Title")).value_or(1) - 1;
+    const std::optional<int> damage = NumberIn(TextAt(scene, std::string(kPanel) + "Damage/BuyButton/Cost"));
+    const std::optional<int> speed =
+        NumberIn(TextAt(scene, std::string(kPanel) + "AttackSpeed/BuyButton/Cost"));
+    const bool known = turret >= 0 && turret < 4;
+    if (known)
+      m_turretCost[static_cast<size_t>(turret)] = std::min(damage.value_or(INT_MAX), speed.value_or(INT_MAX));
+    std::string buy;
+    if (damage && s.money >= *damage && (!speed || *damage <= *speed || s.money < *speed))
+      buy = "Damage";
+    else if (speed && s.money >= *speed)
+      buy = "AttackSpeed";
+    if (!buy.empty()) {
+      Tap(scene, std::string(kPanel) + buy + "/BuyButton", time, out);
+    } else if (Tap(scene, std::string(kPanel) + "Close", time, out)) {
+      if (known) m_turretVisited[static_cast<size_t>(turret)] = time;
+      m_job = Job::None;
+    }
+    return;
+  }
+
+  // What is on the map.
+  std::array<bool, 4> fallen{{false, false, false, false}};  // per side, in the walls' order
+  for (int i = 0; i < 4; ++i) {
+    const std::string base = std::string("Walls/") + kWallNames[i];
+    const std::string badge = TextAt(scene, base + "/HealthBadge/Label");
+    const engine::SceneObject* zone = Visible(scene, base + "/RepairZone");
+    const std::optional<int> health = NumberIn(badge);
+    const size_t slash = badge.find('/');
+    const std::optional<int> max = slash == std::string::npos ? std::nullopt : NumberIn(badge, slash);
+    if (!health || !max || zone == nullptr) continue;
+    s.walls.push_back({kWallNames[i], *health, *max, zone->Node().Position()});
+    fallen[static_cast<size_t>(i)] = *health <= 0;
+  }
+  for (const PadWish& wish : kStatPads) {
+    const engine::SceneObject* pad = Visible(scene, wish.path);
+    if (pad == nullptr) continue;
+    s.pads.push_back({wish.path, pad->Node().Position(),
+                      NumberIn(TextAt(scene, std::string(wish.path) + "/Cost")), wish.weight});
+  }
+  for (const engine::SceneObject* o : scene.AllObjects()) {
+    if (o->IsDestroyed() || o->TemplateName().empty() || !o->ActiveInHierarchy()) continue;
+    const std::string& t = o->TemplateName();
+    const Vec2 at = Flat(o->Node().Position());
+    if (t == "FieldBrick") {
+      s.looseBricks.push_back(at);
+    } else if (t == "EnemyBase" || t == "EnemySmall" || t == "EnemyBig" || t == "EnemyBoss") {
+      const bool inside = std::abs(at.x) < kInside && std::abs(at.y) < kInside;
+      if (!inside) m_sideSeen[static_cast<size_t>(SideOf(at))] = true;
+      if (inside || fallen[static_cast<size_t>(SideOf(at))]) s.threats.push_back(at);
+    }
+  }
+  m_sideSeen[0] = true;  // the first side is the one in front of the character from the start
+  for (size_t i = 0; i < 4; ++i) {
+    const engine::SceneObject* pad = Visible(scene, kTurretPads[i]);
+    if (pad == nullptr || !m_sideSeen[i] || time - m_turretVisited[i] < 45.0) continue;
+    const int cost = m_turretCost[i].value_or(kTurretFirstGuess);
+    if (cost == INT_MAX) continue;  // both at the top level
+    s.pads.push_back({kTurretPads[i], pad->Node().Position(), cost, kTurretWeight});
+  }
+  auto solid = [&](const char* path, Vec2 half) {
+    if (const engine::SceneObject* o = Visible(scene, path))
+      s.solids.push_back({Flat(o->Node().Position()), half + Vec2(kBodyMargin)});
+  };
+  solid("OreDeposit", {1.4f, 1.3f});
+  solid("Rock", {1.0f, 1.0f});
+  solid("SellPoint", {1.7f, 0.85f});
+  if (const engine::SceneObject* ore = Visible(scene, "OreDeposit"))
+    s.minePoint = Flat(ore->Node().Position()) + Vec2(-2.1f, 0.0f);  // its near side, inside the mining zone
+  if (const engine::SceneObject* sell = Visible(scene, "SellPoint/SellZone"))
+    s.sellPoint = Flat(sell->Node().Position());
+
+  const Wall* low = nullptr;      // below 60 %: repair with whatever is carried
+  const Wall* damaged = nullptr;  // a brick's worth of damage or more
+  bool allWhole = true;
+  for (const Wall& w : s.walls) {
+    if (w.health < w.maxHealth) allWhole = false;
+    const float share =
+        w.maxHealth > 0 ? static_cast<float>(w.health) / static_cast<float>(w.maxHealth) : 1.0f;
+    if (share < 0.6f && (low == nullptr || w.health < low->health)) low = &w;
+    if (w.maxHealth - w.health >= 10 && (damaged == nullptr || w.health < damaged->health)) damaged = &w;
+  }
+  const Pad* wish = nullptr;
+  for (const Pad& pad : s.pads)
+    if (pad.cost && (wish == nullptr || static_cast<float>(*pad.cost) * pad.weight <
+                                            static_cast<float>(*wish->cost) * wish->weight))
+      wish = &pad;
+  const bool canBuy = wish != nullptr && s.money >= *wish->cost;
+
+  // START whenever it shows; SKIP once there is nothing better to do with the pause.
+  const std::string tab = TextAt(scene, "Canvas/SkipWaveButton/Text");
+  if (tab == "START" || (tab == "SKIP" && allWhole && !canBuy && s.bricks < s.capacity))
+    Tap(scene, "Canvas/SkipWaveButton", time, out);
+
+  const Wall* jobWall = nullptr;
+  for (const Wall& w : s.walls)
+    if (w.name == m_jobTarget) jobWall = &w;
+  const Pad* jobPad = nullptr;
+  for (const Pad& pad : s.pads)
+    if (pad.path == m_jobTarget) jobPad = &pad;
+  auto start = [&](Job job, std::string target) {
+    if (job != m_job || target != m_jobTarget) m_jobSince = time;
+    m_job = job;
+    m_jobTarget = std::move(target);
+  };
+  // Jobs under way go on while they still make sense.
+  bool keep = false;
+  switch (m_job) {
+    case Job::Sell:
+      keep = s.bricks > 0 && low == nullptr;
+      break;
+    case Job::Repair:
+      keep = s.bricks > 0 && jobWall != nullptr && jobWall->health < jobWall->maxHealth;
+      break;
+    case Job::Buy:
+      keep = jobPad != nullptr && jobPad->cost && s.money >= *jobPad->cost && time - m_jobSince < 40.0;
+      break;
+    case Job::Turret:
+      keep = jobPad != nullptr && time - m_jobSince < 12.0;
+      break;
+    case Job::Mine:
+      keep = s.bricks < s.capacity && s.looseBricks.size() < 6 && low == nullptr;
+      break;
+    default:
+      break;
+  }
+  if (m_job == Job::Turret && !keep && jobPad != nullptr)
+    for (size_t i = 0; i < 4; ++i)
+      if (m_jobTarget == kTurretPads[i]) m_turretVisited[i] = time;  // the window never came: later
+  if (!keep) {
+    if (s.bricks > 0 && low != nullptr)
+      start(Job::Repair, low->name);
+    else if (s.bricks >= s.capacity && damaged != nullptr)
+      start(Job::Repair, damaged->name);
+    else if (s.bricks >= s.capacity)
+      start(Job::Sell, "");
+    else if (canBuy)
+      start(wish->path.rfind("TurretPads/", 0) == 0 ? Job::Turret : Job::Buy, wish->path);
+    else if (!s.looseBricks.empty() && (m_job != Job::Mine || s.looseBricks.size() >= 6))
+      start(Job::Gather, "");
+    else
+      start(Job::Mine, "");
+  }
+  for (const Wall& w : s.walls)
+    if (w.name == m_jobTarget) jobWall = &w;
+  for (const Pad& pad : s.pads)
+    if (pad.path == m_jobTarget) jobPad = &pad;
+
+  Vec2 goal = s.player;
+  bool stop = true;
+  switch (m_job) {
+    case Job::Repair:
+      m_activity = "repairing";
+      if (jobWall != nullptr) goal = Flat(jobWall->repairPoint);
+      break;
+    case Job::Sell:
+      m_activity = "selling";
+      goal = s.sellPoint;
+      break;
+    case Job::Buy:
+    case Job::Turret:
+      m_activity = m_job == Job::Buy ? "buying" : "going to a turret";
+      if (jobPad != nullptr) goal = Flat(jobPad->position);
+      break;
+    case Job::Gather: {
+      m_activity = "gathering";
+      stop = false;
+      float best = 1e9f;
+      for (Vec2 b : s.looseBricks)
+        if (glm::length(b - s.player) < best) {
+          best = glm::length(b - s.player);
+          goal = b;
+        }
+      break;
+    }
+    default:
+      m_activity = "mining";
+      goal = s.minePoint;
+      break;
+  }
+  Hold(Steer(s, goal, stop, time), out);
+}
+
+}  // namespace bot

@@ -1,0 +1,80 @@
+// The page with ?bot in a phone-sized Chromium: the autoplay bot plays a fresh game for a minute through
+// the page's pointer queue, with no error, and the test prints the frame times it saw.
+// Run through tests/web/run (BRICKGUARD_WEB_URL, CHROMIUM).
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+const pageUrl = process.env.BRICKGUARD_WEB_URL;
+const artifacts = path.join(path.dirname(fileURLToPath(import.meta.url)), 'artifacts');
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const playSeconds = 60;
+
+let browser;
+
+before(async () => {
+  assert.ok(pageUrl, 'BRICKGUARD_WEB_URL is not set: run tests/web/run');
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+test('the bot plays a fresh game for a minute with no error', { timeout: (playSeconds + 60) * 1000 }, async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  try {
+    const url = new URL(pageUrl);
+    url.searchParams.set('bot', '');
+    await page.goto(url.toString());
+    await page.waitForFunction(() => window.brickguard && (window.brickguard.error || window.brickguard.frames() >= 5),
+      null, { timeout: 30_000 });
+    assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
+
+    // Every frame's time for the minute, read in the page so the test's own round trips do not thin it.
+    const frameMs = await page.evaluate((seconds) => new Promise((resolve) => {
+      const times = [];
+      let lastFrame = window.brickguard.frames();
+      const end = performance.now() + seconds * 1000;
+      const look = () => {
+        const s = window.brickguard.stats();
+        if (s.frames !== lastFrame) {
+          times.push(s.frameMs);
+          lastFrame = s.frames;
+        }
+        if (performance.now() < end) requestAnimationFrame(look); else resolve(times);
+      };
+      requestAnimationFrame(look);
+    }), playSeconds);
+
+    const state = await page.evaluate(() => window.brickguard.dump());
+    const stats = await page.evaluate(() => window.brickguard.stats());
+    await page.screenshot({ path: path.join(artifacts, 'bot-minute.png') });
+    const sorted = [...frameMs].sort((a, b) => a - b);
+    const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+    console.log(`bot minute: ${sorted.length} frames (${(sorted.length / playSeconds).toFixed(1)} fps), frame time ` +
+      `median ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, max ${sorted[sorted.length - 1].toFixed(2)} ms; ` +
+      `wave ${state.store.CurrentWave ?? 1}, money ${state.store.CurrentMoney ?? 0}, bot ${stats.bot}`);
+
+    assert.deepEqual(errors, []);
+    assert.equal(state.errors, 0);
+    assert.ok(stats.bot, 'the bot is not playing');
+    assert.ok(sorted.length > 0, 'no frame ran');
+    // Nothing comes until the tutorial wall is repaired: the bot gathered, carried and laid bricks.
+    assert.equal(state.store.IsWallTutorialCompliete, 1, 'the bot did not get through the wall tutorial');
+  } finally {
+    await context.close();
+  }
+});
