@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "StateHash.h"
 #include "ecs/Ecs.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
@@ -110,6 +111,7 @@ engine::Json BuildStateDump(engine::Scene& scene) {
   for (const auto& [name, count] : scene.LiveCountsByTemplate())
     counts[name] = count;
   dump["counts"] = std::move(counts);
+  dump["hash"] = StateHash(scene);
   return dump;
 }
 

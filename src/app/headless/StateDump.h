@@ -6,9 +6,11 @@
 //               "bricks": N, "capacity": M},
 //    "counts": {"TEMPLATE": N, ...},
 //    "stats": {"maxBricks": [N], "miningSpeed": [S], "fields": [[lines, perLine]], "moneyForSale": [N],
-//              "walls": [[health, max, courses]], "turrets": [[damage, interval]]}}
+//              "walls": [[health, max, courses]], "turrets": [[damage, interval]]},
+//    "hash": "16 hex digits"}
 // "active" is active in the hierarchy; positions are world positions, euler world angles in degrees;
-// "counts" are the live objects cloned from each template (clones of clones included).
+// "counts" are the live objects cloned from each template (clones of clones included); "hash" is the
+// state digest of StateHash.h.
 #pragma once
 
 #include <string>

@@ -1,0 +1,111 @@
+// Deterministic replay through the headless program: a session of a few simulated minutes on the main
+// map (gathering at a field and the ore, selling, START, waves fought by the turrets) gives the same
+// state hash on every run, and its recording (--record) played back with --input gives it again.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/assets/Json.h"
+
+namespace {
+
+std::string Temp(const std::string& name) {
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  return testing::TempDir() + "/bg-replay-" + (info != nullptr ? info->name() : "x") + "-" +
+         std::to_string(getpid()) + "-" + name;
+}
+
+int RunHeadless(const std::string& args, std::string* err = nullptr) {
+  const std::string errFile = Temp("stderr.txt");
+  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " " + args + " 2>" + errFile;
+  const int status = std::system(cmd.c_str());
+  if (err != nullptr) {
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *err = ss.str();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+constexpr const char* kLength = "--seconds 180";
+
+// The played session: a fresh store past the wall tutorial, a finger on the joystick walking over
+// the first field, mining at the ore, selling, START (at `start` seconds), walking about with the
+// joystick and the keyboard stick while the waves come, and a second backpack sold.
+std::string ScriptedSession(const std::string& name = "session", const std::string& start = "26") {
+  const std::string script = Temp(name + ".json");
+  const std::string pressStart = R"({"t": )" + start + R"(, "click": "Canvas/SkipWaveButton"},)";
+  Write(script, R"({"events": [
+    {"t": 0.5, "pointer": "down", "x": 540, "y": 1500},
+    {"t": 0.6, "pointer": "drag", "x": 380, "y": 1380},
+    {"t": 3.0, "pointer": "drag", "x": 540, "y": 1300},
+    {"t": 4.0, "pointer": "up"},
+    {"t": 4.5, "place": "Player", "at": [8, 0, -5.2]},
+    {"t": 19.0, "place": "Player", "at": [-2.85, 0, 9]},)" +
+                    pressStart + R"(
+    {"t": 27.0, "pointer": "down", "x": 540, "y": 1500},
+    {"t": 27.1, "pointer": "drag", "x": 700, "y": 1600},
+    {"t": 31.0, "pointer": "drag", "x": 400, "y": 1450},
+    {"t": 35.0, "pointer": "up"},
+    {"t": 36.0, "stick": [0.6, 0.8]},
+    {"t": 38.0, "stick": [0, 0]},
+    {"t": 40.0, "place": "Player", "at": [8, 0, -5.2]},
+    {"t": 55.0, "place": "Player", "at": [-2.85, 0, 9]}]})");
+  // A bot session instead: return "--bot --set-key IsWallTutorialCompliete=1" (or a recorded bot
+  // session as an input file).
+  return "--set-key IsWallTutorialCompliete=1 --input " + script;
+}
+
+engine::Json Play(const std::string& args, const std::string& name) {
+  const std::string dump = Temp(name + "-dump.json");
+  std::string err;
+  EXPECT_EQ(RunHeadless(args + " --strict --dump-state " + dump, &err), 0) << args << "\n" << err;
+  return engine::ReadJsonFile(dump);
+}
+
+TEST(Replay, ASessionGivesOneHashOnEveryRunAndItsRecordingReplaysIt) {
+  const std::string session = ScriptedSession();
+  const std::string recording = Temp("recording.json");
+  const engine::Json first = Play(session + " " + kLength + " --record " + recording, "first");
+  // The session played the game, so the hash stands for something: money earned, waves fought.
+  EXPECT_GT(first["store"]["CurrentWave"].get<int>(), 2);
+  EXPECT_GT(first["store"]["MaxLevelCompliete"].get<int>(), 1);
+  EXPECT_GT(first["counts"]["WallBrick"].get<int>(), 0);
+  EXPECT_EQ(first["errors"].get<int>(), 0);
+  const std::string hash = first["hash"].get<std::string>();
+  ASSERT_EQ(hash.size(), 16u);
+
+  EXPECT_EQ(Play(session + " " + kLength, "again")["hash"], hash);
+  // The recording carries the seed, the scene, the keys and the length: nothing else is needed.
+  const engine::Json replay = Play("--input " + recording, "replay");
+  EXPECT_EQ(replay["frame"], first["frame"]);
+  EXPECT_EQ(replay["hash"], hash);
+}
+
+TEST(Replay, AnotherSeedOrAnotherInputGivesAnotherHash) {
+  const engine::Json base = Play(ScriptedSession() + " " + kLength, "base");
+  struct Case {
+    const char* name;
+    std::string args;
+  };
+  const Case cases[] = {
+      // Enemy types, coin counts and the wall's look draw from the seeded generator.
+      {"another-seed", ScriptedSession() + " " + kLength + " --seed 2"},
+      {"start-half-a-second-later", ScriptedSession("later", "26.5") + " " + kLength},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(Play(c.args, c.name)["hash"], base["hash"]);
+  }
+}
+
+}  // namespace
