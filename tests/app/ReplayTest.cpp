@@ -108,4 +108,52 @@ TEST(Replay, AnotherSeedOrAnotherInputGivesAnotherHash) {
   }
 }
 
+// A lost run restarted: game time starts again at the reload, so the recording's times go back while
+// its frame stamps do not; played by frame, the events after the restart land where they did.
+TEST(Replay, ARecordingReplaysAcrossARestartWhereGameTimeStartsAgain) {
+  const std::string script = Temp("restart.json");
+  Write(script, R"({"events": [{"frame": 60, "click": "Canvas/SkipWaveButton"},
+    {"frame": 2500, "click": "Canvas/LoseScreen/Panel/RestartButton"},
+    {"frame": 2600, "place": "Player", "at": [8, 0, -5.2]}]})");
+  const std::string recording = Temp("restart-recording.json");
+  const engine::Json first = Play(
+      "--frames 3400 --set-key IsWallTutorialCompliete=1 --set-key CurrentWave=25 "
+      "--input " +
+          script + " --record " + recording,
+      "first");
+  EXPECT_FALSE(first["objects"]["Canvas/LoseScreen"]["active"].get<bool>());
+  EXPECT_EQ(first["player"]["bricks"].get<int>(), 10);  // mined at the ore after the restart
+
+  const engine::Json events = engine::ReadJsonFile(recording)["events"];
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_LT(events[2]["t"].get<double>(), events[1]["t"].get<double>());
+  EXPECT_EQ(events[2]["frame"].get<long long>(), 2600);
+  EXPECT_EQ(Play("--input " + recording, "replay")["hash"], first["hash"]);
+}
+
+// A recording's settings are checked like its events: the message names the file and the place.
+TEST(Replay, BadSettingsAndStampsAreRefusedAtLoad) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"seed": -1, "events": []})", "/seed: expected a whole number >= 0"},
+      {R"({"setKeys": {"CurrentMoney": 1.5}, "events": []})",
+       "/setKeys/CurrentMoney: expected a 32-bit whole number"},
+      {R"({"frameTimes": [0.016, -1], "events": []})", "/frameTimes/1: expected a frame time in seconds"},
+      {R"({"events": [{"frame": 1, "click": "A"}, {"t": 2, "click": "B"}]})",
+       "/events/1: expected \"frame\" on every event or on none"},
+      {R"({"events": [{"t": 1, "stick": [1]}]})", "/events/0: expected \"stick\": [x, y]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string script = Temp("bad.json");
+    Write(script, c.script);
+    std::string err;
+    EXPECT_EQ(RunHeadless("--frames 1 --input " + script, &err), 1);
+    EXPECT_NE(err.find(script + ": " + c.message), std::string::npos) << err;
+  }
+}
+
 }  // namespace
