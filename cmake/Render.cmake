@@ -85,6 +85,12 @@ if(NOT EMSCRIPTEN)
           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/desktop_smoke $<TARGET_FILE:brickguard>
                   ${CMAKE_BINARY_DIR}/desktop.png)
         set_tests_properties(desktop_smoke PROPERTIES TIMEOUT 120)
+        if(TARGET brickguard-headless)
+          add_test(NAME desktop_replay
+            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/desktop_replay $<TARGET_FILE:brickguard>
+                    $<TARGET_FILE:brickguard-headless> ${CMAKE_BINARY_DIR}/desktop-replay)
+          set_tests_properties(desktop_replay PROPERTIES TIMEOUT 120)
+        endif()
       endif()
     endif()
   endif()
