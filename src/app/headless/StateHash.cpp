@@ -36,6 +36,19 @@ void AddObjects(engine::SceneObject& o, std::map<std::string, std::string>& line
     AddObjects(c->Object(), lines);
 }
 
+// "key value" lines of a sorted map.
+std::vector<std::string> Lines(const std::map<std::string, std::string>& entries) {
+  std::vector<std::string> lines;
+  lines.reserve(entries.size());
+  for (const auto& [key, value] : entries) {
+    std::string line = key;
+    line += ' ';
+    line += value;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 void Section(std::string& text, const char* name, const std::vector<std::string>& items) {
   text += "[";
   text += name;
@@ -53,13 +66,9 @@ std::string StateHashText(engine::Scene& scene) {
   std::map<std::string, std::string> objects;
   for (engine::SceneObject* root : scene.Roots())
     AddObjects(*root, objects);
-  std::vector<std::string> items;
-  for (const auto& [path, line] : objects)
-    items.push_back(path + " " + line);
-  Section(text, "objects", items);
+  Section(text, "objects", Lines(objects));
 
-  items.clear();
-  std::vector<std::string> enemies, walls;
+  std::vector<std::string> items, enemies, walls;
   if (ecs::World* world = ecs::PublishedWorld()) {
     world->GetQuery<Client::PlayerMoveComponent>().Each([&](Client::PlayerMoveComponent& p) {
       const engine::SceneNode* node = p.Transform.Get();
@@ -97,10 +106,7 @@ std::string StateHashText(engine::Scene& scene) {
     labels[t->Object().Path()] = t->text;
   for (engine::WorldText* t : scene.FindAll<engine::WorldText>())
     labels[t->Object().Path()] = t->text;
-  items.clear();
-  for (const auto& [path, label] : labels)
-    items.push_back(path + " " + label);
-  Section(text, "labels", items);
+  Section(text, "labels", Lines(labels));
 
   items.clear();
   for (const auto& [name, count] : scene.LiveCountsByTemplate())

@@ -172,25 +172,25 @@ template <class M>
 struct MemberClass;
 template <class C, class R, class... Args>
 struct MemberClass<R (C::*)(Args...)> {
-  using type = C;
+  using Class = C;
 };
 
 // Whether T itself declares the trigger callback `member` over its base's: lookup of T::member finds
 // the most derived declaration, so its class is T exactly when T overrides. A callback the base offers
 // but T hides from here (redeclared protected or private) counts as overridden too.
-#define BG_DECLARES_OVER_BASE(member)                                              \
-  template <class T, class Base>                                                   \
-  constexpr bool Declares##member() {                                              \
-    if constexpr (std::is_void_v<Base>) {                                          \
-      return false;                                                                \
-    } else if constexpr (!requires { &Base::member; }) {                           \
-      return false;                                                                \
-    } else if constexpr (!requires { &T::member; }) {                              \
-      return true;                                                                 \
-    } else {                                                                       \
-      return !std::is_same_v<typename MemberClass<decltype(&T::member)>::type,     \
-                             typename MemberClass<decltype(&Base::member)>::type>; \
-    }                                                                              \
+#define BG_DECLARES_OVER_BASE(member)                                               \
+  template <class T, class Base>                                                    \
+  constexpr bool Declares##member() {                                               \
+    if constexpr (std::is_void_v<Base>) {                                           \
+      return false;                                                                 \
+    } else if constexpr (!requires { &Base::member; }) {                            \
+      return false;                                                                 \
+    } else if constexpr (!requires { &T::member; }) {                               \
+      return true;                                                                  \
+    } else {                                                                        \
+      return !std::is_same_v<typename MemberClass<decltype(&T::member)>::Class,     \
+                             typename MemberClass<decltype(&Base::member)>::Class>; \
+    }                                                                               \
   }
 BG_DECLARES_OVER_BASE(OnTriggerEnter)
 BG_DECLARES_OVER_BASE(OnTriggerStay)
