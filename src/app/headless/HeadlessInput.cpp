@@ -1,6 +1,7 @@
 #include "HeadlessInput.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +28,15 @@ bool IsNumberArray(const engine::Json& v, size_t n) {
   return true;
 }
 
+// A whole number in [lo, hi]. JSON's unsigned numbers are read as such, so one past the range of a
+// signed type cannot wrap into range (18446744073709551615 is not -1).
+bool WholeIn(const engine::Json& v, long long lo, long long hi) {
+  if (v.is_number_unsigned())
+    return hi >= 0 && v.get<uint64_t>() <= static_cast<uint64_t>(hi) &&
+           (lo <= 0 || v.get<uint64_t>() >= static_cast<uint64_t>(lo));
+  return v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi;
+}
+
 // The run settings at the top of a script (all optional).
 void LoadSettings(const engine::Json& doc, engine::LoadContext& ctx, InputScript& script) {
   if (const auto seed = doc.find("seed"); seed != doc.end()) {
@@ -47,7 +57,7 @@ void LoadSettings(const engine::Json& doc, engine::LoadContext& ctx, InputScript
   }
   if (const auto frames = doc.find("frames"); frames != doc.end()) {
     engine::LoadContext::Scope s(ctx, "frames");
-    if (!frames->is_number_unsigned()) ctx.Fail("expected a whole number of frames");
+    if (!WholeIn(*frames, 0, LLONG_MAX)) ctx.Fail("expected a whole number of frames");
     script.frames = frames->get<long long>();
   }
   if (const auto times = doc.find("frameTimes"); times != doc.end()) {
@@ -67,9 +77,7 @@ void LoadSettings(const engine::Json& doc, engine::LoadContext& ctx, InputScript
     if (!keys->is_object()) ctx.Fail("expected {\"KEY\": INT, ...}");
     for (const auto& [key, value] : keys->items()) {
       engine::LoadContext::Scope k(ctx, key);
-      if (!value.is_number_integer() || value.get<long long>() < INT32_MIN ||
-          value.get<long long>() > INT32_MAX)
-        ctx.Fail("expected a 32-bit whole number");
+      if (!WholeIn(value, INT32_MIN, INT32_MAX)) ctx.Fail("expected a 32-bit whole number");
       script.setKeys.emplace_back(key, value.get<int>());
     }
   }
@@ -94,7 +102,7 @@ InputScript LoadInputScript(const std::string& path) {
     if (!e.is_object()) ctx.Fail("expected an event object");
     InputEvent ev;
     if (e.contains("frame")) {
-      if (!e["frame"].is_number_unsigned()) ctx.Fail("expected \"frame\": a frame index (>= 0)");
+      if (!WholeIn(e["frame"], 0, LLONG_MAX)) ctx.Fail("expected \"frame\": a frame index (>= 0)");
       ev.frame = e["frame"].get<long long>();
       ++stamped;
       if (stamped != i + 1) ctx.Fail("expected \"frame\" on every event or on none");
@@ -145,8 +153,7 @@ InputScript LoadInputScript(const std::string& path) {
       else
         ctx.Fail("expected \"pointer\": \"down\", \"drag\" or \"up\"");
       if (e.contains("id")) {
-        if (!e["id"].is_number_integer() || e["id"].get<int>() < 0 || e["id"].get<int>() > 15)
-          ctx.Fail("expected \"id\": 0 to 15");
+        if (!WholeIn(e["id"], 0, 15)) ctx.Fail("expected \"id\": 0 to 15");
         ev.id = e["id"].get<int>();
       }
       const bool needsPoint = ev.kind != InputEvent::Kind::Up;
