@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,10 @@ struct App {
 };
 
 App g_app;
+
+// Ctrl+C in the terminal ends the session like closing the window, so a recording is still written.
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
 
 void Send(const headless::InputEvent& e) { g_app.input->Apply(e, *g_app.loop, *g_app.scenes); }
 
@@ -350,7 +355,9 @@ int main(int argc, char** argv) {
   long frame = 0;
   double sumMs = 0.0;
   long long sumDraws = 0, sumTris = 0;
-  while (!glfwWindowShouldClose(window)) {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  while (!glfwWindowShouldClose(window) && g_interrupted == 0) {
     const double now = glfwGetTime();
     float dt = offline ? 1.0f / 60.0f : static_cast<float>(now - last);
     // A recording's frame times replay its session as it ran.
