@@ -72,7 +72,8 @@ if(NOT EMSCRIPTEN)
   find_package(glfw3 REQUIRED)
   file(GLOB desktop_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/app/desktop/*.cpp)
   if(desktop_srcs)
-    add_executable(brickguard ${desktop_srcs})
+    # The input script (playback and recording) is the headless runner's, compiled in here too.
+    add_executable(brickguard ${desktop_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/src/app/headless/HeadlessInput.cpp)
     brickguard_link_render(brickguard)
     brickguard_link_audio(brickguard)
     target_link_libraries(brickguard PRIVATE glfw brickguard_warnings)
@@ -85,6 +86,12 @@ if(NOT EMSCRIPTEN)
           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/desktop_smoke $<TARGET_FILE:brickguard>
                   ${CMAKE_BINARY_DIR}/desktop.png)
         set_tests_properties(desktop_smoke PROPERTIES TIMEOUT 120)
+        if(TARGET brickguard-headless)
+          add_test(NAME desktop_replay
+            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/desktop_replay $<TARGET_FILE:brickguard>
+                    $<TARGET_FILE:brickguard-headless> ${CMAKE_BINARY_DIR}/desktop-replay)
+          set_tests_properties(desktop_replay PROPERTIES TIMEOUT 120)
+        endif()
       endif()
     endif()
   endif()

@@ -6,13 +6,24 @@
 //              [--screenshot PATH --frames N]       render N frames (fixed 1/60 s steps), save a PNG, exit
 //              [--render-png DIR --render-every N]  also save every Nth frame as DIR/frame_NNNNN.png
 //              [--store memory|PATH]               saved progress (default: the player's data folder;
-//                                                  memory for --screenshot runs)
+//                                                  memory for --screenshot and --input runs)
+//              [--seed N]                          the random seed (default: from the clock; fixed for
+//                                                  --screenshot runs; a recording's under --input)
+//              [--input PATH]                      plays an input script (the headless runner's format)
+//              [--record PATH]                     writes what the player did as such a script
 //
 // Without --scene it loads assets/scenes/main.scene.json if it exists, else the renderer's demo scene
 // assets/scenes/demo.scene.json. Headless visual checks run this program under Xvfb
 // (tests/app/desktop_smoke).
+//
+// Input, real or scripted, reaches the game through one headless::InputScript (app/headless/
+// HeadlessInput.h, compiled into both programs), so a recording holds the mouse, the keyboard stick and
+// the window's visibility alike, stamped with the frame they came before and with every frame's time: the
+// headless runner replays a desktop session frame for frame.
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +36,7 @@
 #include <stb/stb_image_write.h>
 
 #include "app/desktop/KeyboardStickInput.h"
+#include "app/headless/HeadlessInput.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
@@ -54,50 +66,55 @@ struct Options {
   int height = 960;
   bool stats = false;
   std::string store;  // empty: the player's progress file (memory for screenshot runs)
+  std::string input;
+  std::string record;
+  bool seedGiven = false;
+  uint64_t seed = 0;
 };
 
 struct App {
   engine::Loop* loop = nullptr;
+  engine::SceneManager* scenes = nullptr;
+  headless::InputScript* input = nullptr;  // every event the game gets passes through it
   render::Renderer* renderer = nullptr;
   bool pressed = false;
-  engine::Vec2 last{0.0f};
+  engine::Vec2 keyboardStick{0.0f};
   int windowW = 1, windowH = 1, fbW = 1, fbH = 1;
 };
 
 App g_app;
 
-engine::Vec2 ToScreen(double x, double y) {
-  // Window coordinates (origin top left) → framebuffer pixels with the origin at the bottom left.
-  const float sx = static_cast<float>(g_app.fbW) / static_cast<float>(std::max(1, g_app.windowW));
-  const float sy = static_cast<float>(g_app.fbH) / static_cast<float>(std::max(1, g_app.windowH));
-  return {static_cast<float>(x) * sx, static_cast<float>(g_app.fbH) - static_cast<float>(y) * sy};
+// Ctrl+C in the terminal ends the session like closing the window, so a recording is still written.
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+void Send(const headless::InputEvent& e) { g_app.input->Apply(e, *g_app.loop, *g_app.scenes); }
+
+// The mouse as finger 0. Window coordinates (origin top left) become the script's reference units
+// (1080 × 1920, origin top left); the script maps those onto the framebuffer.
+void SendPointer(headless::InputEvent::Kind kind, double x, double y) {
+  headless::InputEvent e;
+  e.kind = kind;
+  e.x = static_cast<float>(x / std::max(1, g_app.windowW) * 1080.0);
+  e.y = static_cast<float>(y / std::max(1, g_app.windowH) * 1920.0);
+  Send(e);
 }
 
 void OnMouseButton(GLFWwindow* window, int button, int action, int) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   double x, y;
   glfwGetCursorPos(window, &x, &y);
-  engine::PointerEvent e;
-  e.pointerId = 0;
-  e.position = ToScreen(x, y);
   if (action == GLFW_PRESS) {
     g_app.pressed = true;
-    g_app.last = e.position;
-    g_app.loop->QueuePointer(engine::PointerPhase::Down, e);
+    SendPointer(headless::InputEvent::Kind::Down, x, y);
   } else if (action == GLFW_RELEASE && g_app.pressed) {
     g_app.pressed = false;
-    e.delta = e.position - g_app.last;
-    g_app.loop->QueuePointer(engine::PointerPhase::Up, e);
+    SendPointer(headless::InputEvent::Kind::Up, x, y);
   }
 }
 
 void OnCursor(GLFWwindow*, double x, double y) {
-  if (!g_app.pressed) return;
-  engine::PointerEvent e;
-  e.position = ToScreen(x, y);
-  e.delta = e.position - g_app.last;
-  g_app.last = e.position;
-  g_app.loop->QueuePointer(engine::PointerPhase::Drag, e);
+  if (g_app.pressed) SendPointer(headless::InputEvent::Kind::Drag, x, y);
 }
 
 void UpdateSizes(GLFWwindow* window) {
@@ -114,8 +131,11 @@ void OnFramebufferSize(GLFWwindow* window, int, int) { UpdateSizes(window); }
 
 // The game counts as hidden while the window is minimised or another window has the focus.
 void UpdateVisibility(GLFWwindow* window) {
-  engine::SetAppVisible(glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE &&
-                        glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_FALSE);
+  headless::InputEvent e;
+  e.kind = headless::InputEvent::Kind::Visible;
+  e.visible = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE &&
+              glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_FALSE;
+  if (e.visible != engine::IsAppVisible()) Send(e);
 }
 void OnFocus(GLFWwindow* window, int) { UpdateVisibility(window); }
 void OnIconify(GLFWwindow* window, int) { UpdateVisibility(window); }
@@ -129,7 +149,15 @@ void UpdateKeyboardStick(GLFWwindow* window) {
   keys.right = held(GLFW_KEY_RIGHT, GLFW_KEY_D);
   keys.down = held(GLFW_KEY_DOWN, GLFW_KEY_S);
   keys.up = held(GLFW_KEY_UP, GLFW_KEY_W);
-  engine::KeyboardStick() = desktop::KeyboardStickValue(keys, g_app.pressed);
+  // Sent when the keys change, so a scripted stick holds until the player touches the keys.
+  const engine::Vec2 v = desktop::KeyboardStickValue(keys, g_app.pressed);
+  if (v == g_app.keyboardStick) return;
+  g_app.keyboardStick = v;
+  headless::InputEvent e;
+  e.kind = headless::InputEvent::Kind::Stick;
+  e.x = v.x;
+  e.y = v.y;
+  Send(e);
 }
 
 bool SavePng(const std::string& path, render::Renderer& renderer) {
@@ -141,6 +169,15 @@ bool SavePng(const std::string& path, render::Renderer& renderer) {
     std::fprintf(stderr, "brickguard: cannot write %s\n", path.c_str());
     return false;
   }
+  return true;
+}
+
+bool ParseSeed(const char* text, uint64_t& out) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || text[0] == '-') return false;
+  out = v;
   return true;
 }
 
@@ -156,7 +193,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: brickguard [--scene PATH] [--width W --height H] [--stats]\n"
                "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N] "
-               "[--store memory|PATH]\n");
+               "[--store memory|PATH]\n"
+               "                  [--seed N] [--input PATH] [--record PATH]\n");
   return 2;
 }
 
@@ -201,6 +239,13 @@ int main(int argc, char** argv) {
       o.stats = true;
     } else if (a == "--store" && hasValue) {
       o.store = argv[++i];
+    } else if (a == "--seed" && hasValue) {
+      if (!ParseSeed(argv[++i], o.seed)) return Usage();
+      o.seedGiven = true;
+    } else if (a == "--input" && hasValue) {
+      o.input = argv[++i];
+    } else if (a == "--record" && hasValue) {
+      o.record = argv[++i];
     } else {
       return Usage();
     }
@@ -210,6 +255,25 @@ int main(int argc, char** argv) {
   if (!o.renderDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.renderDir, ec);  // a failure shows as "cannot write" per frame
+  }
+  headless::InputScript input;
+  if (!o.input.empty()) {
+    try {
+      input = headless::LoadInputScript(o.input);
+    } catch (const engine::LoadError& e) {
+      std::fprintf(stderr, "brickguard: %s\n", e.what());
+      return 1;
+    }
+    if (o.scene.empty() && !input.scene.empty()) o.scene = headless::ResolveScriptScene(input.scene);
+  }
+  if (!o.record.empty()) {
+    // Fail before the session rather than lose it at the end.
+    FILE* f = std::fopen(o.record.c_str(), "wb");
+    if (f == nullptr) {
+      std::fprintf(stderr, "brickguard: %s: cannot write the recording\n", o.record.c_str());
+      return 2;
+    }
+    std::fclose(f);
   }
   if (o.scene.empty()) {
     const std::string main = engine::Assets::Instance().PathOf("scenes/main.scene.json");
@@ -231,24 +295,40 @@ int main(int argc, char** argv) {
   const bool offline = !o.screenshot.empty();
   glfwSwapInterval(offline ? 0 : 1);
 
-  // Progress lives in the player's data folder; a screenshot run must not touch it.
-  if (o.store.empty()) o.store = offline ? "memory" : engine::DefaultStorePath();
+  // Progress lives in the player's data folder; a screenshot or scripted run must not touch it.
+  if (o.store.empty()) o.store = offline || !o.input.empty() ? "memory" : engine::DefaultStorePath();
   engine::SetStore(o.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(o.store));
+  for (const auto& [key, value] : input.setKeys)
+    engine::Store().SetInt(key, value);
   // Unsent analytics events wait in the progress file, after the store has checked it.
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       o.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(o.store),
       engine::MakeCurlTransport()));
   // A picture taken without a screen stays silent too.
   engine::SetAudio(std::make_unique<engine::AudioService>(offline ? nullptr : engine::MakeOpenAlBackend()));
-  if (!offline) {
-    engine::SeedGlobalRandom(
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  }
+  uint64_t seed = engine::Random::kDefaultSeed;  // a picture is the same every time
+  if (o.seedGiven)
+    seed = o.seed;
+  else if (input.seed)
+    seed = *input.seed;
+  else if (!offline)
+    seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::SeedGlobalRandom(seed);
+
+  // A recording starts from the store as the scene finds it (the player's progress included).
+  headless::InputScript record;
+  record.seed = seed;
+  record.scene = headless::ScriptScenePath(o.scene);
+  record.setKeys = engine::Store().All();
+  if (offline) record.dt = 1.0 / 60.0;
+  if (!o.record.empty()) headless::RecordInto(input, record);
 
   engine::SceneManager scenes;
   engine::Loop loop(scenes);
   render::Renderer renderer;
   g_app.loop = &loop;
+  g_app.scenes = &scenes;
+  g_app.input = &input;
   UpdateSizes(window);
   if (!renderer.Init(engine::GetScreen().width, engine::GetScreen().height)) {
     std::fprintf(stderr, "brickguard: renderer: %s\n", renderer.LastError().c_str());
@@ -279,12 +359,19 @@ int main(int argc, char** argv) {
   long frame = 0;
   double sumMs = 0.0;
   long long sumDraws = 0, sumTris = 0;
-  while (!glfwWindowShouldClose(window)) {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  while (!glfwWindowShouldClose(window) && g_interrupted == 0) {
     const double now = glfwGetTime();
-    const float dt = offline ? 1.0f / 60.0f : static_cast<float>(now - last);
+    float dt = offline ? 1.0f / 60.0f : static_cast<float>(now - last);
+    // A recording's frame times replay its session as it ran.
+    if (static_cast<size_t>(frame) < input.frameTimes.size())
+      dt = input.frameTimes[static_cast<size_t>(frame)];
     last = now;
     glfwPollEvents();
     UpdateKeyboardStick(window);
+    input.Deliver(engine::GetTime().time, loop, scenes);
+    if (!offline || !input.frameTimes.empty()) record.frameTimes.push_back(dt);
     loop.Frame(dt);
     engine::Analytics().Pump();
     engine::Audio().Pump(dt);
@@ -314,6 +401,11 @@ int main(int argc, char** argv) {
   if (o.stats && frame > 0)
     std::printf("average over %ld frames: %.1f draw calls, %.0f triangles, %.2f ms CPU\n", frame,
                 static_cast<double>(sumDraws) / frame, static_cast<double>(sumTris) / frame, sumMs / frame);
+  record.frames = engine::GetTime().frameCount;
+  if (!o.record.empty() && !headless::SaveInputScript(o.record, record)) {
+    std::fprintf(stderr, "brickguard: %s: cannot write the recording\n", o.record.c_str());
+    exitCode = exitCode == 0 ? 2 : exitCode;
+  }
   scenes.Unload();
   engine::SetAnalytics(nullptr);  // stops the delivery thread; unsent events wait in the file
   engine::SetAudio(nullptr);      // closes the sound device

@@ -1,15 +1,89 @@
 #include "HeadlessInput.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 
+#include "engine/assets/Assets.h"
 #include "engine/assets/LoadContext.h"
+#include "engine/core/AppVisibility.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/KeyboardStick.h"
 #include "engine/ui/UiElements.h"
 
 namespace headless {
+
+namespace {
+
+bool IsNumberArray(const engine::Json& v, size_t n) {
+  if (!v.is_array() || v.size() != n) return false;
+  for (const auto& x : v)
+    if (!x.is_number()) return false;
+  return true;
+}
+
+// A whole number in [lo, hi]. JSON's unsigned numbers are read as such, so one past the range of a
+// signed type cannot wrap into range (18446744073709551615 is not -1).
+bool WholeIn(const engine::Json& v, long long lo, long long hi) {
+  if (v.is_number_unsigned())
+    return hi >= 0 && v.get<uint64_t>() <= static_cast<uint64_t>(hi) &&
+           (lo <= 0 || v.get<uint64_t>() >= static_cast<uint64_t>(lo));
+  return v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi;
+}
+
+// The run settings at the top of a script (all optional).
+void LoadSettings(const engine::Json& doc, engine::LoadContext& ctx, InputScript& script) {
+  if (const auto seed = doc.find("seed"); seed != doc.end()) {
+    engine::LoadContext::Scope s(ctx, "seed");
+    if (!seed->is_number_unsigned()) ctx.Fail("expected a whole number >= 0");
+    script.seed = seed->get<uint64_t>();
+  }
+  if (const auto scene = doc.find("scene"); scene != doc.end()) {
+    engine::LoadContext::Scope s(ctx, "scene");
+    if (!scene->is_string() || scene->get<std::string>().empty()) ctx.Fail("expected a scene path");
+    script.scene = scene->get<std::string>();
+  }
+  if (const auto dt = doc.find("dt"); dt != doc.end()) {
+    engine::LoadContext::Scope s(ctx, "dt");
+    if (!dt->is_number() || !(dt->get<double>() > 0) || dt->get<double>() > 10)
+      ctx.Fail("expected a frame time in seconds (0 < dt <= 10)");
+    script.dt = dt->get<double>();
+  }
+  if (const auto frames = doc.find("frames"); frames != doc.end()) {
+    engine::LoadContext::Scope s(ctx, "frames");
+    if (!WholeIn(*frames, 0, LLONG_MAX)) ctx.Fail("expected a whole number of frames");
+    script.frames = frames->get<long long>();
+  }
+  if (const auto times = doc.find("frameTimes"); times != doc.end()) {
+    engine::LoadContext::Scope s(ctx, "frameTimes");
+    if (!times->is_array()) ctx.Fail("expected [seconds, ...]");
+    script.frameTimes.reserve(times->size());
+    for (size_t i = 0; i < times->size(); ++i) {
+      engine::LoadContext::Scope k(ctx, i);
+      const auto& v = (*times)[i];
+      if (!v.is_number() || !(v.get<double>() >= 0) || v.get<double>() > 10)
+        ctx.Fail("expected a frame time in seconds (0 to 10)");
+      script.frameTimes.push_back(v.get<float>());
+    }
+  }
+  if (const auto keys = doc.find("setKeys"); keys != doc.end()) {
+    engine::LoadContext::Scope s(ctx, "setKeys");
+    if (!keys->is_object()) ctx.Fail("expected {\"KEY\": INT, ...}");
+    for (const auto& [key, value] : keys->items()) {
+      engine::LoadContext::Scope k(ctx, key);
+      if (!WholeIn(value, INT32_MIN, INT32_MAX)) ctx.Fail("expected a 32-bit whole number");
+      script.setKeys.emplace_back(key, value.get<int>());
+    }
+  }
+}
+
+}  // namespace
 
 InputScript LoadInputScript(const std::string& path) {
   const engine::Json doc = engine::ReadJsonFile(path);
@@ -18,22 +92,32 @@ InputScript LoadInputScript(const std::string& path) {
   InputScript script;
   if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
     ctx.Fail("expected {\"events\": [...]}");
+  LoadSettings(doc, ctx, script);
   engine::LoadContext::Scope events(ctx, "events");
   const auto& list = doc["events"];
+  size_t stamped = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     engine::LoadContext::Scope s(ctx, i);
     const auto& e = list[i];
     if (!e.is_object()) ctx.Fail("expected an event object");
     InputEvent ev;
-    if (!e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0)
-      ctx.Fail("expected \"t\": seconds of game time (>= 0)");
-    ev.t = e["t"].get<double>();
+    if (e.contains("frame")) {
+      if (!WholeIn(e["frame"], 0, LLONG_MAX)) ctx.Fail("expected \"frame\": a frame index (>= 0)");
+      ev.frame = e["frame"].get<long long>();
+      ++stamped;
+      if (stamped != i + 1) ctx.Fail("expected \"frame\" on every event or on none");
+    } else if (stamped > 0) {
+      ctx.Fail("expected \"frame\" on every event or on none");
+    }
+    if (e.contains("t") || ev.frame < 0) {
+      if (!e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0)
+        ctx.Fail("expected \"t\": seconds of game time (>= 0)");
+      ev.t = e["t"].get<double>();
+    }
     if (e.contains("place")) {
       if (!e["place"].is_string()) ctx.Fail("expected \"place\": an object path");
       const auto at = e.find("at");
-      if (at == e.end() || !at->is_array() || at->size() != 3 || !(*at)[0].is_number() ||
-          !(*at)[1].is_number() || !(*at)[2].is_number())
-        ctx.Fail("expected \"at\": [x, y, z], a world point");
+      if (at == e.end() || !IsNumberArray(*at, 3)) ctx.Fail("expected \"at\": [x, y, z], a world point");
       ev.kind = InputEvent::Kind::Place;
       ev.path = e["place"].get<std::string>();
       ev.at = {(*at)[0].get<float>(), (*at)[1].get<float>(), (*at)[2].get<float>()};
@@ -41,6 +125,23 @@ InputScript LoadInputScript(const std::string& path) {
       if (!e["click"].is_string()) ctx.Fail("expected \"click\": an object path");
       ev.kind = InputEvent::Kind::Click;
       ev.path = e["click"].get<std::string>();
+    } else if (e.contains("visible")) {
+      if (!e["visible"].is_boolean()) ctx.Fail("expected \"visible\": true or false");
+      ev.kind = InputEvent::Kind::Visible;
+      ev.visible = e["visible"].get<bool>();
+    } else if (e.contains("stick")) {
+      const auto& v = e["stick"];
+      if (!IsNumberArray(v, 2) || !std::isfinite(v[0].get<float>()) || !std::isfinite(v[1].get<float>()))
+        ctx.Fail("expected \"stick\": [x, y]");
+      ev.kind = InputEvent::Kind::Stick;
+      ev.x = v[0].get<float>();
+      ev.y = v[1].get<float>();
+      // The keyboard stick is at most one long, whatever the file says.
+      const float len = std::sqrt(ev.x * ev.x + ev.y * ev.y);
+      if (len > 1.0f) {
+        ev.x /= len;
+        ev.y /= len;
+      }
     } else if (e.contains("pointer") && e["pointer"].is_string()) {
       const std::string p = e["pointer"].get<std::string>();
       if (p == "down")
@@ -52,8 +153,7 @@ InputScript LoadInputScript(const std::string& path) {
       else
         ctx.Fail("expected \"pointer\": \"down\", \"drag\" or \"up\"");
       if (e.contains("id")) {
-        if (!e["id"].is_number_integer() || e["id"].get<int>() < 0 || e["id"].get<int>() > 15)
-          ctx.Fail("expected \"id\": 0 to 15");
+        if (!WholeIn(e["id"], 0, 15)) ctx.Fail("expected \"id\": 0 to 15");
         ev.id = e["id"].get<int>();
       }
       const bool needsPoint = ev.kind != InputEvent::Kind::Up;
@@ -66,18 +166,120 @@ InputScript LoadInputScript(const std::string& path) {
         ev.x = -1;  // "up" without a point: where the finger last was
       }
     } else {
-      ctx.Fail("expected \"pointer\", \"click\" or \"place\"");
+      ctx.Fail("expected \"pointer\", \"click\", \"stick\", \"visible\" or \"place\"");
     }
     script.events.push_back(ev);
   }
-  std::stable_sort(script.events.begin(), script.events.end(),
-                   [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+  // A recording's game times may start again at a restart; its frame indices never go back.
+  if (stamped > 0)
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  else
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
   return script;
 }
 
+engine::Json InputScriptJson(const InputScript& script) {
+  engine::Json doc = engine::Json::object();
+  if (script.seed) doc["seed"] = *script.seed;
+  if (!script.scene.empty()) doc["scene"] = script.scene;
+  if (script.dt) doc["dt"] = *script.dt;
+  if (script.frames) doc["frames"] = *script.frames;
+  if (!script.frameTimes.empty()) doc["frameTimes"] = script.frameTimes;
+  if (!script.setKeys.empty()) {
+    engine::Json keys = engine::Json::object();
+    for (const auto& [key, value] : script.setKeys)
+      keys[key] = value;  // a key set twice keeps its last value, as in the store
+    doc["setKeys"] = std::move(keys);
+  }
+  engine::Json events = engine::Json::array();
+  for (const InputEvent& e : script.events) {
+    // Floats go out as their exact double value, so a recording reads back bit for bit.
+    engine::Json j = engine::Json::object();
+    j["t"] = e.t;
+    if (e.frame >= 0) j["frame"] = e.frame;
+    switch (e.kind) {
+      case InputEvent::Kind::Down:
+      case InputEvent::Kind::Drag:
+      case InputEvent::Kind::Up:
+        j["pointer"] = e.kind == InputEvent::Kind::Down   ? "down"
+                       : e.kind == InputEvent::Kind::Drag ? "drag"
+                                                          : "up";
+        if (e.id != 0) j["id"] = e.id;
+        if (e.kind != InputEvent::Kind::Up || e.x >= 0) {
+          j["x"] = e.x;
+          j["y"] = e.y;
+        }
+        break;
+      case InputEvent::Kind::Click:
+        j["click"] = e.path;
+        break;
+      case InputEvent::Kind::Place:
+        j["place"] = e.path;
+        j["at"] = engine::Json::array({e.at.x, e.at.y, e.at.z});
+        break;
+      case InputEvent::Kind::Stick:
+        j["stick"] = engine::Json::array({e.x, e.y});
+        break;
+      case InputEvent::Kind::Visible:
+        j["visible"] = e.visible;
+        break;
+    }
+    events.push_back(std::move(j));
+  }
+  doc["events"] = std::move(events);
+  return doc;
+}
+
+bool SaveInputScript(const std::string& path, const InputScript& script) {
+  engine::Json doc = InputScriptJson(script);
+  const engine::Json events = std::move(doc["events"]);
+  doc.erase("events");
+  // The settings on the first line, then one event per line: a recording stays readable and diffable.
+  std::string text = doc.dump();
+  text.pop_back();  // the closing brace
+  text += doc.empty() ? "\"events\": [" : ", \"events\": [";
+  for (size_t i = 0; i < events.size(); ++i) {
+    text += i == 0 ? "\n  " : ",\n  ";
+    text += events[i].dump();
+  }
+  text += "\n]}\n";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+void RecordInto(InputScript& live, InputScript& record) {
+  live.observer = [&record](const InputEvent& e) {
+    InputEvent stamped = e;
+    stamped.t = engine::GetTime().time;
+    stamped.frame = engine::GetTime().frameCount;
+    record.events.push_back(std::move(stamped));
+  };
+}
+
+std::string ScriptScenePath(const std::string& loadedPath) {
+  const std::filesystem::path full = std::filesystem::absolute(loadedPath).lexically_normal();
+  const std::filesystem::path root =
+      std::filesystem::absolute(engine::Assets::Instance().Root()).lexically_normal();
+  const std::filesystem::path inside = full.lexically_relative(root);
+  if (!inside.empty() && *inside.begin() != "..") return inside.generic_string();
+  return full.generic_string();
+}
+
+std::string ResolveScriptScene(const std::string& scriptPath) {
+  return engine::Assets::Instance().PathOf(scriptPath);
+}
+
 void InputScript::Deliver(double gameTime, engine::Loop& loop, engine::SceneManager& scenes) {
-  while (m_next < events.size() && events[m_next].t <= gameTime + 1e-9)
+  const long long frame = engine::GetTime().frameCount;
+  while (m_next < events.size()) {
+    const InputEvent& e = events[m_next];
+    if (e.frame >= 0 ? e.frame > frame : e.t > gameTime + 1e-9) break;
     Apply(events[m_next++], loop, scenes);
+  }
 }
 
 void InputScript::Apply(const InputEvent& e, engine::Loop& loop, engine::SceneManager& scenes) {
@@ -85,9 +287,17 @@ void InputScript::Apply(const InputEvent& e, engine::Loop& loop, engine::SceneMa
   const engine::Screen& screen = engine::GetScreen();
   const float sx = static_cast<float>(screen.width) / 1080.0f;
   const float sy = static_cast<float>(screen.height) / 1920.0f;
+  if (e.kind == InputEvent::Kind::Visible) {
+    engine::SetAppVisible(e.visible);
+    return;
+  }
+  if (e.kind == InputEvent::Kind::Stick) {
+    engine::KeyboardStick() = engine::Vec2(e.x, e.y);
+    return;
+  }
   if (e.kind == InputEvent::Kind::Place) {
-    engine::Scene* scene = scenes.Active();
-    engine::SceneObject* obj = scene != nullptr ? scene->Find(e.path) : nullptr;
+    engine::Scene* active = scenes.Active();
+    engine::SceneObject* obj = active != nullptr ? active->Find(e.path) : nullptr;
     if (obj == nullptr) {
       engine::ReportRuntimeError("input", "place: no object at \"" + e.path + "\"");
       return;
@@ -97,8 +307,8 @@ void InputScript::Apply(const InputEvent& e, engine::Loop& loop, engine::SceneMa
     return;
   }
   if (e.kind == InputEvent::Kind::Click) {
-    engine::Scene* scene = scenes.Active();
-    engine::SceneObject* obj = scene != nullptr ? scene->Find(e.path) : nullptr;
+    engine::Scene* active = scenes.Active();
+    engine::SceneObject* obj = active != nullptr ? active->Find(e.path) : nullptr;
     auto* button = obj != nullptr ? obj->GetComponent<engine::Button>() : nullptr;
     if (button == nullptr) {
       engine::ReportRuntimeError("input", "click: no button at \"" + e.path + "\"");

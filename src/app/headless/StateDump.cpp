@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "StateHash.h"
 #include "ecs/Ecs.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/Vibration.h"
@@ -118,6 +119,7 @@ engine::Json BuildStateDump(engine::Scene& scene) {
     sounds[name] = count;
   dump["sounds"] = std::move(sounds);
   dump["vibrations"] = engine::Vibration().PulseCount();
+  dump["hash"] = StateHash(scene);
   return dump;
 }
 

@@ -7,10 +7,11 @@
 //    "counts": {"TEMPLATE": N, ...},
 //    "stats": {"maxBricks": [N], "miningSpeed": [S], "fields": [[lines, perLine]], "moneyForSale": [N],
 //              "walls": [[health, max, courses]], "turrets": [[damage, interval]]},
-//    "sounds": {"EFFECT": N, ...}, "vibrations": N}
+//    "sounds": {"EFFECT": N, ...}, "vibrations": N, "hash": "16 hex digits"}
 // "active" is active in the hierarchy; positions are world positions, euler world angles in degrees;
 // "counts" are the live objects cloned from each template (clones of clones included); "sounds" the
-// effects started since the program began, by name, and "vibrations" the pulses given.
+// effects started since the program began, by name, and "vibrations" the pulses given; "hash" is the
+// state digest of StateHash.h.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // brickguard-headless: the game without a screen, for tests, bots, benchmarks and curious engineers.
 // Options are documented in the README ("Headless runner"); existing options never change meaning.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +37,12 @@ struct Options {
   double seconds = -1.0;
   double dt = 1.0 / 60.0;
   unsigned long long seed = 1;
+  bool seedGiven = false;  // else a recording's seed, if --input names one
+  bool dtGiven = false;
   std::string store = "memory";
   std::vector<std::pair<std::string, int>> setKeys;
   std::string input;
+  std::string record;
   std::string dumpState;
   std::string log;
   std::string analytics;
@@ -53,8 +57,8 @@ struct Options {
   std::fprintf(stderr, "brickguard-headless: %s\n", why);
   std::fprintf(stderr,
                "usage: brickguard-headless [--scene PATH] [--frames N | --seconds S] [--dt S] [--seed N]\n"
-               "         [--store memory|PATH] [--set-key KEY=INT]... [--input PATH] [--dump-state PATH]\n"
-               "         [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n"
+               "         [--store memory|PATH] [--set-key KEY=INT]... [--input PATH] [--record PATH]\n"
+               "         [--dump-state PATH] [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n"
                "         [--bot] [--timeline PATH [--timeline-every S]]\n");
   std::exit(2);
 }
@@ -94,9 +98,11 @@ Options Parse(int argc, char** argv) {
       if (!ParseDouble(value(), d) || d <= 0 || d > 10)
         Usage("--dt takes a frame time in seconds (0 < dt <= 10)");
       o.dt = d;
+      o.dtGiven = true;
     } else if (a == "--seed") {
       if (!ParseInt(value(), n) || n < 0) Usage("--seed takes a whole number");
       o.seed = static_cast<unsigned long long>(n);
+      o.seedGiven = true;
     } else if (a == "--store") {
       o.store = value();
     } else if (a == "--set-key") {
@@ -108,6 +114,8 @@ Options Parse(int argc, char** argv) {
       o.setKeys.emplace_back(kv.substr(0, eq), static_cast<int>(n));
     } else if (a == "--input") {
       o.input = value();
+    } else if (a == "--record") {
+      o.record = value();
     } else if (a == "--dump-state") {
       o.dumpState = value();
     } else if (a == "--log") {
@@ -169,7 +177,30 @@ int PrintPipeline(engine::Loop& loop, engine::Scene& scene) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options opt = Parse(argc, argv);
+  Options opt = Parse(argc, argv);
+
+  // A recording carries the run's settings; the command line wins over them.
+  headless::InputScript input;
+  try {
+    if (!opt.input.empty()) input = headless::LoadInputScript(opt.input);
+  } catch (const engine::LoadError& e) {
+    std::fprintf(stderr, "brickguard-headless: %s\n", e.what());
+    return 1;
+  }
+  if (!opt.seedGiven && input.seed) opt.seed = *input.seed;
+  if (!opt.dtGiven && input.dt) opt.dt = *input.dt;
+  if (opt.scene.empty() && !input.scene.empty()) opt.scene = headless::ResolveScriptScene(input.scene);
+  opt.setKeys.insert(opt.setKeys.begin(), input.setKeys.begin(), input.setKeys.end());
+  if (opt.scene.empty()) opt.scene = DefaultScene();
+  if (!opt.record.empty()) {
+    // Fail before the run rather than lose it at the end.
+    FILE* f = std::fopen(opt.record.c_str(), "wb");
+    if (f == nullptr) {
+      std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
+      return 2;
+    }
+    std::fclose(f);
+  }
 
   FILE* logFile = nullptr;
   if (!opt.log.empty()) {
@@ -236,11 +267,17 @@ int main(int argc, char** argv) {
     });
   }
 
-  headless::InputScript input;
+  // The recording starts from the store as the scene finds it, so a run on saved progress replays too.
+  headless::InputScript record;
+  record.seed = opt.seed;
+  record.scene = headless::ScriptScenePath(opt.scene);
+  record.dt = opt.dt;
+  record.setKeys = engine::Store().All();
+  if (!opt.record.empty()) headless::RecordInto(input, record);
+
   engine::SceneManager scenes;
   try {
-    if (!opt.input.empty()) input = headless::LoadInputScript(opt.input);
-    scenes.Load(opt.scene.empty() ? DefaultScene() : opt.scene);
+    scenes.Load(opt.scene);
   } catch (const engine::LoadError& e) {
     std::fprintf(stderr, "brickguard-headless: %s\n", e.what());
     return 1;
@@ -251,7 +288,10 @@ int main(int argc, char** argv) {
   const float dt = static_cast<float>(opt.dt);
   long long frames = opt.frames;
   if (opt.seconds >= 0) frames = static_cast<long long>(std::llround(opt.seconds / opt.dt));
+  if (frames < 0 && input.frames) frames = *input.frames;  // a recording lasts as long as its run
   if (frames < 0) frames = 600;
+  // A recording made at the real frame rate gives every frame its time (unless --dt says otherwise).
+  const std::vector<float> frameTimes = opt.dtGiven ? std::vector<float>() : input.frameTimes;
 
   bot::Bot player;
   std::optional<headless::Timeline> timeline;
@@ -262,9 +302,11 @@ int main(int argc, char** argv) {
       // Game time since load, before this frame: events due by then are delivered in this frame.
       input.Deliver(engine::GetTime().time, loop, scenes);
       if (opt.bot) headless::PlayBotFrame(player, static_cast<double>(f) * opt.dt, input, loop, scenes);
-      loop.Frame(dt);
+      const float frameDt =
+          static_cast<size_t>(f) < frameTimes.size() ? frameTimes[static_cast<size_t>(f)] : dt;
+      loop.Frame(frameDt);
       engine::Analytics().Pump();
-      engine::Audio().Pump(dt);
+      engine::Audio().Pump(frameDt);
       if (timeline) timeline->AfterFrame(scenes, static_cast<double>(f + 1) * opt.dt);
       if (strictFailed) {
         std::fprintf(stderr, "brickguard-headless: stopped at the first error (--strict), frame %lld\n", f);
@@ -277,6 +319,14 @@ int main(int argc, char** argv) {
     exitCode = 1;
   }
 
+  record.frames = engine::GetTime().frameCount;
+  record.frameTimes.assign(
+      frameTimes.begin(),
+      frameTimes.begin() + std::min<long long>(*record.frames, static_cast<long long>(frameTimes.size())));
+  if (!opt.record.empty() && !headless::SaveInputScript(opt.record, record)) {
+    std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
+    exitCode = exitCode == 0 ? 2 : exitCode;
+  }
   if (!opt.dumpState.empty() && scenes.Active() != nullptr) {
     if (!headless::WriteStateDump(opt.dumpState, *scenes.Active())) {
       std::fprintf(stderr, "brickguard-headless: %s: cannot write the state dump\n", opt.dumpState.c_str());

@@ -57,6 +57,9 @@ struct TypeInfo {
   std::map<std::string, std::function<void(void*)>, std::less<>> methods;
   /// Scripts with a lower order start and update first (EcsStartup runs before the views).
   int executionOrder = 0;
+  /// The type or a base overrides a trigger callback (OnTriggerEnter/Stay/Leave): physics delivers
+  /// them to its instances (Script::HandlesTriggers). Derived at registration, never authored.
+  bool overridesTriggerCallbacks = false;
   /// Optional check run after a record or component was loaded; throws LoadError via ctx.
   std::function<void(const void* obj, LoadContext& ctx)> validate;
 
@@ -165,6 +168,35 @@ class TypeBuilder {
 
 namespace detail {
 
+template <class M>
+struct MemberClass;
+template <class C, class R, class... Args>
+struct MemberClass<R (C::*)(Args...)> {
+  using Class = C;
+};
+
+// Whether T itself declares the trigger callback `member` over its base's: lookup of T::member finds
+// the most derived declaration, so its class is T exactly when T overrides. A callback the base offers
+// but T hides from here (redeclared protected or private) counts as overridden too.
+#define BG_DECLARES_OVER_BASE(member)                                               \
+  template <class T, class Base>                                                    \
+  constexpr bool Declares##member() {                                               \
+    if constexpr (std::is_void_v<Base>) {                                           \
+      return false;                                                                 \
+    } else if constexpr (!requires { &Base::member; }) {                            \
+      return false;                                                                 \
+    } else if constexpr (!requires { &T::member; }) {                               \
+      return true;                                                                  \
+    } else {                                                                        \
+      return !std::is_same_v<typename MemberClass<decltype(&T::member)>::Class,     \
+                             typename MemberClass<decltype(&Base::member)>::Class>; \
+    }                                                                               \
+  }
+BG_DECLARES_OVER_BASE(OnTriggerEnter)
+BG_DECLARES_OVER_BASE(OnTriggerStay)
+BG_DECLARES_OVER_BASE(OnTriggerLeave)
+#undef BG_DECLARES_OVER_BASE
+
 template <class T, class Base>
 TypeInfo MakeTypeInfo(const char* name, void (*describe)(TypeBuilder<T>&)) {
   TypeInfo info;
@@ -173,6 +205,9 @@ TypeInfo MakeTypeInfo(const char* name, void (*describe)(TypeBuilder<T>&)) {
   if constexpr (!std::is_void_v<Base>) {
     info.base = &Base::StaticType();
     info.executionOrder = info.base->executionOrder;
+    info.overridesTriggerCallbacks = info.base->overridesTriggerCallbacks ||
+                                     DeclaresOnTriggerEnter<T, Base>() || DeclaresOnTriggerStay<T, Base>() ||
+                                     DeclaresOnTriggerLeave<T, Base>();
   }
   if constexpr (std::is_base_of_v<Component, T>) {
     if constexpr (!std::is_abstract_v<T>) info.createComponent = []() -> Component* { return new T(); };

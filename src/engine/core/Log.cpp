@@ -1,4 +1,5 @@
-// Debug log: writes each line to stderr (prefixed by its level) and hands it to the registered sinks.
+// Debug log: writes each line to stderr (prefixed by its level; debug lines not) and hands it to the
+// registered sinks.
 //
 // Sinks live in shared entries so that a dispatch can work on a snapshot of the list: a sink may add or
 // remove sinks (itself included) while it runs. A sink added during a dispatch first sees the next line;
@@ -33,6 +34,8 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug:
+      return "[debug] ";
     case LogLevel::Info:
       return "[info] ";
     case LogLevel::Warning:
@@ -52,7 +55,7 @@ void Write(LogLevel level, std::string_view line) {
     snapshot = state.sinks;
     toStderr = state.toStderr;
   }
-  if (toStderr) {
+  if (toStderr && level != LogLevel::Debug) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
   }
   for (const std::shared_ptr<SinkEntry>& entry : snapshot) {
@@ -68,6 +71,7 @@ void Write(LogLevel level, std::string_view line) {
 
 }  // namespace
 
+void LogDebug(std::string_view line) { Write(LogLevel::Debug, line); }
 void LogInfo(std::string_view line) { Write(LogLevel::Info, line); }
 void LogWarning(std::string_view line) { Write(LogLevel::Warning, line); }
 void LogError(std::string_view line) { Write(LogLevel::Error, line); }

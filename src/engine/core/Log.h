@@ -8,11 +8,14 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 /// Receives every line after it was formatted; runs synchronously inside the Log* call.
 using LogSink = std::function<void(LogLevel, std::string_view line)>;
 
+/// A trace line for tests and log files (--log): sinks get it, stderr never does, so routine events
+/// (a button sliding in) do not fill a terminal.
+void LogDebug(std::string_view line);
 void LogInfo(std::string_view line);
 void LogWarning(std::string_view line);
 void LogError(std::string_view line);

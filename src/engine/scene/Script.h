@@ -58,10 +58,11 @@ class Script : public Component {
 
   /// Whether the UI should deliver pointer events here (set by scripts that handle them).
   virtual bool HandlesPointer() const { return false; }
-  /// Whether physics should deliver trigger callbacks here. A script that overrides any OnTrigger*
-  /// returns true; most scripts on a body (providers, views) do not, and asking them costs a guarded
-  /// call per contact and side every fixed step.
-  virtual bool HandlesTriggers() const { return false; }
+  /// Whether physics should deliver trigger callbacks here: by default, whether the script's type (or a
+  /// base) overrides any OnTrigger*, found when the type registers, so an override is never silently
+  /// left without calls. Most scripts on a body (providers, views) do not, and skipping them saves a
+  /// guarded call per contact and side every fixed step. A script may still answer for itself.
+  virtual bool HandlesTriggers() const { return Type().overridesTriggerCallbacks; }
 
   bool HasStarted() const { return m_started; }
 

@@ -4,7 +4,6 @@
 #include "engine/core/Time.h"
 #include "engine/math/Format.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/tween/TweenFacility.h"
 #include "game/frame/Require.h"
@@ -49,15 +48,9 @@ void LoseScreenInstance::LoseScreen() {
   m_lost = true;
 }
 
-void LoseScreenInstance::TryAgain() {
-  engine::SceneManager& scenes = Require(engine::SceneManager::Current(), "the scene manager");
-  scenes.RequestReload();
-}
-
 BG_REGISTER(LoseScreenInstance, t.Field("LoseScreenObject", &LoseScreenInstance::LoseScreenObject)
                                     .Field("WaveText", &LoseScreenInstance::WaveText)
                                     .Field("Panel", &LoseScreenInstance::Panel)
-                                    .Method("LoseScreen", &LoseScreenInstance::LoseScreen)
-                                    .Method("TryAgain", &LoseScreenInstance::TryAgain));
+                                    .Method("LoseScreen", &LoseScreenInstance::LoseScreen));
 
 }  // namespace Client

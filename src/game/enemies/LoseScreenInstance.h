@@ -33,8 +33,6 @@ class LoseScreenInstance : public engine::Script {
 
   /// The character died: shows the screen and slows the game down.
   void LoseScreen();
-  /// The screen's "try again": a fresh load of the scene (saved progress stays as it is).
-  void TryAgain();
 
   bool IsLost() const { return m_lost; }
 

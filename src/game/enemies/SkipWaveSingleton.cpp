@@ -42,7 +42,7 @@ void SkipWaveSingleton::ShowButton() {
   if (engine::Text* caption = Label.Get()) caption->SetText(GameIsNotStarted() ? startText : skipText);
   engine::TweensOf(rect).AnchorMoveX(rect, kShownX, kSlideSeconds);
   isShowButton = true;
-  engine::LogInfo("show");
+  engine::LogDebug("show");
 }
 
 void SkipWaveSingleton::HideButton() {
@@ -50,7 +50,7 @@ void SkipWaveSingleton::HideButton() {
   engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
   engine::TweensOf(rect).AnchorMoveX(rect, kHiddenX, kSlideSeconds);
   isShowButton = false;
-  engine::LogInfo("hide");
+  engine::LogDebug("hide");
 }
 
 void SkipWaveSingleton::ClickButton() {

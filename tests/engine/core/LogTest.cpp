@@ -33,7 +33,20 @@ TEST_F(LogTest, SinksReceiveLinesInOrderWithTheirLevel) {
   LogInfo("Добыл");
   LogWarning("w");
   LogError("e");
-  EXPECT_EQ(m_calls, (std::vector<std::string>{"a0Добыл", "bДобыл", "a1w", "bw", "a2e", "be"}));
+  EXPECT_EQ(m_calls, (std::vector<std::string>{"a1Добыл", "bДобыл", "a2w", "bw", "a3e", "be"}));
+}
+
+TEST_F(LogTest, DebugLinesReachTheSinksButNeverStderr) {
+  Add([this](LogLevel level, std::string_view line) {
+    m_calls.push_back(std::to_string(static_cast<int>(level)) + std::string(line));
+  });
+  SetLogToStderr(true);
+  testing::internal::CaptureStderr();
+  LogDebug("show");
+  LogInfo("level_start");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(m_calls, (std::vector<std::string>{"0show", "1level_start"}));
+  EXPECT_EQ(err, "[info] level_start\n");
 }
 
 TEST_F(LogTest, SinksMayChangeTheListWhileALineIsDelivered) {

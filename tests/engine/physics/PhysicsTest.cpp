@@ -66,6 +66,42 @@ BG_REGISTER_AS(TriggerProbe, "PhysicsTestTriggerProbe");
 
 namespace {
 
+// Scripts that override trigger callbacks and leave HandlesTriggers() alone.
+class EnterOnly : public Script {
+  BG_COMPONENT(EnterOnly, Script)
+
+ public:
+  void OnTriggerEnter(const TriggerContact& c) override {
+    Log().push_back(Type().name + ":Enter:" + c.otherObject->Name());
+  }
+};
+class EnterOnlyChild : public EnterOnly {
+  BG_COMPONENT(EnterOnlyChild, EnterOnly)
+};
+class ProtectedLeave : public Script {
+  BG_COMPONENT(ProtectedLeave, Script)
+
+ protected:
+  void OnTriggerLeave(const TriggerContact& c) override {
+    Log().push_back("ProtectedLeave:Leave:" + c.otherObject->Name());
+  }
+};
+class NoTriggerCallbacks : public Script {
+  BG_COMPONENT(NoTriggerCallbacks, Script)
+
+ public:
+  void OnFixedStep() override {}
+};
+
+}  // namespace
+
+BG_REGISTER_AS(EnterOnly, "PhysicsTestEnterOnly");
+BG_REGISTER_AS(EnterOnlyChild, "PhysicsTestEnterOnlyChild");
+BG_REGISTER_AS(ProtectedLeave, "PhysicsTestProtectedLeave");
+BG_REGISTER_AS(NoTriggerCallbacks, "PhysicsTestNoTriggerCallbacks");
+
+namespace {
+
 using Lines = std::vector<std::string>;
 
 constexpr float kDt = 0.02f;
@@ -254,6 +290,38 @@ TEST_F(PhysicsTest, ScriptsThatDoNotHandleTriggersAreSkippedAndTheRestKeepTheirO
                            "Mover:Stay:Zone/Zone:Untagged", "Late:Stay:Zone/Zone:Untagged",
                            "Mover:Leave:Zone/Zone:Untagged", "Late:Leave:Zone/Zone:Untagged"}));
   EXPECT_EQ(scene.Physics().TriggerPairCount(), 0u);
+}
+
+// Overriding a callback is all it takes: the registration finds it (inherited ones, and ones a script
+// hides as protected, too), so no override goes without calls for want of a flag.
+TEST_F(PhysicsTest, ScriptsThatOverrideATriggerCallbackGetTheirCallbacks) {
+  EXPECT_TRUE(EnterOnly::StaticType().overridesTriggerCallbacks);
+  EXPECT_TRUE(EnterOnlyChild::StaticType().overridesTriggerCallbacks);
+  EXPECT_TRUE(ProtectedLeave::StaticType().overridesTriggerCallbacks);
+  EXPECT_FALSE(NoTriggerCallbacks::StaticType().overridesTriggerCallbacks);
+  EXPECT_FALSE(Script::StaticType().overridesTriggerCallbacks);
+
+  Scene scene;
+  SceneObject& zone = scene.CreateObject("Zone");
+  auto& box = zone.AddComponent<BoxCollider>();
+  box.isTrigger = true;
+  box.size = Vec3(2.0f);
+  SceneObject& mover = scene.CreateObject("Mover");
+  mover.Node().SetPosition({0.5f, 0, 0});
+  mover.AddComponent<RigidBody>().useGravity = false;
+  mover.AddComponent<SphereCollider>().radius = 0.5f;
+  mover.AddComponent<NoTriggerCallbacks>();
+  mover.AddComponent<EnterOnly>();
+  mover.AddComponent<EnterOnlyChild>();
+  mover.AddComponent<ProtectedLeave>();
+  EXPECT_FALSE(mover.GetComponent<NoTriggerCallbacks>()->HandlesTriggers());
+  EXPECT_TRUE(mover.GetComponent<EnterOnlyChild>()->HandlesTriggers());
+
+  scene.Physics().Step(kDt);
+  mover.Node().SetPosition({10, 0, 0});
+  scene.Physics().Step(kDt);
+  EXPECT_EQ(Take(), (Lines{"PhysicsTestEnterOnly:Enter:Zone", "PhysicsTestEnterOnlyChild:Enter:Zone",
+                           "ProtectedLeave:Leave:Zone"}));
 }
 
 TEST_F(PhysicsTest, OrderFollowsCreationAndLeavesComeFirst) {

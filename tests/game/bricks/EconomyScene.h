@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "engine/math/Format.h"
+#include "engine/assets/Json.h"
 #include "engine/math/Types.h"
 #include "engine/scene/Scene.h"
 #include "game/bricks/PlayerBackpackController.h"
 #include "support/RuleHarness.h"
+#include "support/SceneBuilder.h"
 
 namespace economytest {
 
@@ -27,55 +28,84 @@ inline const engine::Vec3 kInside{0.0f, 0.0f, 3.0f};
 inline const engine::Vec3 kOutside{0.0f, 0.0f, -5.0f};
 
 inline std::string EconomySceneJson(const SellSetup& s = {}) {
-  std::string slots;
-  std::string pointMove;
-  for (int i = 0; i < s.slots; ++i) {
-    if (i > 0) {
-      slots += ", ";
-      pointMove += ", ";
-    }
-    slots += engine::Format(R"({{"name": "Slot{0}", "position": [{1}, 1, 0]}})", i, -2.0f + 0.5f * i);
-    pointMove += engine::Format(R"("SellPoint/Slots/Slot{0}")", i);
-  }
-  const std::string coins = s.coins ? R"(, {"type": "CoinAnimationView", "coinPrefab": "@Coin",
-        "target": "Canvas/Money/Icon", "punchTarget": "Canvas/Money/Text"})"
-                                    : "";
-  return engine::Format(R"({{"objects": [
-  {{"name": "Game", "id": "game", "components": [
-     {{"type": "EcsStartup", "configuration": "config/StaticData", "sceneData": "game"}},
-     {{"type": "SceneData", "moneyText": "Canvas/Money/Text", "PlayerTansform": "Player",
-      "MainCamera": "MainCamera"}}]}},
-  {{"name": "MainCamera", "tag": "MainCamera", "position": [0, 14, -10], "euler": [55, 0, 0],
-   "components": [{{"type": "Camera", "fieldOfView": 52}}]}},
-  {{"name": "Canvas", "components": [{{"type": "Canvas"}}], "children": [
-    {{"name": "Money", "components": [
-       {{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-        "anchoredPosition": [36, -48], "sizeDelta": [380, 110]}},
-       {{"type": "ConvertToEntity"}},
-       {{"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money/Text"}}{0}],
-     "children": [
-       {{"name": "Icon", "components": [{{"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5],
-         "pivot": [0, 0.5], "anchoredPosition": [18, 0], "sizeDelta": [84, 84]}}]}},
-       {{"name": "Text", "components": [{{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-         "pivot": [0, 0.5], "anchoredPosition": [120, 0], "sizeDelta": [-130, 0]}}, {{"type": "Text", "text": "?"}}]}}]}}]}},
-  {{"name": "SellPoint", "position": [0, 0, 5], "components": [
-     {{"type": "ConvertToEntity"}}, {{"type": "EntityBinding"}},
-     {{"type": "SellPointComponentProvider", "sellPointPosition": "SellPoint/CoinsFrom", "CurrentBrick": {1},
-      "MaxBricksForSale": {2}, "MoneyForSale": {3}, "SellCubes": [], "PointMove": [{4}]}}],
-   "children": [
-     {{"name": "Slots", "children": [{5}]}},
-     {{"name": "CoinsFrom", "position": [0, 1.2, 0]}},
-     {{"name": "Counter", "position": [0, 3, 0], "components": [{{"type": "WorldText", "text": "0/{2}"}}]}},
-     {{"name": "SellZone", "position": [0, 0, -2], "components": [
-        {{"type": "BoxCollider", "size": [3, 2, 2], "center": [0, 1, 0], "isTrigger": true}},
-        {{"type": "SellPointCollision", "sellIntervalTime": {6}, "sellBrickText": "SellPoint/Counter"}}]}}]}},
-  {{"name": "Player", "tag": "Player", "position": [0, 0, -5], "components": [
-     {{"type": "RigidBody", "useGravity": false}},
-     {{"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0], "direction": 1}},
-     {{"type": "ConvertToEntity"}}, {{"type": "EntityBinding"}},
-     {{"type": "PlayerBackpackProvider", "Transform": "Player/Stack", "MaxBricks": 30}}],
-   "children": [{{"name": "Stack", "position": [0, 1, -0.4]}}]}}]}})",
-                        coins, s.currentBrick, s.batch, s.pay, pointMove, slots, s.interval);
+  using namespace testsupport::scene;
+  Json money = Json::array({{{"type", "RectTransform"},
+                             {"anchorMin", {0, 1}},
+                             {"anchorMax", {0, 1}},
+                             {"pivot", {0, 1}},
+                             {"anchoredPosition", {36, -48}},
+                             {"sizeDelta", {380, 110}}}});
+  for (const Json& c : MoneyCounterComponents("Canvas/Money/Text"))
+    money.push_back(c);
+  if (s.coins)
+    money.push_back({{"type", "CoinAnimationView"},
+                     {"coinPrefab", "@Coin"},
+                     {"target", "Canvas/Money/Icon"},
+                     {"punchTarget", "Canvas/Money/Text"}});
+  const Json icon = Obj("Icon", Json::array({{{"type", "RectTransform"},
+                                              {"anchorMin", {0, 0.5}},
+                                              {"anchorMax", {0, 0.5}},
+                                              {"pivot", {0, 0.5}},
+                                              {"anchoredPosition", {18, 0}},
+                                              {"sizeDelta", {84, 84}}}}));
+  const Json text = Obj("Text", Json::array({{{"type", "RectTransform"},
+                                              {"anchorMin", {0, 0}},
+                                              {"anchorMax", {1, 1}},
+                                              {"pivot", {0, 0.5}},
+                                              {"anchoredPosition", {120, 0}},
+                                              {"sizeDelta", {-130, 0}}},
+                                             {{"type", "Text"}, {"text", "?"}}}));
+  const Json canvas = Obj("Canvas", Json::array({{{"type", "Canvas"}}}),
+                          Json::array({Obj("Money", money, Json::array({icon, text}))}));
+  Json camera = Obj("MainCamera", Json::array({{{"type", "Camera"}, {"fieldOfView", 52}}}), Json::array(),
+                    Json::array({0, 14, -10}));
+  camera["tag"] = "MainCamera";
+  camera["euler"] = {55, 0, 0};
+
+  const Json sellPoint =
+      Obj("SellPoint",
+          Json::array({{{"type", "ConvertToEntity"}},
+                       {{"type", "EntityBinding"}},
+                       {{"type", "SellPointComponentProvider"},
+                        {"sellPointPosition", "SellPoint/CoinsFrom"},
+                        {"CurrentBrick", s.currentBrick},
+                        {"MaxBricksForSale", s.batch},
+                        {"MoneyForSale", s.pay},
+                        {"SellCubes", Json::array()},
+                        {"PointMove", SellSlotPaths(s.slots)}}}),
+          Json::array({SellSlots(s.slots, {-2.0f, 1.0f, 0.0f}, {0.5f, 0.0f, 0.0f}),
+                       Obj("CoinsFrom", Json::array(), Json::array(), Json::array({0, 1.2, 0})),
+                       Obj("Counter",
+                           Json::array({{{"type", "WorldText"}, {"text", "0/" + std::to_string(s.batch)}}}),
+                           Json::array(), Json::array({0, 3, 0})),
+                       Obj("SellZone",
+                           Json::array({{{"type", "BoxCollider"},
+                                         {"size", {3, 2, 2}},
+                                         {"center", {0, 1, 0}},
+                                         {"isTrigger", true}},
+                                        {{"type", "SellPointCollision"},
+                                         {"sellIntervalTime", s.interval},
+                                         {"sellBrickText", "SellPoint/Counter"}}}),
+                           Json::array(), Json::array({0, 0, -2}))}),
+          Json::array({0, 0, 5}));
+  Json player = Obj(
+      "Player",
+      Json::array({{{"type", "RigidBody"}, {"useGravity", false}},
+                   {{"type", "CapsuleCollider"},
+                    {"radius", 0.4},
+                    {"height", 1.8},
+                    {"center", {0, 0.9, 0}},
+                    {"direction", 1}},
+                   {{"type", "ConvertToEntity"}},
+                   {{"type", "EntityBinding"}},
+                   {{"type", "PlayerBackpackProvider"}, {"Transform", "Player/Stack"}, {"MaxBricks", 30}}}),
+      Json::array({Obj("Stack", Json::array(), Json::array(), Json::array({0, 1, -0.4}))}), Point(kOutside));
+  player["tag"] = "Player";
+  const Json spine =
+      Spine("Game",
+            {{"moneyText", "Canvas/Money/Text"}, {"PlayerTansform", "Player"}, {"MainCamera", "MainCamera"}},
+            "game");
+  return Json{{"objects", Json::array({spine, camera, canvas, sellPoint, player})}}.dump();
 }
 
 /// Puts `n` bricks on the character's back, as pickups would have: children of the stack's anchor,

@@ -2,6 +2,7 @@
 // start the first wave spawns on its side, walks to the wall and breaks it, chases the character
 // and ends the run; a hit enemy dies into its death object and pays.
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/wall/WallHealthComponent.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
+#include "support/SceneBuilder.h"
 
 using namespace Client;
 
@@ -30,55 +32,94 @@ namespace {
 // The base's top wall, its turret and the area behind it, the four spawn sides of the main map, the
 // wave, spawner, container, money counter and the character. The wall and its turret stand in for
 // those of the wall and turret features.
-constexpr const char* kScene = R"({"objects": [
-  {"name": "Game", "id": "game", "components": [
-    {"type": "EcsStartup", "configuration": "config/StaticData", "sceneData": "game"},
-    {"type": "SceneData", "PlayerTansform": "player"}]},
-  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "WaveLabel", "components": [{"type": "RectTransform"}, {"type": "Text", "text": ""}]},
-    {"name": "WaveFill", "components": [{"type": "RectTransform"}, {"type": "Image", "fillAmount": 0}]},
-    {"name": "Money", "components": [{"type": "RectTransform"}, {"type": "Text", "text": ""}]},
-    {"name": "Joystick", "components": [{"type": "RectTransform"}, {"type": "Image"},
-      {"type": "JoystickMovement", "joystickBackground": "Canvas/Joystick/Ring", "joystickArea": "Canvas/Joystick",
-       "joystickHead": "Canvas/Joystick/Ring/Knob"}], "children": [
-      {"name": "Ring", "components": [{"type": "RectTransform"}, {"type": "Image"}], "children": [
-        {"name": "Knob", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]}]},
-  {"name": "Waves", "children": [
-    {"name": "Wave", "components": [{"type": "ConvertToEntity"},
-      {"type": "WaveComponentProvider", "CurrentWaveText": "Canvas/WaveLabel", "Progressbar": "Canvas/WaveFill",
-       "Config": "config/MainConfigWave"},
-      {"type": "CooldownComponentProvider", "CooldownTime": 12, "CurrentValue": 12, "IsStop": true}]},
-    {"name": "EnemySpawner", "components": [{"type": "ConvertToEntity"},
-      {"type": "EnemySpawnComponentProvider", "WeaponsList": ["Turret", "Turret", "Turret", "Turret"],
-       "SpawnPoint": ["SpawnSides/Top", "SpawnSides/Right", "SpawnSides/Bottom", "SpawnSides/Left"],
-       "Enemys": ["@EnemyBase", "@EnemySmall", "@EnemyBig"], "Boss": "@EnemyBoss"},
-      {"type": "CooldownComponentProvider", "CooldownTime": 1, "CurrentValue": 1}]},
-    {"name": "EnemyContainer", "components": [{"type": "ConvertToEntity"}, {"type": "EnemyContainerComponentProvider"}]},
-    {"name": "MoneyCounter", "components": [{"type": "ConvertToEntity"},
-      {"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money"}]}]},
-  {"name": "Turret", "position": [0, 1.6, 16], "components": [{"type": "ConvertToEntity"}, {"type": "EntityBinding"},
-    {"type": "WeaponRotationComponentProvider", "WallTransform": "Turret", "TowerTransform": "Turret",
-     "MaxDistanceToAttack": 20}]},
-  {"name": "Wall", "tag": "Wall", "position": [0, 0, 16], "components": [
-    {"type": "BoxCollider", "size": [19, 3, 1.2], "center": [0, 1.5, 0]},
-    {"type": "ConvertToEntity"}, {"type": "EntityBinding"},
-    {"type": "WallHealthComponentProvider", "MaxHealth": 100, "CurrentHealth": 100, "WallCollider": "Wall"}]},
-  {"name": "BehindTheWall", "tag": "SetAgroEnemy", "components": [
-    {"type": "BoxCollider", "size": [31, 3, 31], "center": [0, 1.5, 0], "isTrigger": true}]},
-  {"name": "SpawnSides", "children": [
-    {"name": "Top", "position": [0, 0, 34], "euler": [0, 180, 0]},
-    {"name": "Right", "position": [34, 0, 0], "euler": [0, 270, 0]},
-    {"name": "Bottom", "position": [0, 0, -34]},
-    {"name": "Left", "position": [-34, 0, 0], "euler": [0, 90, 0]}]},
-  {"name": "Player", "id": "player", "tag": "Player", "position": [0, 0, 8], "components": [
-    {"type": "RigidBody", "useGravity": true, "freezePositionX": true, "freezePositionZ": true},
-    {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0], "direction": 1},
-    {"type": "ConvertToEntity"},
-    {"type": "PlayerMoveComponentProvider", "CurrentHealth": 10, "HealthImage": "Player/Bar", "HealthObject": "Player/Bar",
-     "Transform": "Player", "Rigidbody": "Player", "Animator": "Player", "JoystickMovement": "Canvas/Joystick"},
-    {"type": "Animator", "controller": "anim/Player"}, {"type": "PlayerBackpackProvider", "MaxBricks": 10}],
-   "children": [{"name": "Bar", "active": false, "components": [{"type": "Image"}]}]}
-]})";
+std::string WaveScene() {
+  using namespace testsupport::scene;
+  const auto entity = [](Json provider) {
+    return Json::array({{{"type", "ConvertToEntity"}}, std::move(provider)});
+  };
+  const Json canvas =
+      Obj("Canvas", Json::array({{{"type", "Canvas"}}}),
+          Json::array({Label("WaveLabel"),
+                       Obj("WaveFill", Json::array({Rect(), {{"type", "Image"}, {"fillAmount", 0}}})),
+                       Label("Money"), Joystick()}));
+  Json wave = entity({{"type", "WaveComponentProvider"},
+                      {"CurrentWaveText", "Canvas/WaveLabel"},
+                      {"Progressbar", "Canvas/WaveFill"},
+                      {"Config", "config/MainConfigWave"}});
+  wave.push_back(
+      {{"type", "CooldownComponentProvider"}, {"CooldownTime", 12}, {"CurrentValue", 12}, {"IsStop", true}});
+  Json spawner =
+      entity({{"type", "EnemySpawnComponentProvider"},
+              {"WeaponsList", {"Turret", "Turret", "Turret", "Turret"}},
+              {"SpawnPoint", {"SpawnSides/Top", "SpawnSides/Right", "SpawnSides/Bottom", "SpawnSides/Left"}},
+              {"Enemys", {"@EnemyBase", "@EnemySmall", "@EnemyBig"}},
+              {"Boss", "@EnemyBoss"}});
+  spawner.push_back({{"type", "CooldownComponentProvider"}, {"CooldownTime", 1}, {"CurrentValue", 1}});
+  const Json waves =
+      Obj("Waves", Json::array(),
+          Json::array({Obj("Wave", wave), Obj("EnemySpawner", spawner),
+                       Obj("EnemyContainer", entity({{"type", "EnemyContainerComponentProvider"}})),
+                       Obj("MoneyCounter", MoneyCounterComponents("Canvas/Money"))}));
+  const Json turret = Obj("Turret",
+                          Json::array({{{"type", "ConvertToEntity"}},
+                                       {{"type", "EntityBinding"}},
+                                       {{"type", "WeaponRotationComponentProvider"},
+                                        {"WallTransform", "Turret"},
+                                        {"TowerTransform", "Turret"},
+                                        {"MaxDistanceToAttack", 20}}}),
+                          Json::array(), Json::array({0, 1.6, 16}));
+  Json wall = Obj("Wall",
+                  Json::array({{{"type", "BoxCollider"}, {"size", {19, 3, 1.2}}, {"center", {0, 1.5, 0}}},
+                               {{"type", "ConvertToEntity"}},
+                               {{"type", "EntityBinding"}},
+                               {{"type", "WallHealthComponentProvider"},
+                                {"MaxHealth", 100},
+                                {"CurrentHealth", 100},
+                                {"WallCollider", "Wall"}}}),
+                  Json::array(), Json::array({0, 0, 16}));
+  wall["tag"] = "Wall";
+  Json behind = Obj(
+      "BehindTheWall",
+      Json::array(
+          {{{"type", "BoxCollider"}, {"size", {31, 3, 31}}, {"center", {0, 1.5, 0}}, {"isTrigger", true}}}));
+  behind["tag"] = "SetAgroEnemy";
+  const auto side = [](const std::string& name, Json pos, float yaw) {
+    Json o = Obj(name, Json::array(), Json::array(), std::move(pos));
+    if (yaw != 0.0f) o["euler"] = {0, yaw, 0};
+    return o;
+  };
+  const Json sides = Obj("SpawnSides", Json::array(),
+                         Json::array({side("Top", {0, 0, 34}, 180), side("Right", {34, 0, 0}, 270),
+                                      side("Bottom", {0, 0, -34}, 0), side("Left", {-34, 0, 0}, 90)}));
+  Json bar = Obj("Bar", Json::array({{{"type", "Image"}}}));
+  bar["active"] = false;
+  Json player = Obj("Player",
+                    Json::array({{{"type", "RigidBody"},
+                                  {"useGravity", true},
+                                  {"freezePositionX", true},
+                                  {"freezePositionZ", true}},
+                                 {{"type", "CapsuleCollider"},
+                                  {"radius", 0.4},
+                                  {"height", 1.8},
+                                  {"center", {0, 0.9, 0}},
+                                  {"direction", 1}},
+                                 {{"type", "ConvertToEntity"}},
+                                 {{"type", "PlayerMoveComponentProvider"},
+                                  {"CurrentHealth", 10},
+                                  {"HealthImage", "Player/Bar"},
+                                  {"HealthObject", "Player/Bar"},
+                                  {"Transform", "Player"},
+                                  {"Rigidbody", "Player"},
+                                  {"Animator", "Player"},
+                                  {"JoystickMovement", "Canvas/Joystick"}},
+                                 {{"type", "Animator"}, {"controller", "anim/Player"}},
+                                 {{"type", "PlayerBackpackProvider"}, {"MaxBricks", 10}}}),
+                    Json::array({bar}), Json::array({0, 0, 8}));
+  player["id"] = "player";
+  player["tag"] = "Player";
+  const Json spine = Spine("Game", {{"PlayerTansform", "player"}}, "game");
+  return Json{{"objects", Json::array({spine, canvas, waves, turret, wall, behind, sides, player})}}.dump();
+}
 
 class WaveScenarioTest : public testsupport::GameTest {
  protected:
@@ -105,7 +146,7 @@ class WaveScenarioTest : public testsupport::GameTest {
 
 TEST_F(WaveScenarioTest, TheFirstWaveBreaksTheWallAndEndsTheRun) {
   engine::Store().SetInt("IsWallTutorialCompliete", 1);
-  auto game = testsupport::RuleHarness::FromJson(kScene);
+  auto game = testsupport::RuleHarness::FromJson(WaveScene());
   game->Step();
   WaveComponent& wave = game->First<WaveComponent>();
   EXPECT_TRUE(wave.GameIsNotStart);
@@ -151,7 +192,7 @@ TEST_F(WaveScenarioTest, TheFirstWaveBreaksTheWallAndEndsTheRun) {
 TEST_F(WaveScenarioTest, AKilledEnemyPaysAndFallsApartIntoItsDeathObject) {
   engine::Store().SetInt("IsWallTutorialCompliete", 1);
   engine::Store().SetInt("CurrentMoney", 5);
-  auto game = testsupport::RuleHarness::FromJson(kScene);
+  auto game = testsupport::RuleHarness::FromJson(WaveScene());
   game->Step();
   game->First<WaveComponent>().GameIsNotStart = false;
   EnemySpawnComponent& spawner = game->First<EnemySpawnComponent>();

@@ -4,41 +4,24 @@
 // those stats elsewhere are not, so the tests read the stats themselves.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 #include "engine/assets/Json.h"
 #include "engine/math/Types.h"
+#include "support/SceneBuilder.h"
 
 namespace upgradetest {
 
 using engine::Json;
 
-inline Json Obj(const std::string& name, Json comps = Json::array(), Json children = Json::array(),
-                Json pos = Json::array({0, 0, 0})) {
-  Json o = {{"name", name}, {"position", pos}, {"components", comps}};
-  if (!children.empty()) o["children"] = children;
-  return o;
-}
+using testsupport::scene::Authored;
+using testsupport::scene::Label;
+using testsupport::scene::Obj;
+using testsupport::scene::Rect;
+using testsupport::scene::WorldLabel;
 
-inline Json Rect(Json pos = Json::array({0, 0}), Json size = Json::array({300, 100})) {
-  return {{"type", "RectTransform"}, {"anchoredPosition", pos}, {"sizeDelta", size}};
-}
-
-inline Json Label(const std::string& name) {
-  return Obj(name, Json::array({Rect(), {{"type", "Text"}, {"text", ""}}}));
-}
-
-/// A label in the world (a wall's health over its turret).
-inline Json WorldLabel(const std::string& name) {
-  return Obj(name, Json::array({{{"type", "WorldText"}, {"text", ""}}}));
-}
-
-inline Json Button(const std::string& name, const std::string& method) {
-  return Obj(name,
-             Json::array({Rect(),
-                          {{"type", "Image"}},
-                          {{"type", "Button"}, {"target", "Canvas/TurretUpgrade"}, {"method", method}}}));
+inline Json TurretButton(const std::string& name, const std::string& method) {
+  return testsupport::scene::Button(name, "Canvas/TurretUpgrade", method);
 }
 
 /// Pads stand in a row along x, five units apart, from x = 0; the character waits away from them.
@@ -69,7 +52,7 @@ inline Json Pad(const std::string& name, int index, int id, const Json& target, 
       name, comps,
       Json::array(
           {Obj("Mask", Json::array({{{"type", "Image"}, {"fillMethod", "Horizontal"}, {"fillAmount", 0}}})),
-           Obj("Icon"), Obj("Cost", Json::array({{{"type", "WorldText"}, {"text", "?"}}}))}),
+           Obj("Icon"), WorldLabel("Cost", "?")}),
       Json::array({p.x, p.y, p.z}));
 }
 
@@ -87,20 +70,6 @@ inline Json Field(const std::string& name, float x) {
                            {"BricksInRow", 4},
                            {"offsetX", 1.0}}}),
              Json::array({Obj("Bricks", Json::array(), bricks)}), Json::array({x, 0, 20}));
-}
-
-/// The ten places a batch of handed-over bricks is laid on.
-inline Json SellSlotPaths() {
-  Json paths = Json::array();
-  for (int i = 0; i < 10; ++i)
-    paths.push_back("SellPoint/Slots/Slot" + std::to_string(i));
-  return paths;
-}
-inline Json SellSlots() {
-  Json slots = Json::array();
-  for (int i = 0; i < 10; ++i)
-    slots.push_back(Obj("Slot" + std::to_string(i)));
-  return Obj("Slots", Json::array(), slots);
 }
 
 inline Json Wall(const std::string& name, const std::string& label) {
@@ -141,48 +110,35 @@ inline Json Record(const std::string& name, int id, const char* tag, const std::
 /// Saved ids: backpack 0, mining 1, field 0 → 2, field 1 → 3, money 4, kill 5, wall 6, turret damage
 /// 10, turret speed 11. Pads by index: 0 backpack … 6 wall, 7 the turret pad.
 inline Json Scene() {
-  Json canvas = Obj(
-      "Canvas", Json::array({{{"type", "Canvas"}}}),
-      Json::array(
-          {Obj("Joystick",
-               Json::array({Rect(),
-                            {{"type", "Image"}, {"color", {1, 1, 1, 0}}},
-                            {{"type", "JoystickMovement"},
-                             {"joystickBackground", "Canvas/Joystick/Ring"},
-                             {"joystickArea", "Canvas/Joystick"},
-                             {"joystickHead", "Canvas/Joystick/Ring/Knob"}}}),
-               Json::array({Obj("Ring", Json::array({Rect(), {{"type", "Image"}}}),
-                                Json::array({Obj("Knob", Json::array({Rect(), {{"type", "Image"}}}))}))})),
-           Label("Money"), WorldLabel("Wall0Health"), WorldLabel("Wall1Health"),
-           Obj("TurretUpgrade",
-               Json::array({Rect(),
-                            {{"type", "WeaponUpgradeInstance"},
-                             {"upgradeWindow", "Canvas/TurretUpgrade/Window"},
-                             {"GunIdText", "Canvas/TurretUpgrade/Window/Title"},
-                             {"DamageLevelText", "Canvas/TurretUpgrade/Window/DamageLevel"},
-                             {"SpeedLevelText", "Canvas/TurretUpgrade/Window/SpeedLevel"},
-                             {"DamageCostText", "Canvas/TurretUpgrade/Window/DamageCost"},
-                             {"SpeedCostText", "Canvas/TurretUpgrade/Window/SpeedCost"}}}),
-               Json::array({[] {
-                 Json w =
-                     Obj("Window", Json::array({Rect()}),
-                         Json::array({Label("Title"), Label("DamageLevel"), Label("DamageCost"),
-                                      Label("DamageValue"), Label("SpeedLevel"), Label("SpeedCost"),
-                                      Label("SpeedValue"), Button("DamageBuy", "UpgradeAttack"),
-                                      Button("SpeedBuy", "UpgradeSpeed"), Button("Close", "CloseWindow")}));
-                 w["active"] = false;
-                 return w;
-               }()}))}));
+  Json canvas =
+      Obj("Canvas", Json::array({{{"type", "Canvas"}}}),
+          Json::array({testsupport::scene::Joystick(), Label("Money"), WorldLabel("Wall0Health"),
+                       WorldLabel("Wall1Health"),
+                       Obj("TurretUpgrade",
+                           Json::array({Rect(),
+                                        {{"type", "WeaponUpgradeInstance"},
+                                         {"upgradeWindow", "Canvas/TurretUpgrade/Window"},
+                                         {"GunIdText", "Canvas/TurretUpgrade/Window/Title"},
+                                         {"DamageLevelText", "Canvas/TurretUpgrade/Window/DamageLevel"},
+                                         {"SpeedLevelText", "Canvas/TurretUpgrade/Window/SpeedLevel"},
+                                         {"DamageCostText", "Canvas/TurretUpgrade/Window/DamageCost"},
+                                         {"SpeedCostText", "Canvas/TurretUpgrade/Window/SpeedCost"}}}),
+                           Json::array({[] {
+                             Json w = Obj(
+                                 "Window", Json::array({Rect()}),
+                                 Json::array({Label("Title"), Label("DamageLevel"), Label("DamageCost"),
+                                              Label("DamageValue"), Label("SpeedLevel"), Label("SpeedCost"),
+                                              Label("SpeedValue"), TurretButton("DamageBuy", "UpgradeAttack"),
+                                              TurretButton("SpeedBuy", "UpgradeSpeed"),
+                                              TurretButton("Close", "CloseWindow")}));
+                             w["active"] = false;
+                             return w;
+                           }()}))}));
   const engine::Vec3 turretPad = PadPosition(7);
   Json objects = Json::array({
-      Obj("Game",
-          Json::array(
-              {{{"type", "EcsStartup"}, {"configuration", "config/StaticData"}, {"sceneData", "Game"}},
-               {{"type", "SceneData"}}})),
+      testsupport::scene::Spine(),
       canvas,
-      Obj("MoneyCounter",
-          Json::array({{{"type", "ConvertToEntity"}},
-                       {{"type", "MoneyCounterComponentProvider"}, {"CurrentMoneyText", "Canvas/Money"}}})),
+      Obj("MoneyCounter", testsupport::scene::MoneyCounterComponents("Canvas/Money")),
       Obj("Player",
           Json::array(
               {{{"type", "RigidBody"}, {"useGravity", false}},
@@ -233,9 +189,8 @@ inline Json Scene() {
                         {"MoneyForSale", 5},
                         {"BrickCountText", "SellPoint/Rate"},
                         {"sellPointPosition", "SellPoint"},
-                        {"PointMove", SellSlotPaths()}}}),
-          Json::array({Obj("Rate", Json::array({{{"type", "WorldText"}, {"text", ""}}})), SellSlots()}),
-          Json::array({0, 0, 30})),
+                        {"PointMove", testsupport::scene::SellSlotPaths(10)}}}),
+          Json::array({WorldLabel("Rate"), testsupport::scene::SellSlots(10)}), Json::array({0, 0, 30})),
       Obj("Walls", Json::array(), Json::array({Wall("Wall0", "Wall0Health"), Wall("Wall1", "Wall1Health")})),
       Obj("Turret", Json::array({{{"type", "ConvertToEntity"}},
                                  {{"type", "EntityBinding"}},
@@ -251,28 +206,6 @@ inline Json Scene() {
   });
   objects[3]["tag"] = "Player";
   return Json{{"name", "upgrades"}, {"objects", objects}};
-}
-
-/// The authored component of `type` on the object at `path` ("Pads/Backpack"), for variants of the map.
-inline Json& Authored(Json& scene, const std::string& path, const std::string& type) {
-  Json* list = &scene["objects"];
-  Json* found = nullptr;
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t slash = path.find('/', start);
-    const std::string name =
-        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    found = nullptr;
-    for (Json& o : *list)
-      if (o["name"] == name) found = &o;
-    if (found == nullptr) throw std::runtime_error("no object " + path);
-    if (slash == std::string::npos) break;
-    list = &(*found)["children"];
-    start = slash + 1;
-  }
-  for (Json& c : (*found)["components"])
-    if (c["type"] == type) return c;
-  throw std::runtime_error("no " + type + " on " + path);
 }
 
 }  // namespace upgradetest

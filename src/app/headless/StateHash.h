@@ -1,0 +1,26 @@
+// A digest of the game state for replay checks: the same scene, seed and input give the same digest on
+// every run of one build. What goes in, in this order, each part sorted so that neither creation order
+// nor container order can move it:
+//   1. every scene object by path (sorted): active in the hierarchy, world position;
+//   2. the character: position, health, dead or not, bricks carried, backpack capacity;
+//   3. the enemies (sorted by their fields): position, health, state;
+//   4. the walls (sorted): health and maximum;
+//   5. the saved keys (money, wave, upgrade levels, ...) and the labels, by name;
+//   6. the live objects per template.
+// Floats are quantised to 1/1024 (positions in world units, health in points) and rounded to integers,
+// so a minus zero or the last bits of a sum do not count; no pointer, address or handle value goes in.
+// The parts are written as text lines and folded with 64-bit FNV-1a; the digest is 16 hex digits.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Scene.h"
+
+namespace headless {
+
+/// The canonical text the digest is taken of (one line per item), for finding where two runs differ.
+std::string StateHashText(engine::Scene& scene);
+/// 16 lower-case hex digits.
+std::string StateHash(engine::Scene& scene);
+
+}  // namespace headless
