@@ -17,7 +17,6 @@ class BulletCollisionView : public engine::Script {
   engine::Ref<EntityBinding> bulletEntity;
 
   void OnStart() override;
-  bool HandlesTriggers() const override { return true; }
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
 
  private:

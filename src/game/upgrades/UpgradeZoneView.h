@@ -41,7 +41,6 @@ class UpgradeZoneView : public engine::Script {
   int needUpgrade = 0;
 
   void OnStart() override;
-  bool HandlesTriggers() const override { return true; }
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   void OnTriggerStay(const engine::TriggerContact& contact) override;
   void OnTriggerLeave(const engine::TriggerContact& contact) override;
