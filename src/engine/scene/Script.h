@@ -49,7 +49,9 @@ class Script : public Component {
   /// Physics step callbacks (frame step 3), for triggers this object's colliders (or body) touch;
   /// delivered only to scripts whose HandlesTriggers() is true.
   virtual void OnTriggerEnter(const TriggerContact& /*contact*/) {}
-  virtual void OnTriggerStay(const TriggerContact& /*contact*/) {}
+  /// Every step a pair stays open. This default does nothing but note that the script has no use
+  /// for stays (IgnoresTriggerStay), so physics stops asking it; enters and leaves still come.
+  virtual void OnTriggerStay(const TriggerContact& contact);
   virtual void OnTriggerLeave(const TriggerContact& /*contact*/) {}
   /// UI pointer events on this object's raycast target (frame step 2).
   virtual void OnPointerDown(const PointerEvent& /*e*/) {}
@@ -62,6 +64,8 @@ class Script : public Component {
   /// returns true; most scripts on a body (providers, views) do not, and asking them costs a guarded
   /// call per contact and side every fixed step.
   virtual bool HandlesTriggers() const { return false; }
+  /// The script's OnTriggerStay is the default one (known once it has been called).
+  bool IgnoresTriggerStay() const { return m_ignoresTriggerStay; }
 
   bool HasStarted() const { return m_started; }
 
@@ -73,6 +77,7 @@ class Script : public Component {
   friend class Scene;
   bool m_started = false;
   bool m_startQueued = false;
+  bool m_ignoresTriggerStay = false;
   uint64_t m_sequence = 0;  // creation order, for a stable update order
 };
 
