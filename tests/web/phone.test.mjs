@@ -1,9 +1,11 @@
 // The web page in a phone-sized, touch-enabled Chromium: it starts and draws, touches reach the
 // game exactly once each, hiding the page pauses it and lets go of held fingers, the canvas follows
 // the window, the mouse works in a desktop window, a scene that does not load shows the error
-// screen, and after one visit the page plays with the server gone.
+// screen, the stress scene (?stress) holds its state, and after one visit the page plays with the
+// server gone.
 // Run through tests/web/run, which serves the build and sets BRICKGUARD_WEB_URL, BRICKGUARD_WEB_DIR
-// and CHROMIUM. Prints the download size and the time to the first frame (figures, not checks).
+// and CHROMIUM. Prints the download size, the time to the first frame and the CPU frame times of the
+// main and the stress scene (figures, not checks).
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -290,6 +292,38 @@ test('a scene that does not load shows the error screen', async () => {
     assert.match(screen.text, /missing\.scene\.json/);
     assert.equal(screen.exitCode, 1);
     assert.equal(screen.frames, 0);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the stress scene holds its crowd and bullet stream, and its frame time is printed', async () => {
+  // The frame benchmark's stress state on this browser: the figure sits beside the others; the
+  // checks are only that the page entered the state and kept it.
+  const { context, page, errors } = await openPhone(`${pageUrl}?stress`);
+  try {
+    await framesReached(page, 1);
+    await page.waitForFunction(() => {
+      const s = window.brickguard.stress && window.brickguard.stress();
+      return window.brickguard.error || (s && s.bullets >= 90 && s.attacking >= 40);
+    }, null, { timeout: 60_000 });
+    assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
+    const samples = [];
+    for (let i = 0; i < 30; ++i) {
+      await moreFrames(page, 1);
+      samples.push(await page.evaluate(() => window.brickguard.stats()));
+    }
+    const counts = await page.evaluate(() => window.brickguard.stress());
+    assert.equal(counts.enemies, 300);
+    assert.ok(counts.bullets >= 90, `${counts.bullets} bullets in flight`);
+    assert.equal(counts.inside, 0, 'enemies got behind the walls');
+    fs.mkdirSync(artifacts, { recursive: true });
+    await page.screenshot({ path: path.join(artifacts, 'stress.png') });
+    const median = (key) => samples.map((s) => s[key]).sort((a, b) => a - b)[samples.length >> 1];
+    figures.push(`stress scene (${counts.enemies} enemies, ${counts.attacking} at the walls, ${counts.bullets} ` +
+      `bullets in flight, ${counts.bricks} bricks): frame CPU ${median('frameMs').toFixed(1)} ms, of it render ` +
+      `${median('renderMs').toFixed(1)} ms (median of ${samples.length} frames, swiftshader)`);
+    assert.deepEqual(errors, []);
   } finally {
     await context.close();
   }
