@@ -136,8 +136,9 @@ void ArrangeStress(engine::Scene& scene, ecs::World& world, int enemies) {
   for (int i = 0; i < crowd; ++i) {
     const Side& side = kSides[i % 4];
     const int n = i / 4;
+    const int row = n / kPerRow;
     const float across = -9.0f + static_cast<float>(n % kPerRow);
-    const float outward = 18.5f + 1.1f * static_cast<float>(n / kPerRow);
+    const float outward = 18.5f + 1.1f * static_cast<float>(row);
     engine::SceneObject& enemy =
         CloneEnemy(scene, prefab, side.along * across + side.out * outward, side.yaw, -1.0f);
     spawner.EnemyList.emplace_back(&enemy.Node());
