@@ -1,77 +1,54 @@
 // One whole frame of the main map without drawing: the pipeline's systems, the physics fixed steps,
 // animation, tweens, timers and the scene's end of frame.
-//   BM_FramePass/main:   wave 10 after START, 20 s in, the turrets fighting it; the walls cannot fall,
-//                        so a long run goes on into the following waves instead of the lose screen.
-//   BM_FramePass/stress: 300 enemies on all four sides walking in and pressing at the walls, and the
-//                        four turrets firing every frame (at this range a homing bullet lands in the
-//                        frame after it leaves, so about four are in flight at any time).
-//                        Walls and enemies are made too strong to fall or die, so the state holds
-//                        for the whole run.
-// Counters: "enemies" and "bullets" are what was alive at the end of the run, "attacking"
-// the enemies hitting a wall (none on the map as authored: its
-// wall bodies are untagged children without an entity binding, so no wall contact starts an attack).
+//   BM_FramePass/main:       wave 10 after START, 20 s in, the turrets fighting it; the walls cannot
+//                            fall, so a long run goes on into the following waves.
+//   BM_FramePass/stress/N:   the stress state of app/shared/StressScene.h with N enemies in all: the
+//                            crowd pressing at the four walls, the four turrets firing every frame with
+//                            about 100 bullets on their way, the map's bricks in the fields and walls.
+// Counters: what was alive at the end of the run — "enemies", "attacking" (those hitting a wall),
+// "bullets" (in flight), "bricks" (in the fields and walls), "inside" (enemies behind the walls) and,
+// under stress, "pairs" (open trigger pairs). A stress run whose state is not what it claims (too
+// few bullets or attackers, enemies inside) is reported as an error instead of a time.
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "app/shared/StressScene.h"
 #include "engine/assets/Assets.h"
 #include "engine/loop/Loop.h"
-#include "engine/math/MathUtil.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/UiElements.h"
-#include "game/enemies/EnemyComponent.h"
-#include "game/turrets/BulletMoveComponent.h"
-#include "game/turrets/WeaponValuesComponent.h"
 #include "game/wall/WallHealthComponent.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-template <typename C, typename F>
-void ForEach(ecs::World& world, F&& f) {
-  auto& query = world.GetQuery<C>();
-  for (int k = 0; k < query.size(); ++k)
-    f(query.template Get<C>(k));
-}
-
-template <typename C>
-int CountOf(ecs::World& world) {
-  return world.GetQuery<C>().size();
-}
-
 void StepFrames(engine::Loop& loop, int frames) {
   for (int i = 0; i < frames; ++i)
     loop.Frame(kDt);
 }
 
-// 75 enemies a side in rows outside each wall (at ±16 from the centre), facing it.
-void PlaceCrowd(engine::Scene& scene, int count) {
-  const engine::SceneObject& prefab = engine::Assets::Instance().Template("EnemyBase");
-  struct Side {
-    engine::Vec3 along, out;
-    float yaw;
-  };
-  const Side sides[4] = {{{1, 0, 0}, {0, 0, 1}, 180.0f},
-                         {{0, 0, 1}, {1, 0, 0}, 270.0f},
-                         {{1, 0, 0}, {0, 0, -1}, 0.0f},
-                         {{0, 0, 1}, {-1, 0, 0}, 90.0f}};
-  for (int i = 0; i < count; ++i) {
-    const Side& side = sides[i % 4];
-    const int n = i / 4;
-    const float across = -9.0f + static_cast<float>(n % 19);
-    const float outward = 18.5f + 1.1f * static_cast<float>(n / 19);
-    scene.Clone(prefab, side.along * across + side.out * outward, engine::EulerToQuat({0, side.yaw, 0}),
-                nullptr);
-  }
+void Report(benchmark::State& state, const stress::StressCounts& counts) {
+  state.counters["enemies"] = counts.enemies;
+  state.counters["attacking"] = counts.attacking;
+  state.counters["bullets"] = counts.bullets;
+  state.counters["bricks"] = counts.bricks;
+  state.counters["inside"] = counts.inside;
 }
 
-void BM_FramePass(benchmark::State& state, bool stress) {
+std::string Describe(const stress::StressCounts& c) {
+  return std::to_string(c.enemies) + " enemies, " + std::to_string(c.attacking) + " attacking, " +
+         std::to_string(c.bullets) + " bullets, " + std::to_string(c.inside) + " inside";
+}
+
+void BM_FramePassMain(benchmark::State& state) {
   engine::SetStore(engine::MakeMemoryStore());
   engine::Store().SetInt("IsWallTutorialCompliete", 1);
-  if (!stress) engine::Store().SetInt("CurrentWave", 10);
+  engine::Store().SetInt("CurrentWave", 10);
   engine::SceneManager scenes;
   scenes.Load(engine::Assets::Instance().PathOf("scenes/main.scene.json"));
   {
@@ -80,34 +57,48 @@ void BM_FramePass(benchmark::State& state, bool stress) {
     engine::Scene& scene = *scenes.Active();
     scene.Find("Canvas/SkipWaveButton")->GetComponent<engine::Button>()->Click();
     ecs::World& world = *ecs::PublishedWorld();
-    ForEach<Client::WallHealthComponent>(world, [](Client::WallHealthComponent& wall) {
+    auto& walls = world.GetQuery<Client::WallHealthComponent>();
+    for (int k = 0; k < walls.size(); ++k) {
+      Client::WallHealthComponent& wall = walls.Get<Client::WallHealthComponent>(k);
       wall.MaxHealth = wall.CurrentHealth = 1'000'000'000;
-    });
-    if (stress) {
-      ForEach<Client::WeaponValuesComponent>(world,
-                                             [](Client::WeaponValuesComponent& w) { w.AttackSpeed = kDt; });
-      PlaceCrowd(scene, 300);
-      StepFrames(loop, 2);  // the clones become entities
-      ForEach<Client::EnemyComponent>(world, [](Client::EnemyComponent& enemy) {
-        enemy.MaxHealth = enemy.CurrentHealth = 1'000'000'000;
-      });
-      StepFrames(loop, 600);
-    } else {
-      StepFrames(loop, 60 * 20);  // the wave on its way in and under fire
     }
+    StepFrames(loop, 60 * 20);  // the wave on its way in and under fire
     for (auto _ : state)
       loop.Frame(kDt);
-    int attacking = 0;
-    ForEach<Client::EnemyComponent>(world, [&](Client::EnemyComponent& enemy) {
-      attacking += enemy.CurrentState == Client::State::Attack ? 1 : 0;
-    });
-    state.counters["attacking"] = attacking;
-    state.counters["enemies"] = CountOf<Client::EnemyComponent>(world);
-    state.counters["bullets"] = CountOf<Client::BulletMoveComponent>(world);
+    Report(state, stress::CountStress(scene, world));
   }
   scenes.Unload();
 }
-BENCHMARK_CAPTURE(BM_FramePass, main, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FramePass, stress, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePassMain)->Name("BM_FramePass/main")->Unit(benchmark::kMicrosecond);
+
+void BM_FramePassStress(benchmark::State& state) {
+  const int enemies = static_cast<int>(state.range(0));
+  engine::SetStore(engine::MakeMemoryStore());
+  stress::PrepareStore(engine::Store());
+  engine::SceneManager scenes;
+  scenes.Load(engine::Assets::Instance().PathOf("scenes/main.scene.json"));
+  {
+    engine::Loop loop(scenes);
+    StepFrames(loop, 1);
+    engine::Scene& scene = *scenes.Active();
+    ecs::World& world = *ecs::PublishedWorld();
+    stress::ArrangeStress(scene, world, enemies);
+    StepFrames(loop, stress::kSettleFrames);
+    for (auto _ : state)
+      loop.Frame(kDt);
+    const stress::StressCounts counts = stress::CountStress(scene, world);
+    Report(state, counts);
+    state.counters["pairs"] = static_cast<double>(scene.Physics().TriggerPairCount());
+    if (counts.enemies != enemies || counts.bullets < 90 || counts.attacking < 40 || counts.inside > 0)
+      state.SkipWithError(("the stress state did not hold: " + Describe(counts)).c_str());
+  }
+  scenes.Unload();
+}
+BENCHMARK(BM_FramePassStress)
+    ->Name("BM_FramePass/stress")
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -56,10 +56,12 @@ if(NOT TARGET brickguard_render)
   return()
 endif()
 
-# The state dump is the headless runner's, so both front ends report the same shape.
+# The state dump is the headless runner's, so both front ends report the same shape; the stress
+# state (?stress) is the frame benchmark's.
 file(GLOB web_srcs CONFIGURE_DEPENDS ${web_page_dir}/*.cpp)
 add_executable(brickguard-web ${web_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/src/app/headless/StateDump.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/app/headless/StateHash.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/app/headless/StateHash.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/app/shared/StressScene.cpp)
 set_target_properties(brickguard-web PROPERTIES OUTPUT_NAME brickguard SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${web_out})
 brickguard_link_render(brickguard-web)
 brickguard_link_audio(brickguard-web)

@@ -188,11 +188,12 @@ TURRET_PARTNER = {"WallTop": "WallRight", "WallRight": "WallBottom", "WallBottom
 
 
 def muzzle_flash():
-    """A short burst of glowing sparks out of the barrel, one per shot."""
-    return {"type": "ParticleEffect", "burstCount": 8, "duration": 0.05, "lifetime": [0.06, 0.12],
-            "startSpeed": [3.0, 6.0], "direction": [0, 0, 1], "coneAngle": 22, "radius": 0.05,
-            "startSize": [0.3, 0.45], "endSizeScale": 0.2, "startColor": [1.0, 0.92, 0.55, 1],
-            "endColor": [1.0, 0.45, 0.1, 0], "gravity": [0, 0, 0], "additive": True}
+    """A short burst of sparks out of the barrel, one per shot: large and opaque enough to read on a
+    phone from the camera's height over the pale road and grass (a glow added to them washed out)."""
+    return {"type": "ParticleEffect", "burstCount": 12, "duration": 0.05, "lifetime": [0.08, 0.16],
+            "startSpeed": [2.5, 5.0], "direction": [0, 0, 1], "coneAngle": 28, "radius": 0.08,
+            "startSize": [0.6, 0.9], "endSizeScale": 0.3, "startColor": [1.0, 0.85, 0.25, 1],
+            "endColor": [1.0, 0.35, 0.05, 0], "gravity": [0, 0, 0], "additive": False}
 
 
 def turret(wall_name):
@@ -262,8 +263,9 @@ def wall(name, pos, yaw):
         ], children=[
             part("Floor", "plane", "RepairZone", [0, 0.03, 0], [12, 1, 3.2], shadows=False),
         ]),
-        # Over the turret, in the middle: in view from anywhere in the repair zone.
-        billboard("HealthBadge", [0, 4.9, -0.3], path=path + "/HealthBadge", children=[
+        # Over the wall beside the turret: in view from anywhere in the repair zone, and off the
+        # turret's head and muzzle, which it hid when it stood in the middle.
+        billboard("HealthBadge", [-2.8, 4.9, -0.3], path=path + "/HealthBadge", children=[
             obj("Icon", pos=[-1.9, 0, 0], active=False, children=[
                 part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.1, 1.1, 1], shadows=False)]),
             obj("Label", pos=[0.3, 0, 0], comps=[

@@ -1,9 +1,11 @@
 // The web page in a phone-sized, touch-enabled Chromium: it starts and draws, touches reach the
 // game exactly once each, hiding the page pauses it and lets go of held fingers, the canvas follows
 // the window, the mouse works in a desktop window, a scene that does not load shows the error
-// screen, and after one visit the page plays with the server gone.
+// screen, the stress scene (?stress) holds its state, the turrets fight a wave on their own (with a
+// burst of screenshots of it), and after one visit the page plays with the server gone.
 // Run through tests/web/run, which serves the build and sets BRICKGUARD_WEB_URL, BRICKGUARD_WEB_DIR
-// and CHROMIUM. Prints the download size and the time to the first frame (figures, not checks).
+// and CHROMIUM. Prints the download size, the time to the first frame and the CPU frame times of the
+// main and the stress scene (figures, not checks).
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -290,6 +292,94 @@ test('a scene that does not load shows the error screen', async () => {
     assert.match(screen.text, /missing\.scene\.json/);
     assert.equal(screen.exitCode, 1);
     assert.equal(screen.frames, 0);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the stress scene holds its crowd and bullet stream, and its frame time is printed', async () => {
+  // The frame benchmark's stress state on this browser: the figure sits beside the others; the
+  // checks are only that the page entered the state and kept it.
+  const { context, page, errors } = await openPhone(`${pageUrl}?stress`);
+  try {
+    await framesReached(page, 1);
+    await page.waitForFunction(() => {
+      const s = window.brickguard.stress && window.brickguard.stress();
+      return window.brickguard.error || (s && s.bullets >= 90 && s.attacking >= 40);
+    }, null, { timeout: 60_000 });
+    assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
+    const samples = [];
+    for (let i = 0; i < 30; ++i) {
+      await moreFrames(page, 1);
+      samples.push(await page.evaluate(() => window.brickguard.stats()));
+    }
+    const counts = await page.evaluate(() => window.brickguard.stress());
+    assert.equal(counts.enemies, 300);
+    assert.ok(counts.bullets >= 90, `${counts.bullets} bullets in flight`);
+    assert.equal(counts.inside, 0, 'enemies got behind the walls');
+    fs.mkdirSync(artifacts, { recursive: true });
+    await page.screenshot({ path: path.join(artifacts, 'stress.png') });
+    const median = (key) => samples.map((s) => s[key]).sort((a, b) => a - b)[samples.length >> 1];
+    figures.push(`stress scene (${counts.enemies} enemies, ${counts.attacking} at the walls, ${counts.bullets} ` +
+      `bullets in flight, ${counts.bricks} bricks): frame CPU ${median('frameMs').toFixed(1)} ms, of it render ` +
+      `${median('renderMs').toFixed(1)} ms (median of ${samples.length} frames, swiftshader)`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the turrets fight a wave on their own, and the fight is on screen', async () => {
+  // Wave 8 for a player some way in (the walls four upgrades up): START, the character walks round
+  // the sell point to stand inside the top wall, where the wave comes in, and does nothing more.
+  // Kills pay, so the money rises. A burst of screenshots catches the enemies at and through the
+  // wall, tracers and muzzle flashes (artifacts/turrets-NN.png, for the eye).
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    localStorage.setItem('brickguard.IsWallTutorialCompliete', '1');
+    localStorage.setItem('brickguard.CurrentWave', '8');
+    localStorage.setItem('brickguard.UpgradeValueId_4', '4');
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    await page.goto(pageUrl);
+    await framesReached(page, 5);
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const centre = async (objectPath) => {
+      const { rect } = await page.evaluate((p) => window.brickguard.query(p), objectPath);
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    };
+    const start = await centre('Canvas/SkipWaveButton');
+    await touch('touchStart', [{ ...start, id: 1 }]);
+    await touch('touchEnd', []);
+    await moreFrames(page);
+    const stick = await centre('Canvas/Joystick');
+    // Holds the stick pushed (dx, dy) until the character's coordinate `axis` passes `until`.
+    const walk = async (dx, dy, axis, until) => {
+      await touch('touchStart', [{ ...stick, id: 2 }]);
+      for (let k = 1; k <= 4; ++k) await touch('touchMove', [{ x: stick.x + dx * k / 4, y: stick.y + dy * k / 4, id: 2 }]);
+      await page.waitForFunction(([a, v, up]) => {
+        const p = window.brickguard.query('Player').position[a];
+        return up ? p >= v : p <= v;
+      }, [axis, until, dx > 0 || dy < 0], { timeout: 30_000 });
+      await touch('touchEnd', []);
+      await moreFrames(page);
+    };
+    await walk(60, 0, 0, 2.5);
+    await walk(0, -60, 2, 13);
+    await walk(-60, 0, 0, 0.3);
+    const money = () => page.evaluate(() => Number(window.brickguard.dump().labels['Canvas/Money/Text']));
+    const before = await money();
+    fs.mkdirSync(artifacts, { recursive: true });
+    for (let i = 0; i < 32; ++i) {
+      await page.waitForTimeout(250);
+      await page.screenshot({ path: path.join(artifacts, `turrets-${String(i).padStart(2, '0')}.png`) });
+    }
+    assert.ok(await money() > before, 'no kill paid while the turrets fought the wave');
+    assert.deepEqual(errors, []);
   } finally {
     await context.close();
   }

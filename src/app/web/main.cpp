@@ -2,13 +2,16 @@
 // main() sets up the store, the assets packaged into the virtual file system, the WebGL canvas and
 // the scene, then hands control to the browser's animation frames and returns.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include <emscripten.h>
 
 #include "WebApp.h"
+#include "app/shared/StressScene.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Json.h"
 #include "engine/core/Random.h"
 #include "engine/store/ProgressStore.h"
 
@@ -28,7 +31,26 @@ EM_JS(int, BgSceneParameter, (char* out, int size), {
 // The page address's ?bot: the autoplay bot plays (a demo, and the browser tests' long run).
 EM_JS(int, BgBotParameter, (), { return new URLSearchParams(location.search).has('bot') ? 1 : 0; });
 
+// The page address's ?stress[=N]: the frame benchmark's stress state with N enemies (300 when no
+// number is given), for measuring the frame on this browser; 0 without it.
+EM_JS(int, BgStressParameter, (), {
+  var params = new URLSearchParams(location.search);
+  if (!params.has('stress')) return 0;
+  var n = parseInt(params.get('stress'), 10);
+  return n > 0 ? Math.min(n, 5000) : 300;
+});
+
+// window.brickguard.stress(): what the stress frame holds now ({enemies, attacking, bullets, ...}).
+EM_JS(void, BgInstallStressHook, (), {
+  var hook = window['brickguard'] = window['brickguard'] || {};
+  hook['stress'] = function() { return JSON.parse(UTF8ToString(_bg_stress_counts())); };
+});
+
 namespace {
+
+int g_stressEnemies = 0;  // still to arrange (the world is published after the first frame)
+bool g_stressed = false;
+std::string g_stressReply;
 
 bool FileExists(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -46,13 +68,49 @@ std::string StartScene() {
   return FileExists(main) ? main : assets.PathOf("scenes/demo.scene.json");
 }
 
-void Tick() { web::App().Tick(); }
+void Tick() {
+  web::WebApp& app = web::App();
+  app.Tick();
+  if (g_stressEnemies <= 0) return;
+  engine::Scene* scene = app.Scenes().Active();
+  ecs::World* world = ecs::PublishedWorld();
+  if (scene == nullptr || world == nullptr) return;
+  try {
+    stress::ArrangeStress(*scene, *world, g_stressEnemies);
+    g_stressed = true;
+  } catch (const std::exception& e) {
+    app.Fail(e.what());
+  }
+  g_stressEnemies = 0;
+}
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bg_stress_counts() {
+  engine::Scene* scene = web::App().Scenes().Active();
+  ecs::World* world = ecs::PublishedWorld();
+  if (!g_stressed || scene == nullptr || world == nullptr) return "null";
+  const stress::StressCounts c = stress::CountStress(*scene, *world);
+  const engine::Json counts{{"enemies", c.enemies},
+                            {"attacking", c.attacking},
+                            {"bullets", c.bullets},
+                            {"inside", c.inside},
+                            {"bricks", c.bricks}};
+  g_stressReply = counts.dump();
+  return g_stressReply.c_str();
+}
+
 int main() {
   web::InstallTestHook();
-  engine::SetStore(engine::MakeLocalStorageStore("brickguard."));
+  g_stressEnemies = BgStressParameter();
+  if (g_stressEnemies > 0) {
+    // A measurement, not a game: the player's saved progress is neither read nor touched.
+    engine::SetStore(engine::MakeMemoryStore());
+    stress::PrepareStore(engine::Store());
+    BgInstallStressHook();
+  } else {
+    engine::SetStore(engine::MakeLocalStorageStore("brickguard."));
+  }
   // Its own entry, outside the progress store's "brickguard." keys.
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       engine::MakeLocalStorageOutbox("brickguard-analytics"), engine::MakeFetchTransport()));

@@ -22,6 +22,11 @@
 // collected first and delivered afterwards; every delivery re-checks its handles, since callbacks
 // may disable, deactivate or destroy anything. A collider deleted between steps ends its pairs from
 // OnColliderRemoved, while it still exists.
+// Stays are most of the events in a crowd (every enemy's trigger touches its neighbours every
+// step) and most scripts leave OnTriggerStay to the default: a stay whose sides have no script that
+// takes stays (Script::IgnoresTriggerStay) is dropped before any lookup. Whether a side takes them
+// is kept per object and renewed when its components change; the pairs carry their proxies' answer
+// from the start of the step, which holds until a callback changes some object's components.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -117,6 +122,7 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::GatherColliders() {
   m_proxies.clear();
+  m_gatheredRevision = m_scene.ComponentsRevision();
   for (Component* c : m_scene.ComponentsOfType(Collider::StaticType())) {
     if (c == nullptr || c->IsDestroyed()) continue;
     auto* collider = static_cast<Collider*>(c);
@@ -258,7 +264,7 @@ void PhysicsWorld::FindTriggerPairs() {
   }
   m_triggerBroadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
 
-  m_current.clear();
+  m_found.clear();
   for (auto [i, j] : m_candidates) {
     if (m_proxies[i].owner == m_proxies[j].owner) continue;
     if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
@@ -266,37 +272,55 @@ void PhysicsWorld::FindTriggerPairs() {
     const Proxy& b = m_proxies[j];
     ShapeContact contact;
     if (!CollideShapes(a.shape, b.shape, kContactOffset, contact)) continue;
-    PairRecord record;
-    record.key = {a.sequence, b.sequence};
-    record.first = a.collider;
-    record.second = b.collider;
-    record.firstOwner = a.owner;
-    record.secondOwner = b.owner;
-    m_current.push_back(record);
+    m_found.push_back({{a.sequence, b.sequence}, i, j});
   }
-  std::sort(m_current.begin(), m_current.end(),
-            [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+  // Sorted as keys with proxy indices; the records are made once, in order, by the merge.
+  std::sort(m_found.begin(), m_found.end(),
+            [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+  const auto record = [this](const FoundPair& f) {
+    PairRecord r;
+    r.key = f.key;
+    r.first = m_proxies[f.first].collider;
+    r.second = m_proxies[f.second].collider;
+    r.firstOwner = m_proxies[f.first].owner;
+    r.secondOwner = m_proxies[f.second].owner;
+    return r;
+  };
 
   // Merge with the open pairs: leaves go out first, enters and stays after, each in key order.
   m_pending.clear();
+  m_leaving.clear();
   m_laterEvents.clear();
   m_nextPairs.clear();
   size_t i = 0;
   size_t j = 0;
-  while (i < m_pairs.size() || j < m_current.size()) {
-    if (j == m_current.size() || (i < m_pairs.size() && m_pairs[i].key < m_current[j].key)) {
-      m_pending.push_back({EventKind::Leave, m_pairs[i], false});
+  while (i < m_pairs.size() || j < m_found.size()) {
+    if (j == m_found.size() || (i < m_pairs.size() && m_pairs[i].key < m_found[j].key)) {
+      PendingEvent leave;
+      leave.kind = EventKind::Leave;
+      leave.key = m_pairs[i].key;
+      leave.leaving = static_cast<uint32_t>(m_leaving.size());
+      m_leaving.push_back(m_pairs[i]);
+      m_pending.push_back(leave);
       ++i;
-    } else if (i == m_pairs.size() || m_current[j].key < m_pairs[i].key) {
-      m_nextPairs.push_back(m_current[j]);
-      m_laterEvents.push_back({EventKind::Enter, m_current[j], false});
+    } else if (i == m_pairs.size() || m_found[j].key < m_pairs[i].key) {
+      m_nextPairs.push_back(record(m_found[j]));
+      PendingEvent enter;
+      enter.kind = EventKind::Enter;
+      enter.key = m_found[j].key;
+      m_laterEvents.push_back(enter);
       ++j;
     } else {
-      PairRecord record = m_current[j];
-      record.enteredFirst = m_pairs[i].enteredFirst;
-      record.enteredSecond = m_pairs[i].enteredSecond;
-      m_nextPairs.push_back(record);
-      m_laterEvents.push_back({record.Entered() ? EventKind::Stay : EventKind::Enter, record, false});
+      PairRecord& next = m_nextPairs.emplace_back(record(m_found[j]));
+      next.enteredFirst = m_pairs[i].enteredFirst;
+      next.enteredSecond = m_pairs[i].enteredSecond;
+      PendingEvent event;
+      event.kind = next.Entered() ? EventKind::Stay : EventKind::Enter;
+      event.key = next.key;
+      if (event.kind == EventKind::Stay)
+        event.takesStay =
+            ProxyTakesStay(m_proxies[m_found[j].first]) || ProxyTakesStay(m_proxies[m_found[j].second]);
+      m_laterEvents.push_back(event);
       ++i;
       ++j;
     }
@@ -325,15 +349,58 @@ void PhysicsWorld::DeliverPending() {
     if (m_pending[i].done) continue;
     m_pending[i].done = true;
     const EventKind kind = m_pending[i].kind;
+    const PairKey key = m_pending[i].key;
     if (kind == EventKind::Leave) {
-      const PairRecord record = m_pending[i].record;
+      const PairRecord record = m_leaving[m_pending[i].leaving];
       DeliverLeave(record);
       continue;
     }
-    const PairKey key = m_pending[i].record.key;
+    // A stay nobody takes changes nothing: let it go before any lookup. What the step began with
+    // holds until a callback changes some object's components; then the live pair is asked.
+    if (kind == EventKind::Stay) {
+      if (m_scene.ComponentsRevision() == m_gatheredRevision) {
+        if (!m_pending[i].takesStay) continue;
+      } else if (const PairRecord* live = FindPair(key);
+                 live == nullptr || (!SideTakesStay(*live, true) && !SideTakesStay(*live, false))) {
+        continue;
+      }
+    }
     if (PairStillUsable(key)) DeliverEnterOrStay(kind, key);
   }
   m_pending.clear();
+}
+
+bool PhysicsWorld::TakesStay(SceneObject& object) {
+  const uint32_t slot = object.HandleIndex();
+  if (slot >= m_stayListeners.size()) m_stayListeners.resize(slot + 1);
+  StayListeners& entry = m_stayListeners[slot];
+  if (entry.known && entry.generation == object.HandleGeneration() &&
+      entry.revision == object.ComponentsRevision())
+    return entry.takes;
+  bool takes = false;
+  for (const auto& c : object.Components())
+    if (auto* s = SceneObject::As<Script>(c.get());
+        s != nullptr && s->HandlesTriggers() && !s->IgnoresTriggerStay()) {
+      takes = true;
+      break;
+    }
+  entry = {object.HandleGeneration(), object.ComponentsRevision(), true, takes};
+  return takes;
+}
+
+bool PhysicsWorld::ProxyTakesStay(Proxy& proxy) {
+  if (proxy.takesStay < 0) {
+    SceneObject& self = proxy.collider->Object();
+    proxy.takesStay = TakesStay(self) || (proxy.owner != &self && TakesStay(*proxy.owner)) ? 1 : 0;
+  }
+  return proxy.takesStay != 0;
+}
+
+bool PhysicsWorld::SideTakesStay(const PairRecord& record, bool firstSide) {
+  Collider* self = (firstSide ? record.first : record.second).Get();
+  if (self == nullptr) return false;
+  SceneObject* owner = (firstSide ? record.firstOwner : record.secondOwner).Get();
+  return TakesStay(self->Object()) || (owner != nullptr && owner != &self->Object() && TakesStay(*owner));
 }
 
 void PhysicsWorld::DeliverLeave(const PairRecord& record) {
@@ -370,7 +437,8 @@ void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool fi
   for (SceneObject* object : recipients) {
     if (object == nullptr) continue;
     for (const auto& c : object->Components())
-      if (auto* s = SceneObject::As<Script>(c.get()); s != nullptr && s->HandlesTriggers())
+      if (auto* s = SceneObject::As<Script>(c.get());
+          s != nullptr && s->HandlesTriggers() && (kind != EventKind::Stay || !s->IgnoresTriggerStay()))
         scripts.emplace_back(s);
   }
   if (scripts.empty()) return;
@@ -416,9 +484,9 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
   const auto involves = [seq](const PairKey& k) { return k.first == seq || k.second == seq; };
   std::vector<PairRecord> ended;
   for (PendingEvent& e : m_pending) {
-    if (e.done || e.kind != EventKind::Leave || !involves(e.record.key)) continue;
+    if (e.done || e.kind != EventKind::Leave || !involves(e.key)) continue;
     e.done = true;
-    if (e.record.Entered()) ended.push_back(e.record);
+    if (m_leaving[e.leaving].Entered()) ended.push_back(m_leaving[e.leaving]);
   }
   for (const PairRecord& r : m_pairs)
     if (involves(r.key) && r.Entered()) ended.push_back(r);

@@ -62,7 +62,8 @@ class PhysicsWorld {
   /// Each pair notifies the side of the older collider first, then the other; a side is the scripts
   /// that handle triggers (Script::HandlesTriggers) of the collider's object, in component order,
   /// then those of its body's object if that is another one. Every such script that is not destroyed
-  /// hears it, enabled or not, so enter and leave pair up across a disable. The
+  /// hears it, enabled or not, so enter and leave pair up across a disable; stays skip scripts that
+  /// leave OnTriggerStay to the default (it would do nothing). The
   /// contact names the other collider, its owner and the owner's tag. An enter or stay is skipped
   /// when, by the time its turn comes, a side was disabled, deactivated or destroyed by an earlier
   /// callback (a skipped enter has no leave); once begun, it reaches both sides.
@@ -120,9 +121,18 @@ class PhysicsWorld {
   };
 
   struct PendingEvent {
-    EventKind kind;
-    PairRecord record;  // Leave: the record itself (already out of m_pairs); Enter/Stay: the key
+    EventKind kind = EventKind::Enter;
     bool done = false;
+    bool takesStay = false;  // Stay: a side had a script that takes stays when the step began
+    uint32_t leaving = 0;    // Leave: the record in m_leaving (already out of m_pairs)
+    PairKey key;
+  };
+
+  // A pair found overlapping this step: its key and its two proxies, lower sequence first.
+  struct FoundPair {
+    PairKey key;
+    uint32_t first;
+    uint32_t second;
   };
 
   struct BodyState {
@@ -143,6 +153,7 @@ class PhysicsWorld {
     uint64_t sequence = 0;
     int32_t body = -1;  // index into m_bodies
     bool trigger = false;
+    int8_t takesStay = -1;  // TakesStay of its side, looked up when it first meets a trigger pair
   };
 
   void GatherBodies();
@@ -159,6 +170,10 @@ class PhysicsWorld {
   void DeliverSide(EventKind kind, const PairRecord& record, bool firstSide);
   bool PairStillUsable(const PairKey& key) const;
   PairRecord* FindPair(const PairKey& key);
+  /// Whether a side of the pair has a script that takes stays (not IgnoresTriggerStay).
+  bool SideTakesStay(const PairRecord& record, bool firstSide);
+  bool TakesStay(SceneObject& object);
+  bool ProxyTakesStay(Proxy& proxy);
 
   Scene& m_scene;
   Vec3 m_gravity{0.0f, -9.81f, 0.0f};
@@ -176,8 +191,9 @@ class PhysicsWorld {
   std::vector<uint8_t> m_eligible;
   std::vector<SweepAndPrune::Pair> m_candidates;
   std::vector<std::pair<uint32_t, uint32_t>> m_contacts;
-  std::vector<PairRecord> m_current;
+  std::vector<FoundPair> m_found;
   std::vector<PairRecord> m_nextPairs;
+  std::vector<PairRecord> m_leaving;
   std::vector<PendingEvent> m_laterEvents;
   SweepAndPrune m_solidBroadPhase;
   SweepAndPrune m_triggerBroadPhase;
@@ -189,6 +205,20 @@ class PhysicsWorld {
   std::deque<std::vector<Ref<Script>>> m_recipientLists;  // a deque: deeper levels never move outer ones
   size_t m_deliveryDepth = 0;
   uint64_t m_pairsRevision = 0;  // moves whenever m_pairs changes
+
+  // TakesStay per object, by its handle slot; current while generation and components revision match.
+  // A crowd keeps thousands of pairs open whose scripts ignore stays: this lets each such stay go by
+  // at the cost of two lookups instead of a walk over both objects' components.
+  struct StayListeners {
+    uint32_t generation = 0;
+    uint32_t revision = 0;
+    bool known = false;
+    bool takes = false;
+  };
+  std::vector<StayListeners> m_stayListeners;
+  // The scene's components revision when the proxies were gathered: while it holds, the proxies'
+  // takesStay are current.
+  uint64_t m_gatheredRevision = 0;
 };
 
 }  // namespace engine

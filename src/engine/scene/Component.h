@@ -52,6 +52,7 @@ class Component : public Handled {
   bool m_activeState = false;      // last active-and-enabled state reported through OnActiveChanged
   bool m_created = false;          // OnCreated has run (loaded or cloned into a live scene)
   bool m_removalNotified = false;  // OnRemoved and the scene's removal listeners have run
+  uint64_t m_registryOrder = 0;    // when the scene listed it: its registry lists are in this order
 };
 
 }  // namespace engine

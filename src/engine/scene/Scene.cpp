@@ -55,7 +55,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneNode* parent) {
   auto owned = std::make_unique<SceneObject>(std::move(name));
   SceneObject& obj = *owned;
   obj.m_scene = this;
-  m_objects.push_back(std::move(owned));
+  AddObject(std::move(owned));
   if (parent != nullptr) obj.Node().SetParent(parent, false);
   if (!m_templateStore) obj.m_activated = true;
   return obj;
@@ -65,24 +65,74 @@ SceneObject& Scene::CreateObjectInactive(std::string name, SceneNode* parent) {
   auto owned = std::make_unique<SceneObject>(std::move(name));
   SceneObject& obj = *owned;
   obj.m_scene = this;
-  m_objects.push_back(std::move(owned));
+  AddObject(std::move(owned));
   if (parent != nullptr) obj.Node().SetParent(parent, false);
   return obj;
 }
 
+void Scene::AddObject(std::unique_ptr<SceneObject> object) {
+  object->m_sequence = m_nextObjectSequence++;
+  m_objects.push_back(std::move(object));
+}
+
 void Scene::Register(Component& c) {
+  c.m_registryOrder = m_nextRegistryOrder++;
   for (const TypeInfo* t = &c.Type(); t != nullptr; t = t->base)
     m_registry[t].push_back(&c);
 }
 
-void Scene::Unregister(Component& c) {
-  for (const TypeInfo* t = &c.Type(); t != nullptr; t = t->base) {
-    auto it = m_registry.find(t);
-    if (it == m_registry.end()) continue;
-    auto& list = it->second;
-    auto pos = std::find(list.begin(), list.end(), &c);
-    if (pos != list.end()) *pos = nullptr;
+// Lists only grow at the end, so each is sorted by the order it was listed in: a doomed component
+// is found by binary search, and a list is closed up from its first doomed entry on. What a frame
+// destroys is mostly what it made lately (bullets, coins), so this touches the tails of the lists it
+// is in, where a sweep of every list would read every component of the scene.
+void Scene::Unlist(const std::vector<Component*>& doomed) {
+  struct Hit {
+    std::vector<Component*>* list;
+    size_t index;
+  };
+  std::vector<Hit> hits;
+  for (Component* c : doomed) {
+    for (const TypeInfo* t = &c->Type(); t != nullptr; t = t->base) {
+      auto it = m_registry.find(t);
+      if (it == m_registry.end()) continue;
+      std::vector<Component*>& list = it->second;
+      auto pos =
+          std::lower_bound(list.begin(), list.end(), c->m_registryOrder,
+                           [](const Component* e, uint64_t order) { return e->m_registryOrder < order; });
+      if (pos == list.end() || *pos != c) pos = std::find(list.begin(), list.end(), c);
+      if (pos != list.end()) hits.push_back({&list, static_cast<size_t>(pos - list.begin())});
+    }
   }
+  // Searched first, emptied after: a search must not meet an emptied entry.
+  for (const Hit& h : hits)
+    (*h.list)[h.index] = nullptr;
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    return a.list != b.list ? std::less<>()(a.list, b.list) : a.index < b.index;
+  });
+  for (size_t k = 0; k < hits.size(); ++k) {
+    if (k > 0 && hits[k].list == hits[k - 1].list) continue;  // the first (lowest) hit of each list
+    std::vector<Component*>& list = *hits[k].list;
+    list.erase(std::remove(list.begin() + static_cast<std::ptrdiff_t>(hits[k].index), list.end(), nullptr),
+               list.end());
+  }
+}
+
+void Scene::RemoveObjects(const std::vector<SceneObject*>& doomed) {
+  if (doomed.empty()) return;
+  size_t first = m_objects.size();
+  for (SceneObject* o : doomed) {
+    auto pos = std::lower_bound(
+        m_objects.begin(), m_objects.end(), o->m_sequence,
+        [](const std::unique_ptr<SceneObject>& e, uint64_t sequence) { return e->m_sequence < sequence; });
+    if (pos == m_objects.end() || pos->get() != o)
+      pos = std::find_if(m_objects.begin(), m_objects.end(),
+                         [o](const std::unique_ptr<SceneObject>& e) { return e.get() == o; });
+    if (pos != m_objects.end()) first = std::min(first, static_cast<size_t>(pos - m_objects.begin()));
+  }
+  if (first == m_objects.size()) return;
+  m_objects.erase(std::remove_if(m_objects.begin() + static_cast<std::ptrdiff_t>(first), m_objects.end(),
+                                 [](const std::unique_ptr<SceneObject>& o) { return o->m_removing; }),
+                  m_objects.end());
 }
 
 const std::vector<Component*>& Scene::ComponentsOfType(const TypeInfo& type) const {
@@ -100,7 +150,11 @@ void Scene::RegisterScript(Script& s) {
 }
 
 void Scene::UnregisterScript(Script& s) {
-  auto pos = std::find(m_scripts.begin(), m_scripts.end(), &s);
+  // The list is sorted as RegisterScript keeps it.
+  auto pos = std::lower_bound(m_scripts.begin(), m_scripts.end(), &s, [](const Script* a, const Script* b) {
+    return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
+  });
+  if (pos == m_scripts.end() || *pos != &s) pos = std::find(m_scripts.begin(), m_scripts.end(), &s);
   if (pos != m_scripts.end()) m_scripts.erase(pos);
   m_pendingStarts.erase(std::remove(m_pendingStarts.begin(), m_pendingStarts.end(), &s),
                         m_pendingStarts.end());
@@ -150,7 +204,7 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& src, SceneNode* parent, Clo
   dst.m_scene = this;
   dst.m_tag = src.m_tag;
   dst.m_activeSelf = src.m_activeSelf;
-  m_objects.push_back(std::move(owned));
+  AddObject(std::move(owned));
   if (parent != nullptr) dst.Node().SetParent(parent, false);
   const SceneNode& sn = src.Node();
   dst.Node().m_localPosition = sn.m_localPosition;
@@ -427,38 +481,32 @@ void Scene::EndOfFrame(float scaledDeltaTime) {
     }
     for (Component* c : ordered)
       NotifyRemoval(*c);
-    // One compaction pass over every list, then delete. The lists hold every component of the
-    // scene, so they test the flag rather than the set: every doomed one is flagged by now, and one
-    // flagged by an OnDestroy above (deleted in the next round) only leaves the lists a round early,
-    // which no lookup notices since they all skip destroyed components.
+    Unlist(ordered);
+    // A script leaves the update list when it stops being active (above); one that an OnDestroy
+    // made active again since is still in it.
+    for (Component* c : ordered)
+      if (c->m_activeState && c->Type().IsA(Script::StaticType())) UnregisterScript(*static_cast<Script*>(c));
     const auto gone = [](const Component* c) { return c == nullptr || c->m_destroyed; };
-    for (auto& [type, list] : m_registry)
-      list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
-    m_scripts.erase(std::remove_if(m_scripts.begin(), m_scripts.end(), gone), m_scripts.end());
     m_pendingStarts.erase(std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(), gone),
                           m_pendingStarts.end());
-    std::unordered_set<SceneObject*> doomedObjects(objects.begin(), objects.end());
+    for (SceneObject* o : objects)
+      o->m_removing = true;
     // Lone components of surviving objects.
     for (Component* c : ordered) {
       SceneObject& o = c->Object();
-      if (doomedObjects.count(&o)) continue;
+      if (o.m_removing) continue;
       o.m_components.erase(std::remove_if(o.m_components.begin(), o.m_components.end(),
                                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
                            o.m_components.end());
+      o.NoteComponentsChanged();
     }
     for (SceneObject* o : objects)
       o->Node().DetachFromParent();
     for (SceneObject* o : objects)
       for (SceneNode* child : o->Node().Children())
         child->m_parent = nullptr;  // children die too
-    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
-                                   [&](const std::unique_ptr<SceneObject>& o) {
-                                     return doomedObjects.count(o.get()) > 0;
-                                   }),
-                    m_objects.end());
+    RemoveObjects(objects);
   }
-  for (auto& [type, list] : m_registry)
-    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
 
 }  // namespace engine

@@ -68,7 +68,10 @@ class Scene {
       if (c != nullptr && !c->IsDestroyed()) out.push_back(static_cast<T*>(c));
     return out;
   }
-  /// Raw registry list (entries may be null until compaction at frame end).
+  /// Moves whenever any object's ComponentsRevision does (objects made since are not counted).
+  uint64_t ComponentsRevision() const { return m_componentsRevision; }
+  void NoteComponentsChanged() { ++m_componentsRevision; }
+  /// Raw registry list (it holds components destroyed this frame until the end of the frame).
   const std::vector<Component*>& ComponentsOfType(const TypeInfo& type) const;
   size_t ObjectCount() const { return m_objects.size(); }
   /// Every object not yet removed, in creation order (those destroyed this frame included).
@@ -108,7 +111,11 @@ class Scene {
   friend class Component;
   friend class Script;
   void Register(Component& c);
-  void Unregister(Component& c);
+  /// Takes the doomed components of one end-of-frame round out of the registry lists.
+  void Unlist(const std::vector<Component*>& doomed);
+  /// Takes one round's objects out of the object list (they are deleted).
+  void RemoveObjects(const std::vector<SceneObject*>& doomed);
+  void AddObject(std::unique_ptr<SceneObject> object);
   void RegisterScript(Script& s);
   void UnregisterScript(Script& s);
   void QueueStart(Script& s);
@@ -121,7 +128,11 @@ class Scene {
 
   std::string m_name;
   std::vector<std::unique_ptr<SceneObject>> m_objects;  // every object of the scene, in creation order
+  uint64_t m_nextObjectSequence = 1;
+  // Per type (and every base type), its components in the order they were listed.
   std::map<const TypeInfo*, std::vector<Component*>> m_registry;
+  uint64_t m_nextRegistryOrder = 1;
+  uint64_t m_componentsRevision = 0;
   std::vector<Script*> m_scripts;  // active-and-enabled scripts, sorted by (order, sequence); may hold nulls
   std::vector<Script*> m_pendingStarts;
   std::vector<SceneObject*> m_pendingDestroy;

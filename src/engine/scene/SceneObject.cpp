@@ -75,10 +75,16 @@ std::string SceneObject::Path() const {
   return path;
 }
 
+void SceneObject::NoteComponentsChanged() {
+  ++m_componentsRevision;
+  if (m_scene != nullptr) m_scene->NoteComponentsChanged();
+}
+
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.m_object = this;
   m_components.push_back(std::move(component));
+  NoteComponentsChanged();
   if (m_scene != nullptr) m_scene->Register(c);
   if (m_activated) {
     c.m_created = true;
@@ -109,6 +115,7 @@ void SceneObject::RemoveComponentNow(Component* component) {
   // Gone for every lookup from now on; the memory goes at the end of the frame, because the frame
   // may hold the component in a list it is walking (a pending start, a callback batch).
   component->m_destroyed = true;
+  NoteComponentsChanged();
   if (m_scene != nullptr) {
     m_scene->NotifyRemoval(*component);  // facilities drop it now (a trigger pair ends at once)
     m_scene->m_pendingComponentDestroy.push_back(component);

@@ -87,6 +87,10 @@ class SceneObject : public Handled {
   /// lookup finds it and it gets no more callbacks; it is deleted at the end of the frame.
   void RemoveComponentNow(Component* component);
   const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+  /// Moves whenever a component is added to or removed from this object, or one of its scripts
+  /// changes what it listens to; caches of what the components are keep it to know they are current.
+  uint32_t ComponentsRevision() const { return m_componentsRevision; }
+  void NoteComponentsChanged();
 
   /// Calls a registered method by name on every component that has it (buttons, animation events).
   /// Returns how many were called.
@@ -114,9 +118,12 @@ class SceneObject : public Handled {
   bool m_activeSelf = true;
   bool m_destroyed = false;
   bool m_activated = false;  // OnCreate/OnEnable have been delivered (live scenes only)
+  bool m_removing = false;   // in the end-of-frame round that deletes it
+  uint64_t m_sequence = 0;   // creation order in its scene: the scene's object list is in this order
   Scene* m_scene = nullptr;
   SceneNode m_node{*this};
   std::vector<std::unique_ptr<Component>> m_components;
+  uint32_t m_componentsRevision = 0;
 };
 
 }  // namespace engine

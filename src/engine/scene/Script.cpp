@@ -1,10 +1,17 @@
 #include "engine/scene/Script.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 
 BG_REGISTER(Script, (void)0);
+
+void Script::OnTriggerStay(const TriggerContact& /*contact*/) {
+  if (m_ignoresTriggerStay) return;
+  m_ignoresTriggerStay = true;
+  Object().NoteComponentsChanged();  // what the object listens to has changed
+}
 
 void Script::OnCreated() {
   Scene::Guard("OnCreate", [&] { OnCreate(); });

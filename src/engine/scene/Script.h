@@ -49,7 +49,9 @@ class Script : public Component {
   /// Physics step callbacks (frame step 3), for triggers this object's colliders (or body) touch;
   /// delivered only to scripts whose HandlesTriggers() is true.
   virtual void OnTriggerEnter(const TriggerContact& /*contact*/) {}
-  virtual void OnTriggerStay(const TriggerContact& /*contact*/) {}
+  /// Every step a pair stays open. This default does nothing but note that the script has no use
+  /// for stays (IgnoresTriggerStay), so physics stops asking it; enters and leaves still come.
+  virtual void OnTriggerStay(const TriggerContact& contact);
   virtual void OnTriggerLeave(const TriggerContact& /*contact*/) {}
   /// UI pointer events on this object's raycast target (frame step 2).
   virtual void OnPointerDown(const PointerEvent& /*e*/) {}
@@ -63,6 +65,8 @@ class Script : public Component {
   /// left without calls. Most scripts on a body (providers, views) do not, and skipping them saves a
   /// guarded call per contact and side every fixed step. A script may still answer for itself.
   virtual bool HandlesTriggers() const { return Type().overridesTriggerCallbacks; }
+  /// The script's OnTriggerStay is the default one (known once it has been called).
+  bool IgnoresTriggerStay() const { return m_ignoresTriggerStay; }
 
   bool HasStarted() const { return m_started; }
 
@@ -74,6 +78,7 @@ class Script : public Component {
   friend class Scene;
   bool m_started = false;
   bool m_startQueued = false;
+  bool m_ignoresTriggerStay = false;
   uint64_t m_sequence = 0;  // creation order, for a stable update order
 };
 

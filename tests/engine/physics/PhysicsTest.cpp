@@ -60,9 +60,26 @@ class TriggerProbe : public Script {
   }
 };
 
+/// Takes enters and leaves and leaves stays to the default.
+class EnterLeaveProbe : public Script {
+  BG_COMPONENT(EnterLeaveProbe, Script)
+
+ public:
+  std::function<void()> onEnter;
+  bool HandlesTriggers() const override { return true; }
+  void OnTriggerEnter(const TriggerContact& c) override {
+    Log().push_back(Object().Name() + ":Enter:" + c.otherObject->Name());
+    if (onEnter) onEnter();
+  }
+  void OnTriggerLeave(const TriggerContact& c) override {
+    Log().push_back(Object().Name() + ":Leave:" + c.otherObject->Name());
+  }
+};
+
 }  // namespace
 
 BG_REGISTER_AS(TriggerProbe, "PhysicsTestTriggerProbe");
+BG_REGISTER_AS(EnterLeaveProbe, "PhysicsTestEnterLeaveProbe");
 
 namespace {
 
@@ -322,6 +339,40 @@ TEST_F(PhysicsTest, ScriptsThatOverrideATriggerCallbackGetTheirCallbacks) {
   scene.Physics().Step(kDt);
   EXPECT_EQ(Take(), (Lines{"PhysicsTestEnterOnly:Enter:Zone", "PhysicsTestEnterOnlyChild:Enter:Zone",
                            "ProtectedLeave:Leave:Zone"}));
+}
+
+TEST_F(PhysicsTest, StaysGoOnlyToScriptsThatTakeThemEvenOnesAddedMidStep) {
+  // Two pairs whose scripts leave stays to the default: enters and leaves still reach them. In the
+  // step that pair A opens, its enter callback gives M, a side of pair B (open, later in the order),
+  // a script that takes stays: it hears B's stay in that same step, and every step after.
+  Scene scene;
+  const auto object = [&](const std::string& name, Vec3 at, bool trigger) -> SceneObject& {
+    SceneObject& o = scene.CreateObject(name);
+    o.Node().SetPosition(at);
+    auto& box = o.AddComponent<BoxCollider>();
+    box.isTrigger = trigger;
+    o.AddComponent<EnterLeaveProbe>();
+    return o;
+  };
+  SceneObject& zoneA = object("ZoneA", {20, 0, 0}, true);  // lowest sequence: pair A comes first
+  SceneObject& zoneB = object("ZoneB", {0, 0, 0}, true);
+  SceneObject& m = object("M", {0.5f, 0, 0}, false);
+  object("N", {10, 0, 0}, false);
+  zoneA.GetComponent<EnterLeaveProbe>()->onEnter = [&] {
+    if (m.GetComponent<TriggerProbe>() == nullptr) Probe(m, "Late");
+  };
+
+  scene.Physics().Step(kDt);
+  scene.Physics().Step(kDt);
+  EXPECT_EQ(Take(), (Lines{"ZoneB:Enter:M", "M:Enter:ZoneB"}));
+  zoneA.Node().SetPosition({10.5f, 0, 0});
+  scene.Physics().Step(kDt);
+  scene.Physics().Step(kDt);
+  EXPECT_EQ(Take(), (Lines{"ZoneA:Enter:N", "N:Enter:ZoneA", "Late:Stay:ZoneB/ZoneB:Untagged",
+                           "Late:Stay:ZoneB/ZoneB:Untagged"}));
+  zoneB.Node().SetPosition({-20, 0, 0});
+  scene.Physics().Step(kDt);
+  EXPECT_EQ(Take(), (Lines{"ZoneB:Leave:M", "M:Leave:ZoneB", "Late:Leave:ZoneB/ZoneB:Untagged"}));
 }
 
 TEST_F(PhysicsTest, OrderFollowsCreationAndLeavesComeFirst) {

@@ -17,6 +17,15 @@ using testsupport::RecorderScript;
 
 namespace {
 
+// Destroys another object from its OnDestroy, so the end of the frame takes a second round.
+class ChainDestroyScript : public Script {
+  BG_COMPONENT(ChainDestroyScript, Script)
+
+ public:
+  SceneObject* next = nullptr;
+  void OnDestroy() override { Object().GetScene()->Destroy(next); }
+};
+
 // Removes a sibling component when it starts, as scene conversion removes providers.
 class RemoverScript : public Script {
   BG_COMPONENT(RemoverScript, Script)
@@ -29,6 +38,7 @@ class RemoverScript : public Script {
 }  // namespace
 
 BG_REGISTER(RemoverScript, (void)0);
+BG_REGISTER(ChainDestroyScript, (void)0);
 
 namespace {
 
@@ -268,6 +278,61 @@ TEST_F(SceneTest, ComponentRemovedDuringStartsIsSkippedThenDeletedAtFrameEnd) {
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "V:OnStart"), 0);
   EXPECT_EQ(o.GetComponent<RecorderScript>(), nullptr);
   EXPECT_FALSE(ref);  // deleted at the end of that frame
+}
+
+TEST_F(SceneTest, RemovalsAnywhereKeepEveryListInCreationOrder) {
+  // Objects removed from the middle and the end of the lists, a lone component, a second round
+  // started by an OnDestroy, then objects made and removed again over the closed-up lists.
+  SceneManager manager;
+  Scene& scene = manager.Install(std::make_unique<Scene>());
+  Loop loop(manager);
+  std::vector<SceneObject*> objects;
+  const auto make = [&](const std::string& name) {
+    SceneObject& o = scene.CreateObject(name);
+    AddRecorder(o, name);
+    objects.push_back(&o);
+    return &o;
+  };
+  for (int i = 0; i < 10; ++i)
+    make("O" + std::to_string(i));
+  objects[4]->AddComponent<ChainDestroyScript>().next = objects[0];
+  const auto names = [&] {
+    std::string out;
+    for (RecorderScript* r : scene.FindAll<RecorderScript>())
+      out += r->label + " ";
+    return out;
+  };
+  const auto updated = [&] {
+    Journal().clear();
+    loop.Frame(0.016f);
+    std::string out;
+    for (const std::string& line : Journal())
+      if (line.size() > 9 && line.compare(line.size() - 9, 9, ":OnUpdate") == 0)
+        out += line.substr(0, line.size() - 9) + " ";
+    return out;
+  };
+  EXPECT_EQ(updated(), "O0 O1 O2 O3 O4 O5 O6 O7 O8 O9 ");
+
+  scene.Destroy(objects[9]);
+  scene.Destroy(objects[4]);
+  scene.Destroy(objects[2]);
+  scene.Destroy(objects[7]->GetComponent<RecorderScript>());
+  loop.Frame(0.016f);
+  EXPECT_EQ(names(), "O1 O3 O5 O6 O8 ");
+  EXPECT_EQ(scene.ObjectCount(), 6u);  // O7 stays without its script
+  EXPECT_EQ(updated(), "O1 O3 O5 O6 O8 ");
+
+  make("N0");
+  make("N1");
+  scene.Destroy(objects[10]);  // N0
+  scene.Destroy(objects[5]);
+  loop.Frame(0.016f);
+  EXPECT_EQ(names(), "O1 O3 O6 O8 N1 ");
+  EXPECT_EQ(updated(), "O1 O3 O6 O8 N1 ");
+  std::string order;
+  for (SceneObject* o : scene.AllObjects())
+    order += o->Name() + " ";
+  EXPECT_EQ(order, "O1 O3 O6 O7 O8 N1 ");
 }
 
 TEST_F(SceneTest, SendMessageCallsRegisteredMethods) {
