@@ -47,6 +47,27 @@ def part(name, m, material, pos, scale, euler=None, shadows=True):
     return obj(name, pos=pos, euler=euler, scale=scale, comps=[mesh(m, material, shadows)])
 
 
+def corners():
+    """Stone corners that carry each wall's line on to the next wall. Without them the base is open at
+    its four corners: a crowd pressing at a wall spreads sideways and walks round the wall's end, and
+    the character could leave the base. They cannot be broken; only a fallen wall opens the base."""
+    half = 16.0     # the walls' lines
+    wall_end = 9.75  # where a wall's body ends along its line
+    length = half - wall_end + 0.75  # on past the other line by half its thickness
+    mid = wall_end + length / 2
+    pieces = []
+    for name, sx, sz in (("TopRight", 1, 1), ("BottomRight", 1, -1), ("BottomLeft", -1, -1), ("TopLeft", -1, 1)):
+        pieces.append(obj(name, pos=[sx * half, 0, sz * half], children=[
+            # Along the top/bottom line, then along the side line, in the corner's own frame.
+            obj("AlongX", pos=[-sx * (half - mid), 0, 0], comps=[box_collider([length, 2.8, 1.2], [0, 1.4, 0])],
+                children=[part("Mesh", "bevelbox", "WallStone", [0, 1.2, 0], [length, 2.4, 1.3])]),
+            obj("AlongZ", pos=[0, 0, -sz * (half - mid)], comps=[box_collider([1.2, 2.8, length], [0, 1.4, 0])],
+                children=[part("Mesh", "bevelbox", "WallStone", [0, 1.2, 0], [1.3, 2.4, length])]),
+            part("Tower", "bevelbox", "WallStone", [0, 1.6, 0], [2.0, 3.2, 2.0]),
+        ]))
+    return obj("Corners", children=pieces)
+
+
 def box_collider(size, center=(0, 0, 0), trigger=False):
     c = {"type": "BoxCollider", "size": list(size), "center": list(center)}
     if trigger:
@@ -805,6 +826,7 @@ def scene():
             for n, p, s in (("North", [0, 0, 40.5], [82, 4, 1]), ("South", [0, 0, -40.5], [82, 4, 1]),
                             ("East", [40.5, 0, 0], [1, 4, 82]), ("West", [-40.5, 0, 0], [1, 4, 82]))]),
         obj("Walls", children=[wall(n, p, y) for n, p, y in WALLS]),
+        corners(),
         obj("Bullets"),  # every bullet in flight
         # The whole inside of the base: an enemy that gets in turns on the character.
         obj("BehindTheWall", tag="SetAgroEnemy", comps=[box_collider([31, 3, 31], [0, 1.5, 0], trigger=True)]),

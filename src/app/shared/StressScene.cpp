@@ -6,10 +6,8 @@
 //     entry in its side turret's target list, with the turret's range stretched to reach it. A bullet
 //     covers 30 units a frame, so each turret has about kFarDistance / 30 bullets on the way.
 //   - the turrets fire in every pass (an interval of 0), as fast as the rules allow.
-//   - the map leaves the corners between two walls open. A crowd this deep spreads sideways as it
-//     presses and, within some ten seconds, slips round the ends of the walls into the base, where it
-//     would draw every turret's fire and go for the character; a solid stop (no wall: nothing attacks
-//     it) carries each wall's line on to the corner, so the state holds however long it runs.
+//   - the map's stone corners close the base between two walls, so a crowd this deep, spreading
+//     sideways as it presses, stays outside however long the state runs.
 // Healths are set on the clones' providers before conversion (marked as already scaled for the
 // wave), so nothing needs a later frame to hold.
 #include "app/shared/StressScene.h"
@@ -54,18 +52,6 @@ constexpr Side kSides[4] = {{"Walls/WallTop", "Walls/WallTop/Turret", {1, 0, 0},
                             {"Walls/WallBottom", "Walls/WallBottom/Turret", {1, 0, 0}, {0, 0, -1}, 0.0f},
                             {"Walls/WallLeft", "Walls/WallLeft/Turret", {0, 0, 1}, {-1, 0, 0}, 90.0f}};
 
-// A wall's body (local x along it) ends 9.75 from its middle; the next wall's outer face is 16.6 out.
-constexpr float kWallEnd = 9.75f;
-constexpr float kCorner = 16.6f;
-
-void StopCorners(engine::Scene& scene, engine::SceneObject& wall) {
-  for (float end : {-1.0f, 1.0f}) {
-    engine::SceneObject& stop = scene.CreateObject("CornerStop", &wall.Node());
-    stop.Node().SetLocalPosition({end * 0.5f * (kWallEnd + kCorner), 1.4f, 0.0f});
-    stop.AddComponent<engine::BoxCollider>().size = {kCorner - kWallEnd, 2.8f, 1.2f};
-  }
-}
-
 template <typename C, typename F>
 void ForEach(ecs::World& world, F&& f) {
   auto& query = world.GetQuery<C>();
@@ -100,10 +86,8 @@ void PrepareStore(engine::ProgressStore& store) {
 
 void ArrangeStress(engine::Scene& scene, ecs::World& world, int enemies) {
   Client::WeaponRotationComponent* turrets[4] = {};
-  engine::SceneObject* walls[4] = {};
   for (int s = 0; s < 4; ++s) {
-    walls[s] = scene.Find(kSides[s].wall);
-    if (walls[s] == nullptr)
+    if (scene.Find(kSides[s].wall) == nullptr)
       throw std::runtime_error(std::string("stress: the scene has no ") + kSides[s].wall);
     const engine::SceneObject* object = scene.Find(kSides[s].turret);
     const Client::EntityBinding* binding =
@@ -126,7 +110,6 @@ void ArrangeStress(engine::Scene& scene, ecs::World& world, int enemies) {
   const engine::SceneObject& prefab = engine::Assets::Instance().Template("EnemyBase");
   for (int s = 0; s < 4; ++s) {
     const Side& side = kSides[s];
-    StopCorners(scene, *walls[s]);
     engine::SceneObject& far = CloneEnemy(scene, prefab, side.out * kFarDistance, side.yaw, 0.0f);
     spawner.EnemyList.emplace_back(&far.Node());
     turrets[s]->AllTargets.assign(1, &far.Node());
