@@ -84,11 +84,6 @@ engine::Json BuildStateDump(engine::Scene& scene) {
   for (const auto& [key, value] : engine::Store().All())
     store[key] = value;
   dump["store"] = std::move(store);
-  // Live enemies by template (their scene objects; a dying one counts until the end of its frame).
-  engine::Json enemies = engine::Json::object();
-  for (const auto& [name, count] : scene.LiveCountsByTemplate())
-    if (name.rfind("Enemy", 0) == 0 && name.find("Death") == std::string::npos) enemies[name] = count;
-  dump["counts"]["enemies"] = std::move(enemies);
   // The character as its rules see it (the first PlayerMoveComponent of the published world).
   if (ecs::World* world = ecs::PublishedWorld()) {
     auto& players = world->GetQuery<Client::PlayerMoveComponent>();
