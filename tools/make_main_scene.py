@@ -447,7 +447,7 @@ def sell_point(pos):
     # the batch counter above; the character stands at its left end (the sell zone; the turret pad of the top wall lies off the right end), next to the
     # table rather than between it and the camera, so the bricks hopping over stay in view.
     slots = [obj("Slot%d" % i, pos=p) for i, p in enumerate(SELL_SLOTS)]
-    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 3.0, 0.55], size=0.9),
+    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 4.0, 0.55], size=0.9),
                              "SellPoint/Counter")
     price = fix_label_refs(world_label("Price", "%d=%d" % (SELL_PAY, SELL_BATCH), [0, 1.6, 0.66], size=0.5,
                                        color=(1, 0.95, 0.6, 1)), "SellPoint/Price")
