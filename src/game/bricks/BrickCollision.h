@@ -19,7 +19,6 @@ class BrickCollision : public engine::Script {
   /// Seconds of the flight onto the stack.
   float moveTime = 0.4f;
 
-
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   /// The flight: `brick` becomes a child of `parent` (the stack anchor) and rises three units above
   /// its landing spot, (0, 0.5 × brickCount, 0), before it drops onto it, turning to `parent`'s own

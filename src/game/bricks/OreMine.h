@@ -25,7 +25,6 @@ class OreMine : public engine::Script {
   /// Shown while mining.
   engine::Ref<engine::SceneObject> _pickaxe;
 
-
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   void OnTriggerStay(const engine::TriggerContact& contact) override;
   void OnTriggerLeave(const engine::TriggerContact& contact) override;

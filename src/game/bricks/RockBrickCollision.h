@@ -27,7 +27,6 @@ class RockBrickCollision : public engine::Script {
   /// The character; the clone is placed at its pose.
   engine::Ref<engine::SceneNode> player;
 
-
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   void OnTriggerLeave(const engine::TriggerContact& contact) override;
   /// Clones bickPrefab at the character's world position and rotation, at the scene root.

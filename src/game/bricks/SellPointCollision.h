@@ -27,7 +27,6 @@ class SellPointCollision : public engine::Script {
   /// The batch progress over the table, "{0}/{1}".
   engine::Ref<engine::WorldText> sellBrickText;
 
-
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   void OnTriggerLeave(const engine::TriggerContact& contact) override;
   void OnDisable() override;

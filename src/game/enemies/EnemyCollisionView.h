@@ -19,7 +19,6 @@ class EnemyCollisionView : public engine::Script {
   static constexpr const char* kPlayerTag = "Player";
   static constexpr const char* kAgroTag = "SetAgroEnemy";
 
-
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   void OnTriggerLeave(const engine::TriggerContact& contact) override;
 };

@@ -28,7 +28,6 @@ class WallFixView : public engine::Script {
   /// The wall (the object with WallHealthComponent).
   engine::Ref<EntityBinding> wallBinding;
 
-
   void OnTriggerEnter(const engine::TriggerContact& contact) override;
   void OnTriggerLeave(const engine::TriggerContact& contact) override;
   void OnDisable() override;
