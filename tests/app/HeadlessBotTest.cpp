@@ -1,37 +1,20 @@
 // The autoplay bot and the timeline, through the headless program as the balance report and the soak
 // run them: from a fresh store, with nothing but the bot's fingers.
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/assets/Json.h"
+#include "support/HeadlessProgram.h"
+
+using testsupport::ReadText;
+using testsupport::RunHeadless;
+using testsupport::TempFile;
+using testsupport::WriteText;
 
 namespace {
-
-std::string Temp(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  return testing::TempDir() + "/bg-bot-" + (info != nullptr ? info->name() : "x") + "-" +
-         std::to_string(getpid()) + "-" + name;
-}
-
-int RunHeadless(const std::string& args) {
-  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " " + args + " >/dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::vector<engine::Json> ReadLines(const std::string& path) {
   std::vector<engine::Json> lines;
@@ -44,8 +27,8 @@ std::vector<engine::Json> ReadLines(const std::string& path) {
 // Three minutes from a fresh store: the bot has to find its way through the wall tutorial (nothing comes
 // until the tutorial wall is repaired), gather, sell and buy, and hold the waves, with no error at all.
 TEST(HeadlessBot, PlaysFromAFreshStoreThroughTheTutorialIntoTheWaves) {
-  const std::string dump = Temp("dump.json");
-  const std::string timeline = Temp("timeline.jsonl");
+  const std::string dump = TempFile("dump.json");
+  const std::string timeline = TempFile("timeline.jsonl");
   ASSERT_EQ(RunHeadless("--bot --seconds 180 --strict --dump-state " + dump + " --timeline " + timeline +
                         " --timeline-every 30"),
             0);
@@ -84,7 +67,7 @@ TEST(HeadlessBot, PlaysFromAFreshStoreThroughTheTutorialIntoTheWaves) {
 TEST(HeadlessBot, TheSameSeedPlaysTheSameGame) {
   std::string dumps[2];
   for (int run = 0; run < 2; ++run) {
-    const std::string dump = Temp("dump" + std::to_string(run) + ".json");
+    const std::string dump = TempFile("dump" + std::to_string(run) + ".json");
     ASSERT_EQ(RunHeadless("--bot --seed 7 --seconds 60 --dump-state " + dump), 0);
     dumps[run] = ReadText(dump);
   }
@@ -93,7 +76,7 @@ TEST(HeadlessBot, TheSameSeedPlaysTheSameGame) {
 }
 
 TEST(HeadlessBot, TimelineOptionsAreChecked) {
-  EXPECT_EQ(RunHeadless("--frames 1 --timeline " + Temp("t.jsonl") + " --timeline-every 0"), 2);
+  EXPECT_EQ(RunHeadless("--frames 1 --timeline " + TempFile("t.jsonl") + " --timeline-every 0"), 2);
   EXPECT_EQ(RunHeadless("--frames 1 --timeline /nonexistent-dir/t.jsonl"), 2);
 }
 

@@ -1,48 +1,28 @@
 // Runs the headless program the way tools and bots do: options, scripted input, the state dump.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/assets/Json.h"
+#include "support/HeadlessProgram.h"
+
+using testsupport::ReadText;
+using testsupport::RunHeadless;
+using testsupport::TempFile;
+using testsupport::WriteText;
 
 namespace {
-
-// ctest runs each test in its own process at the same time: names carry the test and the pid.
-std::string Temp(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  return testing::TempDir() + "/bg-headless-" + (info != nullptr ? info->name() : "x") + "-" +
-         std::to_string(getpid()) + "-" + name;
-}
-
-int RunHeadless(const std::string& args, std::string* err = nullptr) {
-  const std::string errFile = Temp("stderr.txt");
-  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " " + args + " 2>" + errFile;
-  const int status = std::system(cmd.c_str());
-  if (err != nullptr) {
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    *err = ss.str();
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 engine::Json ReadJson(const std::string& path) { return engine::ReadJsonFile(path); }
 
 TEST(HeadlessRunner, JoystickDragWalksThePlayerUpTheScreen) {
-  const std::string input = Temp("walk.json");
-  const std::string dump = Temp("walk-dump.json");
+  const std::string input = TempFile("walk.json");
+  const std::string dump = TempFile("walk-dump.json");
   // Press in the lower part of the screen, drag upwards, hold, let go.
-  Write(input, R"({"events": [{"t": 0.2, "pointer": "down", "x": 540, "y": 1500},
+  WriteText(input, R"({"events": [{"t": 0.2, "pointer": "down", "x": 540, "y": 1500},
                                {"t": 0.3, "pointer": "drag", "x": 540, "y": 1300},
                                {"t": 1.5, "pointer": "up"}]})");
   ASSERT_EQ(RunHeadless("--seconds 2 --input " + input + " --dump-state " + dump + " --strict"), 0);
@@ -56,8 +36,8 @@ TEST(HeadlessRunner, JoystickDragWalksThePlayerUpTheScreen) {
 }
 
 TEST(HeadlessRunner, BadSceneFailsWithOneLineNamingTheFile) {
-  const std::string scene = Temp("bad.scene.json");
-  Write(scene, R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})");
+  const std::string scene = TempFile("bad.scene.json");
+  WriteText(scene, R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})");
   std::string err;
   EXPECT_EQ(RunHeadless("--scene " + scene + " --frames 1", &err), 1);
   EXPECT_NE(err.find(scene + ": /objects/0/components/0/type: unknown component type"), std::string::npos)
@@ -65,7 +45,7 @@ TEST(HeadlessRunner, BadSceneFailsWithOneLineNamingTheFile) {
 }
 
 TEST(HeadlessRunner, SetKeyAndStoreReachTheDump) {
-  const std::string dump = Temp("keys-dump.json");
+  const std::string dump = TempFile("keys-dump.json");
   ASSERT_EQ(RunHeadless("--frames 3 --set-key CurrentMoney=250 --set-key IsShadow=1 --dump-state " + dump),
             0);
   const engine::Json state = ReadJson(dump);
@@ -73,18 +53,11 @@ TEST(HeadlessRunner, SetKeyAndStoreReachTheDump) {
   EXPECT_EQ(state["frame"].get<int>(), 3);
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A button whose handler throws (its target is missing), pressed by a script's click and by a tap of
 // pointer events on it: both are runtime errors that the run survives, and --strict stops on both.
 TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
-  const std::string scene = Temp("button.scene.json");
-  Write(scene, R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  const std::string scene = TempFile("button.scene.json");
+  WriteText(scene, R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Broken", "components": [
       {"type": "RectTransform", "sizeDelta": [400, 400]}, {"type": "Image"},
       {"type": "Button", "target": null, "method": ""}]}]}]})");
@@ -100,10 +73,10 @@ TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string input = Temp(std::string(c.name) + ".json");
-    const std::string dump = Temp(std::string(c.name) + "-dump.json");
-    const std::string log = Temp(std::string(c.name) + "-log.txt");
-    Write(input, std::string(R"({"events": )") + c.events + "}");
+    const std::string input = TempFile(std::string(c.name) + ".json");
+    const std::string dump = TempFile(std::string(c.name) + "-dump.json");
+    const std::string log = TempFile(std::string(c.name) + "-log.txt");
+    WriteText(input, std::string(R"({"events": )") + c.events + "}");
     const std::string run = "--scene " + scene + " --frames 30 --input " + input;
 
     std::string err;
@@ -123,11 +96,11 @@ TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
 
 // From a fresh store: put at the ore deposit, the character mines until its backpack is full.
 TEST(HeadlessRunner, PlacedAtTheOreTheCharacterMinesUntilTheBackpackIsFull) {
-  const std::string input = Temp("ore.json");
-  const std::string dump = Temp("ore-dump.json");
-  const std::string store = Temp("ore-progress.db");
+  const std::string input = TempFile("ore.json");
+  const std::string dump = TempFile("ore-dump.json");
+  const std::string store = TempFile("ore-progress.db");
   std::remove(store.c_str());
-  Write(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]}]})");
+  WriteText(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]}]})");
   ASSERT_EQ(RunHeadless("--seconds 14 --store " + store + " --input " + input + " --dump-state " + dump +
                         " --strict"),
             0);
@@ -142,8 +115,8 @@ TEST(HeadlessRunner, PlacedAtTheOreTheCharacterMinesUntilTheBackpackIsFull) {
 }
 
 TEST(HeadlessRunner, APlacementWithoutAPointIsRefusedAtLoad) {
-  const std::string input = Temp("bad-place.json");
-  Write(input, R"({"events": [{"t": 1, "place": "Player", "at": [8, 0]}]})");
+  const std::string input = TempFile("bad-place.json");
+  WriteText(input, R"({"events": [{"t": 1, "place": "Player", "at": [8, 0]}]})");
   std::string err;
   EXPECT_EQ(RunHeadless("--frames 1 --input " + input, &err), 1);
   EXPECT_NE(err.find(input + ": /events/0: expected \"at\": [x, y, z]"), std::string::npos) << err;
@@ -153,12 +126,12 @@ TEST(HeadlessRunner, RejectsBadOptions) {
   EXPECT_EQ(RunHeadless("--frames many"), 2);
   EXPECT_EQ(RunHeadless("--set-key NoValue"), 2);
   EXPECT_EQ(RunHeadless("--bogus"), 2);
-  EXPECT_EQ(RunHeadless("--frames 1 --analytics " + Temp("no-such-folder/events.jsonl")), 2);
+  EXPECT_EQ(RunHeadless("--frames 1 --analytics " + TempFile("no-such-folder/events.jsonl")), 2);
 }
 
 TEST(HeadlessRunner, AnalyticsFileIsWrittenAndTheShellScriptsLoadCleanly) {
-  const std::string events = Temp("events.jsonl");
-  const std::string dump = Temp("shell-dump.json");
+  const std::string events = TempFile("events.jsonl");
+  const std::string dump = TempFile("shell-dump.json");
   ASSERT_EQ(RunHeadless("--frames 3 --strict --analytics " + events + " --dump-state " + dump), 0);
   EXPECT_TRUE(std::ifstream(events).good());
   const engine::Json state = ReadJson(dump);
@@ -174,12 +147,12 @@ namespace {
 // The economy loop from a fresh store, as a player would play it: mine at the ore until the backpack
 // is full, carry it to the sell point and sell it; the money, its label and the analytics agree.
 TEST(HeadlessRunner, AFreshPlayerMinesAFullBackpackAndSellsIt) {
-  const std::string input = Temp("loop.json");
-  const std::string dump = Temp("loop-dump.json");
-  const std::string analytics = Temp("loop-analytics.jsonl");
-  const std::string store = Temp("loop-progress.db");
+  const std::string input = TempFile("loop.json");
+  const std::string dump = TempFile("loop-dump.json");
+  const std::string analytics = TempFile("loop-analytics.jsonl");
+  const std::string store = TempFile("loop-progress.db");
   std::remove(store.c_str());
-  Write(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]},
+  WriteText(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]},
                               {"t": 15.0, "place": "Player", "at": [-2.85, 0, 9]}]})");
   std::string err;
   ASSERT_EQ(RunHeadless("--seconds 20 --strict --store " + store + " --input " + input + " --dump-state " +
@@ -211,10 +184,10 @@ namespace {
 // A late wave on the main map, START pressed and nobody playing: the enemies break the walls, go for
 // the character and kill it; the lose screen shows, the game crawls and the loss is reported.
 TEST(HeadlessRunner, ALateWaveBreaksTheWallsAndTheRunIsLost) {
-  const std::string input = Temp("start.json");
-  const std::string dump = Temp("lost-dump.json");
-  const std::string analytics = Temp("lost-analytics.jsonl");
-  Write(input, R"({"events": [{"t": 1, "click": "Canvas/SkipWaveButton"}]})");
+  const std::string input = TempFile("start.json");
+  const std::string dump = TempFile("lost-dump.json");
+  const std::string analytics = TempFile("lost-analytics.jsonl");
+  WriteText(input, R"({"events": [{"t": 1, "click": "Canvas/SkipWaveButton"}]})");
   std::string err;
   ASSERT_EQ(RunHeadless("--seconds 60 --strict --set-key IsWallTutorialCompliete=1 --set-key CurrentWave=25 "
                         "--input " +

@@ -2,39 +2,19 @@
 // map (gathering at a field and the ore, selling, START, waves fought by the turrets) gives the same
 // state hash on every run, and its recording (--record) played back with --input gives it again.
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/assets/Json.h"
+#include "support/HeadlessProgram.h"
+
+using testsupport::ReadText;
+using testsupport::RunHeadless;
+using testsupport::TempFile;
+using testsupport::WriteText;
 
 namespace {
-
-std::string Temp(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  return testing::TempDir() + "/bg-replay-" + (info != nullptr ? info->name() : "x") + "-" +
-         std::to_string(getpid()) + "-" + name;
-}
-
-int RunHeadless(const std::string& args, std::string* err = nullptr) {
-  const std::string errFile = Temp("stderr.txt");
-  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " " + args + " 2>" + errFile;
-  const int status = std::system(cmd.c_str());
-  if (err != nullptr) {
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    *err = ss.str();
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 constexpr const char* kLength = "--seconds 180";
 
@@ -42,16 +22,16 @@ constexpr const char* kLength = "--seconds 180";
 // the first field, mining at the ore, selling, START (at `start` seconds), walking about with the
 // joystick and the keyboard stick while the waves come, and a second backpack sold.
 std::string ScriptedSession(const std::string& name = "session", const std::string& start = "26") {
-  const std::string script = Temp(name + ".json");
+  const std::string script = TempFile(name + ".json");
   const std::string pressStart = R"({"t": )" + start + R"(, "click": "Canvas/SkipWaveButton"},)";
-  Write(script, R"({"events": [
+  WriteText(script, R"({"events": [
     {"t": 0.5, "pointer": "down", "x": 540, "y": 1500},
     {"t": 0.6, "pointer": "drag", "x": 380, "y": 1380},
     {"t": 3.0, "pointer": "drag", "x": 540, "y": 1300},
     {"t": 4.0, "pointer": "up"},
     {"t": 4.5, "place": "Player", "at": [8, 0, -5.2]},
     {"t": 19.0, "place": "Player", "at": [-2.85, 0, 9]},)" +
-                    pressStart + R"(
+                        pressStart + R"(
     {"t": 27.0, "pointer": "down", "x": 540, "y": 1500},
     {"t": 27.1, "pointer": "drag", "x": 700, "y": 1600},
     {"t": 31.0, "pointer": "drag", "x": 400, "y": 1450},
@@ -66,7 +46,7 @@ std::string ScriptedSession(const std::string& name = "session", const std::stri
 }
 
 engine::Json Play(const std::string& args, const std::string& name) {
-  const std::string dump = Temp(name + "-dump.json");
+  const std::string dump = TempFile(name + "-dump.json");
   std::string err;
   EXPECT_EQ(RunHeadless(args + " --strict --dump-state " + dump, &err), 0) << args << "\n" << err;
   return engine::ReadJsonFile(dump);
@@ -74,7 +54,7 @@ engine::Json Play(const std::string& args, const std::string& name) {
 
 TEST(Replay, ASessionGivesOneHashOnEveryRunAndItsRecordingReplaysIt) {
   const std::string session = ScriptedSession();
-  const std::string recording = Temp("recording.json");
+  const std::string recording = TempFile("recording.json");
   const engine::Json first = Play(session + " " + kLength + " --record " + recording, "first");
   // The session played the game, so the hash stands for something: money earned, waves fought.
   EXPECT_GT(first["store"]["CurrentWave"].get<int>(), 2);
@@ -94,7 +74,7 @@ TEST(Replay, ASessionGivesOneHashOnEveryRunAndItsRecordingReplaysIt) {
 // Five minutes of the autoplay bot from a fresh store (the wall tutorial, gathering, selling, waves,
 // purchases), recorded and played back without the bot: the recording alone gives the same game.
 TEST(Replay, ARecordedBotSessionReplaysToTheSameHash) {
-  const std::string recording = Temp("bot-recording.json");
+  const std::string recording = TempFile("bot-recording.json");
   const engine::Json played = Play("--bot --seconds 300 --record " + recording, "bot");
   EXPECT_EQ(played["errors"].get<int>(), 0);
   EXPECT_GT(played["store"]["CurrentWave"].get<int>(), 3);
@@ -127,11 +107,11 @@ TEST(Replay, AnotherSeedOrAnotherInputGivesAnotherHash) {
 // A lost run restarted: game time starts again at the reload, so the recording's times go back while
 // its frame stamps do not; played by frame, the events after the restart land where they did.
 TEST(Replay, ARecordingReplaysAcrossARestartWhereGameTimeStartsAgain) {
-  const std::string script = Temp("restart.json");
-  Write(script, R"({"events": [{"frame": 60, "click": "Canvas/SkipWaveButton"},
+  const std::string script = TempFile("restart.json");
+  WriteText(script, R"({"events": [{"frame": 60, "click": "Canvas/SkipWaveButton"},
     {"frame": 2500, "click": "Canvas/LoseScreen/Panel/RestartButton"},
     {"frame": 2600, "place": "Player", "at": [8, 0, -5.2]}]})");
-  const std::string recording = Temp("restart-recording.json");
+  const std::string recording = TempFile("restart-recording.json");
   const engine::Json first = Play(
       "--frames 3400 --set-key IsWallTutorialCompliete=1 --set-key CurrentWave=25 "
       "--input " +
@@ -168,8 +148,8 @@ TEST(Replay, BadSettingsAndStampsAreRefusedAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    const std::string script = Temp("bad.json");
-    Write(script, c.script);
+    const std::string script = TempFile("bad.json");
+    WriteText(script, c.script);
     std::string err;
     EXPECT_EQ(RunHeadless("--frames 1 --input " + script, &err), 1);
     EXPECT_NE(err.find(script + ": " + c.message), std::string::npos) << err;

@@ -2,30 +2,21 @@
 // seeded, the character walks onto each stat pad and stands there until a level is bought; a second
 // run on the same saved progress starts with the same levels, prices and stats.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/assets/Json.h"
+#include "support/HeadlessProgram.h"
+
+using testsupport::ReadText;
+using testsupport::RunHeadless;
+using testsupport::TempFile;
+using testsupport::WriteText;
 
 namespace {
-
-std::string Temp(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  return testing::TempDir() + "/bg-upgrades-" + (info != nullptr ? info->name() : "x") + "-" +
-         std::to_string(getpid()) + "-" + name;
-}
-
-int RunHeadless(const std::string& args) {
-  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " " + args;
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Leg {
   float dx, dz;  // world units to walk (one axis at a time)
@@ -67,11 +58,11 @@ engine::Json RouteInput(float& endTime) {
 
 TEST(UpgradeScenario, StandingOnEachStatPadBuysALevelThatSurvivesAReload) {
   float seconds = 0.0f;
-  const std::string input = Temp("route.json");
+  const std::string input = TempFile("route.json");
   std::ofstream(input) << RouteInput(seconds).dump();
-  const std::string store = Temp("progress.db");
-  const std::string first = Temp("first.json");
-  const std::string second = Temp("second.json");
+  const std::string store = TempFile("progress.db");
+  const std::string first = TempFile("first.json");
+  const std::string second = TempFile("second.json");
   std::remove(store.c_str());
   // The tutorial wall is done: a pending one is set back to 70 at every start, whatever its level.
   ASSERT_EQ(RunHeadless("--strict --store " + store +
