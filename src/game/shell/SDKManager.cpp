@@ -16,7 +16,8 @@ void Report(const engine::AnalyticsEvent& event) {
   engine::AnalyticsClient& client = engine::Analytics();
   client.Report(event);
   client.Send();
-  engine::LogInfo(dump);
+  // The debug dump of what was reported: in the log sinks (tests, --log files), not on the console.
+  engine::LogDebug(dump);
 }
 
 int LevelCount() { return engine::Store().GetInt(kMaxLevelComplieteKey, 0); }
