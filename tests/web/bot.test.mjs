@@ -4,25 +4,14 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
-
-const pageUrl = process.env.BRICKGUARD_WEB_URL;
-const artifacts = path.join(path.dirname(fileURLToPath(import.meta.url)), 'artifacts');
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+import { artifacts, framesReached, launchBrowser, pageUrl, phone } from './browser.mjs';
 const playSeconds = 60;
 
 let browser;
 
 before(async () => {
-  assert.ok(pageUrl, 'BRICKGUARD_WEB_URL is not set: run tests/web/run');
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -39,9 +28,7 @@ test('the bot plays a fresh game for a minute with no error', { timeout: (playSe
     const url = new URL(pageUrl);
     url.searchParams.set('bot', '');
     await page.goto(url.toString());
-    await page.waitForFunction(() => window.brickguard && (window.brickguard.error || window.brickguard.frames() >= 5),
-      null, { timeout: 30_000 });
-    assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
+    await framesReached(page, 5);
 
     // Every frame's time for the minute, read in the page so the test's own round trips do not thin it.
     const frameMs = await page.evaluate((seconds) => new Promise((resolve) => {

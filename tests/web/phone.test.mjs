@@ -14,28 +14,17 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { chromium } from 'playwright-core';
+import { artifacts, framesReached, launchBrowser, moreFrames, pageUrl, phone } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const pageUrl = process.env.BRICKGUARD_WEB_URL;
 const buildDir = path.resolve(root, process.env.BRICKGUARD_WEB_DIR || 'build-web');
-const artifacts = path.join(here, 'artifacts');
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const figures = [];
 
 let browser;
 
 before(async () => {
-  assert.ok(pageUrl, 'BRICKGUARD_WEB_URL is not set: run tests/web/run');
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    ],
-  });
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -61,18 +50,6 @@ async function openPhone(address = pageUrl) {
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(address);
   return { context, page, errors };
-}
-
-// Waits until the page has rendered `count` frames in all, or shows its error screen.
-async function framesReached(page, count) {
-  await page.waitForFunction(
-    (n) => window.brickguard && (window.brickguard.error || (window.brickguard.frames && window.brickguard.frames() >= n)),
-    count, { timeout: 30_000 });
-  assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
-}
-
-async function moreFrames(page, count = 3) {
-  await framesReached(page, (await page.evaluate(() => window.brickguard.frames())) + count);
 }
 
 // Distinct colours of a PNG, decoded by the browser itself.

@@ -6,53 +6,18 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
-
-const pageUrl = process.env.BRICKGUARD_WEB_URL;
-const artifacts = path.join(path.dirname(fileURLToPath(import.meta.url)), 'artifacts');
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+import { artifacts, framesReached, launchBrowser, moreFrames, pageUrl, phone, tap } from './browser.mjs';
 
 let browser;
 
 before(async () => {
-  assert.ok(pageUrl, 'BRICKGUARD_WEB_URL is not set: run tests/web/run');
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
 });
-
-async function framesReached(page, count) {
-  await page.waitForFunction(
-    (n) => window.brickguard && (window.brickguard.error || (window.brickguard.frames && window.brickguard.frames() >= n)),
-    count, { timeout: 30_000 });
-  assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
-}
-
-async function moreFrames(page, count = 5) {
-  await framesReached(page, (await page.evaluate(() => window.brickguard.frames())) + count);
-}
-
-// A finger's tap in the middle of a UI object, as a player gives it.
-async function tap(page, objectPath) {
-  const found = await page.evaluate((p) => window.brickguard.query(p), objectPath);
-  assert.ok(found?.rect, `no UI object at ${objectPath}`);
-  assert.ok(found.active, `${objectPath} is not shown`);
-  const { left, top, width, height } = found.rect;
-  const cdp = await page.context().newCDPSession(page);
-  const point = { x: left + width / 2, y: top + height / 2, id: 1 };
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await moreFrames(page);
-}
 
 const dump = (page) => page.evaluate(() => window.brickguard.dump());
 const shadowLabel = 'Canvas/SettingsWindow/Panel/ShadowsToggle/Value';
@@ -160,7 +125,7 @@ test('without storage the game plays on and says once, without blocking touches,
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: notice.x, y: notice.y, id: 3 }] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await moreFrames(page);
+    await moreFrames(page, 5);
     assert.equal(await page.evaluate(() => window.brickguard.pointerEvents()) - before, 2);
     // Play goes on from memory: a switched setting holds for this visit.
     await tap(page, 'Canvas/SettingsButton');

@@ -1,0 +1,47 @@
+// What the browser tests share: the phone they run on, the browser, and waiting on and touching the
+// game through window.brickguard. Run through tests/web/run (BRICKGUARD_WEB_URL, CHROMIUM).
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+export const pageUrl = process.env.BRICKGUARD_WEB_URL;
+export const artifacts = path.join(path.dirname(fileURLToPath(import.meta.url)), 'artifacts');
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+// The system's Chromium, headless, drawing with SwiftShader.
+export async function launchBrowser() {
+  assert.ok(pageUrl, 'BRICKGUARD_WEB_URL is not set: run tests/web/run');
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+}
+
+// Waits until the page has rendered `count` frames in all, or shows its error screen.
+export async function framesReached(page, count) {
+  await page.waitForFunction(
+    (n) => window.brickguard && (window.brickguard.error || (window.brickguard.frames && window.brickguard.frames() >= n)),
+    count, { timeout: 30_000 });
+  assert.equal(await page.evaluate(() => window.brickguard.error), undefined, 'the page shows its error screen');
+}
+
+export async function moreFrames(page, count = 3) {
+  await framesReached(page, (await page.evaluate(() => window.brickguard.frames())) + count);
+}
+
+// A finger's tap in the middle of a UI object, as a player gives it; then a few frames for it to act.
+export async function tap(page, objectPath, frames = 5) {
+  const found = await page.evaluate((p) => window.brickguard.query(p), objectPath);
+  assert.ok(found?.rect, `no UI object at ${objectPath}`);
+  assert.ok(found.active, `${objectPath} is not shown`);
+  const { left, top, width, height } = found.rect;
+  const cdp = await page.context().newCDPSession(page);
+  const point = { x: left + width / 2, y: top + height / 2, id: 1 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await moreFrames(page, frames);
+}
