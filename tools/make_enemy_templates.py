@@ -15,10 +15,8 @@ figure tipping over while head, arms and legs fly off, with a burst of coins and
 The base values here are the ones tools/make_wave_table.py balances the waves against.
 Run it again after editing: python3 tools/make_enemy_templates.py
 """
-import json
-import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from asset_files import write
 
 KINDS = [
     # name, scale, skin, cloth, horns, health, wall damage, speed, seconds per blow, money, animation speed
@@ -155,14 +153,6 @@ def death(k):
                     "isDeath": True, "deathTarget": n}]),
         coins, dust,
     ])
-
-
-def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 if __name__ == "__main__":

@@ -13,10 +13,8 @@ Map (world units, +z is up on the portrait screen, +x right):
   - outside: the four spawn sides, 34 from the centre, facing the base; three decoration sets,
     one per location look (only the first is active).
 """
-import json
-import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from asset_files import write
 
 
 def mat(name):
@@ -871,14 +869,6 @@ def coin_template():
         image("coin", raycastTarget=False),
         {"type": "CoinMoveView", "timeToMove": 0.7, "spawnOffset": 120.0},
     ])
-
-
-def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 if __name__ == "__main__":

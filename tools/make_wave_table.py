@@ -22,11 +22,9 @@ divided by what that turret deals while the wave spawns and walks through its ra
 turret keeps the wall clear, 1 to 1.6 enemies pile up at the wall (repair it, or upgrade), above 2
 the wall falls and the character is in danger.
 """
-import json
-import os
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from asset_files import write
 
 # Base values as authored on the templates (tools/make_enemy_templates.py).
 KINDS = {"Base": {"health": 40, "speed": 2.2}, "Small": {"health": 20, "speed": 3.6},
@@ -99,6 +97,4 @@ if __name__ == "__main__":
     if "--report" in sys.argv:
         report()
     else:
-        with open(os.path.join(ROOT, "assets/config/MainConfigWave.json"), "w") as f:
-            json.dump({"Settings": [row(w) for w in range(1, LAST + 1)]}, f, indent=1)
-            f.write("\n")
+        write("assets/config/MainConfigWave.json", {"Settings": [row(w) for w in range(1, LAST + 1)]})
