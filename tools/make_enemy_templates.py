@@ -106,11 +106,14 @@ def live(k):
     return obj(n, tag="Enemy", comps=[
         {"type": "RigidBody", "useGravity": False, "mass": 1.0 * s * s, "freezePositionY": True,
          "freezeRotationX": True, "freezeRotationY": True, "freezeRotationZ": True},
-        {"type": "CapsuleCollider", "radius": 0.4 * s, "height": 1.9 * s, "center": [0, 0.95 * s, 0], "direction": 1},
+        {"type": "CapsuleCollider", "radius": 0.4 * s, "height": 1.9 * s, "center": [0, 0.95 * s, 0], "direction": 1,
+         "layer": "Enemy"},
         # The contact trigger sits at the chest and reaches a little ahead of the body, where the fists
-        # are: it meets the wall, the character and the area inside before the body does, and in a
-        # crowd it touches the enemy ahead rather than every neighbour (each pair costs every pass).
-        {"type": "SphereCollider", "isTrigger": True, "radius": 0.3 * s + 0.2, "center": [0, 0.9 * s, 0.3 * s]},
+        # are: it meets the wall, the character and the area inside before the body does. It ignores
+        # the other enemies (no rule reads an enemy touching an enemy): in a packed crowd those pairs
+        # would be most of the physics step. Bullets still hit either collider.
+        {"type": "SphereCollider", "isTrigger": True, "radius": 0.3 * s + 0.2, "center": [0, 0.9 * s, 0.3 * s],
+         "layer": "Enemy", "ignoreLayers": ["Enemy"]},
         {"type": "ConvertToEntity"},
         {"type": "EntityBinding"},
         {"type": "EnemyProvider", "MaxHealth": k["health"], "CurrentHealth": k["health"], "Damage": k["damage"],

@@ -10,7 +10,10 @@ namespace {
 uint64_t g_nextColliderSequence = 1;
 }
 
-BG_REGISTER(Collider, t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center));
+BG_REGISTER(Collider, t.Field("isTrigger", &Collider::isTrigger)
+                          .Field("center", &Collider::center)
+                          .Field("layer", &Collider::layer)
+                          .Field("ignoreLayers", &Collider::ignoreLayers));
 
 Collider::Collider() : m_sequence(g_nextColliderSequence++) {}
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/math/Types.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/WorldShape.h"
 #include "engine/scene/Component.h"
 
@@ -27,6 +28,9 @@ class Collider : public Component {
   bool isTrigger = false;
   /// Centre of the shape in the node's local space.
   Vec3 center{0.0f};
+  /// The layer it sits on, and the layers whose colliders it never meets (PhysicsLayers.h).
+  PhysicsLayer layer;
+  LayerMask ignoreLayers;
 
   /// The shape in world space, from the node's current pose.
   virtual WorldShape ComputeWorldShape() const = 0;

@@ -131,6 +131,8 @@ void PhysicsWorld::GatherColliders() {
     proxy.collider = collider;
     proxy.trigger = collider->isTrigger;
     proxy.sequence = collider->Sequence();
+    proxy.layer = collider->layer.Bit();
+    proxy.ignores = collider->ignoreLayers.bits;
     if (RigidBody* body = collider->AttachedBody()) {
       proxy.owner = &body->Object();
       if (body->m_solverStep == m_stepCounter) proxy.body = body->m_solverIndex;
@@ -172,17 +174,16 @@ void PhysicsWorld::MoveBody(BodyState& body, Vec3 delta) {
 }
 
 void PhysicsWorld::ResolveContacts() {
-  m_bounds.clear();
+  m_boxes.clear();
   m_boundsProxy.clear();
-  m_eligible.clear();
   for (uint32_t i = 0; i < m_proxies.size(); ++i) {
     const Proxy& p = m_proxies[i];
     if (p.trigger) continue;
-    m_bounds.push_back(Grow(p.shape.bounds, kSolverMargin));
+    m_boxes.push_back(
+        {Grow(p.shape.bounds, kSolverMargin), p.layer, p.ignores, p.body >= 0 && m_bodies[p.body].simulated});
     m_boundsProxy.push_back(i);
-    m_eligible.push_back(p.body >= 0 && m_bodies[p.body].simulated ? 1 : 0);
   }
-  m_solidBroadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
+  m_solidBroadPhase.FindPairs(m_boxes, m_candidates);
 
   m_contacts.clear();
   for (const auto& [bi, bj] : m_candidates) {
@@ -256,13 +257,10 @@ void PhysicsWorld::WriteBodyPositions() {
 // ---- triggers ----------------------------------------------------------------------------------
 
 void PhysicsWorld::FindTriggerPairs() {
-  m_bounds.clear();
-  m_eligible.clear();
-  for (const Proxy& p : m_proxies) {
-    m_bounds.push_back(Grow(p.shape.bounds, kContactOffset));
-    m_eligible.push_back(p.trigger ? 1 : 0);
-  }
-  m_triggerBroadPhase.FindPairs(m_bounds, &m_eligible, m_candidates);
+  m_boxes.clear();
+  for (const Proxy& p : m_proxies)
+    m_boxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger});
+  m_triggerBroadPhase.FindPairs(m_boxes, m_candidates);
 
   m_found.clear();
   for (auto [i, j] : m_candidates) {

@@ -50,7 +50,8 @@ class PhysicsWorld {
   ///
   /// Triggers. A pair is a trigger collider and any other active, enabled collider (trigger or not)
   /// whose owner differs — a collider's owner is its body's object, or its own object when static; so
-  /// a body's colliders never pair with each other. Two triggers overlapping make one pair. Touching
+  /// a body's colliders never pair with each other. Colliders whose layers do not meet
+  /// (PhysicsLayers.h) neither pair nor push each other. Two triggers overlapping make one pair. Touching
   /// within kContactOffset counts as overlapping. Per step, each pair yields exactly one of:
   ///   OnTriggerEnter — the first step it overlaps;
   ///   OnTriggerStay  — every later step it still overlaps;
@@ -151,7 +152,9 @@ class PhysicsWorld {
     SceneObject* owner = nullptr;
     WorldShape shape;
     uint64_t sequence = 0;
-    int32_t body = -1;  // index into m_bodies
+    int32_t body = -1;   // index into m_bodies
+    uint32_t layer = 1;  // bits, as in BroadPhaseBox
+    uint32_t ignores = 0;
     bool trigger = false;
     int8_t takesStay = -1;  // TakesStay of its side, looked up when it first meets a trigger pair
   };
@@ -186,9 +189,8 @@ class PhysicsWorld {
   std::vector<BodyState> m_bodies;
   std::vector<Proxy> m_proxies;
   std::vector<uint32_t> m_proxyOrder;
-  std::vector<Aabb> m_bounds;
+  std::vector<BroadPhaseBox> m_boxes;
   std::vector<uint32_t> m_boundsProxy;
-  std::vector<uint8_t> m_eligible;
   std::vector<SweepAndPrune::Pair> m_candidates;
   std::vector<std::pair<uint32_t, uint32_t>> m_contacts;
   std::vector<FoundPair> m_found;

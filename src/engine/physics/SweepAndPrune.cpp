@@ -1,7 +1,11 @@
 // Sweep and prune along one axis: the boxes are sorted by their lower end on the axis where their
-// centres spread the most, then swept with a list of boxes still open; only boxes open together are
+// centres spread the most, then swept with lists of boxes still open; only boxes open together are
 // compared on the other two axes. Cost is O(n log n + k) for n boxes and k candidate pairs when the
 // boxes spread out along that axis, as they do on a flat field.
+// The open boxes are kept in one list per kind (layer, ignored layers, eligibility), and a box only
+// looks through the lists of kinds it can pair with: in the trigger pass a crowd's bodies (not
+// eligible) and its sensors (which ignore the crowd) never look at each other, which would otherwise
+// be most of the comparisons. A list is pruned of boxes that ended when it is next looked through.
 // The sorted order is kept between calls: with the same number of boxes the entries are refreshed in
 // last call's order and re-sorted by insertion, about linear for boxes that moved a little. Any input
 // stays correct; one far from the last order runs out of the insertion budget and is sorted afresh.
@@ -11,7 +15,17 @@
 
 namespace engine {
 
-void SweepAndPrune::Fill(Entry& e, const Aabb& box, uint32_t index, bool eligible) const {
+uint32_t SweepAndPrune::KindOf(const BroadPhaseBox& box) {
+  for (uint32_t k = 0; k < m_kinds.size(); ++k)
+    if (m_kinds[k].layer == box.layer && m_kinds[k].ignores == box.ignores &&
+        m_kinds[k].eligible == box.eligible)
+      return k;
+  m_kinds.push_back({box.layer, box.ignores, box.eligible});
+  return static_cast<uint32_t>(m_kinds.size() - 1);
+}
+
+void SweepAndPrune::Fill(Entry& e, const BroadPhaseBox& in, uint32_t index) const {
+  const Aabb& box = in.bounds;
   const int u = (m_axis + 1) % 3;
   const int v = (m_axis + 2) % 3;
   e.lower = box.min[m_axis];
@@ -21,11 +35,10 @@ void SweepAndPrune::Fill(Entry& e, const Aabb& box, uint32_t index, bool eligibl
   e.otherMax[0] = box.max[u];
   e.otherMax[1] = box.max[v];
   e.index = index;
-  e.eligible = eligible ? 1u : 0u;
+  e.kind = m_kindOfBox[index];
 }
 
-void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<uint8_t>* eligible,
-                              std::vector<Pair>& out) {
+void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out) {
   out.clear();
   const size_t n = boxes.size();
   if (n < 2) {
@@ -33,12 +46,27 @@ void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<
     return;
   }
 
+  // The kinds of this call and which of them can pair (a handful: the kinds of collider a map has).
+  m_kinds.clear();
+  m_kindOfBox.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    m_kindOfBox[i] = KindOf(boxes[i]);
+  const size_t kinds = m_kinds.size();
+  m_meets.assign(kinds * kinds, 0);
+  for (size_t a = 0; a < kinds; ++a)
+    for (size_t b = 0; b < kinds; ++b) {
+      const Kind& x = m_kinds[a];
+      const Kind& y = m_kinds[b];
+      m_meets[a * kinds + b] =
+          (x.eligible || y.eligible) && (x.ignores & y.layer) == 0 && (y.ignores & x.layer) == 0;
+    }
+
   // The sweep axis: largest variance of the box centres, kept unless another axis clearly wins
   // (switching axes costs a full sort).
   Vec3 sum{0.0f};
   Vec3 sumSq{0.0f};
-  for (const Aabb& b : boxes) {
-    const Vec3 c = 0.5f * (b.min + b.max);
+  for (const BroadPhaseBox& b : boxes) {
+    const Vec3 c = 0.5f * (b.bounds.min + b.bounds.max);
     sum += c;
     sumSq += c * c;
   }
@@ -48,7 +76,6 @@ void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<
   if (variance.z > variance[axis]) axis = 2;
   const bool keepOrder =
       m_sorted.size() == n && (axis == m_axis || variance[axis] < 1.25f * variance[m_axis]);
-  const auto isEligible = [&](uint32_t i) { return eligible == nullptr || (*eligible)[i] != 0; };
   const auto before = [](const Entry& a, const Entry& b) {
     return a.lower != b.lower ? a.lower < b.lower : a.index < b.index;
   };
@@ -57,7 +84,7 @@ void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<
   if (keepOrder) {
     // Same count as last time: refresh the entries in last step's order and insertion-sort them.
     for (Entry& e : m_sorted)
-      Fill(e, boxes[e.index], e.index, isEligible(e.index));
+      Fill(e, boxes[e.index], e.index);
     size_t budget = 8 * n;
     sorted = true;
     for (size_t k = 1; k < n && sorted; ++k) {
@@ -77,29 +104,35 @@ void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<
     m_axis = axis;
     m_sorted.resize(n);
     for (size_t i = 0; i < n; ++i)
-      Fill(m_sorted[i], boxes[i], static_cast<uint32_t>(i), isEligible(static_cast<uint32_t>(i)));
+      Fill(m_sorted[i], boxes[i], static_cast<uint32_t>(i));
     std::sort(m_sorted.begin(), m_sorted.end(), before);
   }
 
-  m_open.clear();
+  if (m_open.size() < kinds) m_open.resize(kinds);
+  for (size_t k = 0; k < kinds; ++k)
+    m_open[k].clear();
   for (const Entry& e : m_sorted) {
-    // Close every box that ends before this one starts (order of the open list is irrelevant).
-    for (size_t k = 0; k < m_open.size();) {
-      if (m_open[k].upper < e.lower) {
-        m_open[k] = m_open.back();
-        m_open.pop_back();
-      } else {
-        ++k;
+    const uint8_t* meets = &m_meets[e.kind * kinds];
+    for (size_t k = 0; k < kinds; ++k) {
+      if (meets[k] == 0) continue;
+      std::vector<Entry>& open = m_open[k];
+      // Close every box of the list that ends before this one starts (the list's order is irrelevant).
+      for (size_t i = 0; i < open.size();) {
+        if (open[i].upper < e.lower) {
+          open[i] = open.back();
+          open.pop_back();
+        } else {
+          ++i;
+        }
+      }
+      for (const Entry& o : open) {
+        // Branch-free: these outcomes are close to random, so a mispredicted branch costs more.
+        const bool overlap = (e.otherMin[0] <= o.otherMax[0]) & (o.otherMin[0] <= e.otherMax[0]) &
+                             (e.otherMin[1] <= o.otherMax[1]) & (o.otherMin[1] <= e.otherMax[1]);
+        if (overlap) out.emplace_back(std::min(e.index, o.index), std::max(e.index, o.index));
       }
     }
-    for (const Entry& o : m_open) {
-      // Branch-free: these outcomes are close to random, so a mispredicted branch costs more.
-      const bool overlap = (e.eligible | o.eligible) & (e.otherMin[0] <= o.otherMax[0]) &
-                           (o.otherMin[0] <= e.otherMax[0]) & (e.otherMin[1] <= o.otherMax[1]) &
-                           (o.otherMin[1] <= e.otherMax[1]);
-      if (overlap) out.emplace_back(std::min(e.index, o.index), std::max(e.index, o.index));
-    }
-    m_open.push_back(e);
+    m_open[e.kind].push_back(e);
   }
 }
 

@@ -10,14 +10,21 @@
 
 namespace engine {
 
+/// A box and what it may pair with.
+struct BroadPhaseBox {
+  Aabb bounds;
+  uint32_t layer = 1;    ///< its layer's bit
+  uint32_t ignores = 0;  ///< layer bits it never pairs with
+  bool eligible = true;  ///< a pair needs at least one eligible box
+};
+
 class SweepAndPrune {
  public:
   using Pair = std::pair<uint32_t, uint32_t>;
 
-  /// Every pair (i, j), i < j, of overlapping boxes, into `out` (cleared first). With `eligible` set,
-  /// a pair is reported only when at least one of its two boxes is marked eligible.
-  void FindPairs(const std::vector<Aabb>& boxes, const std::vector<uint8_t>* eligible,
-                 std::vector<Pair>& out);
+  /// Every pair (i, j), i < j, of overlapping boxes into `out` (cleared first), leaving out pairs of
+  /// two boxes that are not eligible and pairs where either box ignores the other's layer.
+  void FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out);
 
  private:
   struct Entry {
@@ -26,13 +33,23 @@ class SweepAndPrune {
     float otherMin[2];  // the two other axes
     float otherMax[2];
     uint32_t index;
-    uint32_t eligible;
+    uint32_t kind;  // index into m_kinds
   };
-  void Fill(Entry& e, const Aabb& box, uint32_t index, bool eligible) const;
+  // Boxes that pair alike: same layer, ignores and eligibility.
+  struct Kind {
+    uint32_t layer;
+    uint32_t ignores;
+    bool eligible;
+  };
+  void Fill(Entry& e, const BroadPhaseBox& box, uint32_t index) const;
+  uint32_t KindOf(const BroadPhaseBox& box);
 
   int m_axis = 0;
   std::vector<Entry> m_sorted;
-  std::vector<Entry> m_open;
+  std::vector<Kind> m_kinds;
+  std::vector<uint8_t> m_meets;            // m_kinds² flags: whether two kinds can pair
+  std::vector<std::vector<Entry>> m_open;  // per kind, boxes still open in the sweep
+  std::vector<uint32_t> m_kindOfBox;       // per box of this call
 };
 
 }  // namespace engine

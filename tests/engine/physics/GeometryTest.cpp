@@ -198,19 +198,20 @@ TEST(GeometryTest, RaycastFindsTheNearestUsableCollider) {
   ExpectNear(hit.normal, {-1, 0, 0});
 }
 
-TEST(GeometryTest, BroadPhaseFindsExactlyTheOverlappingPairs) {
+TEST(GeometryTest, BroadPhaseFindsExactlyThePairsThatMeet) {
   uint32_t seed = 7;
   const auto next = [&](float range) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * range;
   };
-  std::vector<Aabb> boxes;
-  std::vector<uint8_t> eligible;
+  // Three layers; boxes on layer 2 ignore layer 2 (a crowd's sensors), some on layer 0 ignore layer 1.
+  std::vector<BroadPhaseBox> boxes;
   for (int i = 0; i < 300; ++i) {
-    const Vec3 c{next(60), next(2), next(60)};
+    const Vec3 c{next(40), next(2), next(40)};
     const Vec3 h = i % 50 == 0 ? Vec3(20, 1, 0.5f) : Vec3(next(1.5f), next(1), next(1.5f));
-    boxes.push_back({c - h, c + h});
-    eligible.push_back(i % 3 == 0 ? 0 : 1);
+    const uint32_t layer = 1u << (i % 3);
+    const uint32_t ignores = layer == 4u ? 4u : (i % 7 == 0 ? 2u : 0u);
+    boxes.push_back({{c - h, c + h}, layer, ignores, i % 4 != 0});
   }
   SweepAndPrune broadPhase;
   std::vector<SweepAndPrune::Pair> found;
@@ -218,23 +219,30 @@ TEST(GeometryTest, BroadPhaseFindsExactlyTheOverlappingPairs) {
   for (const char* round : {"first", "moved", "shuffled", "fewer"}) {
     SCOPED_TRACE(round);
     if (std::string(round) == "moved")
-      for (Aabb& b : boxes) {
+      for (BroadPhaseBox& b : boxes) {
         const Vec3 d{next(0.4f) - 0.2f, 0, next(0.4f) - 0.2f};
-        b = {b.min + d, b.max + d};
+        b.bounds = {b.bounds.min + d, b.bounds.max + d};
       }
     if (std::string(round) == "shuffled") std::reverse(boxes.begin(), boxes.end());
-    if (std::string(round) == "fewer") {
-      boxes.resize(200);
-      eligible.resize(200);
-    }
-    broadPhase.FindPairs(boxes, &eligible, found);
+    if (std::string(round) == "fewer") boxes.resize(200);
+    broadPhase.FindPairs(boxes, found);
     std::vector<SweepAndPrune::Pair> expected;
+    size_t ignored = 0;
     for (uint32_t i = 0; i < boxes.size(); ++i)
-      for (uint32_t j = i + 1; j < boxes.size(); ++j)
-        if ((eligible[i] || eligible[j]) && boxes[i].Overlaps(boxes[j])) expected.emplace_back(i, j);
+      for (uint32_t j = i + 1; j < boxes.size(); ++j) {
+        const BroadPhaseBox& a = boxes[i];
+        const BroadPhaseBox& b = boxes[j];
+        if (!(a.eligible || b.eligible) || !a.bounds.Overlaps(b.bounds)) continue;
+        if ((a.ignores & b.layer) != 0 || (b.ignores & a.layer) != 0) {
+          ++ignored;
+          continue;
+        }
+        expected.emplace_back(i, j);
+      }
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
     EXPECT_GT(expected.size(), 50u);
+    EXPECT_GT(ignored, 10u);
   }
 }
 

@@ -523,6 +523,64 @@ TEST_F(PhysicsTest, OverlappingBodiesArePushedApart) {
   }
 }
 
+TEST_F(PhysicsTest, CollidersOnLayersTheyIgnoreNeitherPairNorPush) {
+  const PhysicsLayer crowd = PhysicsLayer::Named("Crowd");
+  {
+    SCOPED_TRACE("a crowd whose sensors ignore the crowd");
+    // Two members overlapping: solid spheres on "Crowd", each with a trigger sensor on "Crowd" that
+    // ignores "Crowd", standing in a zone on the default layer.
+    Scene scene;
+    Zone(scene, "Zone", {0, 0, 0});
+    const auto member = [&](const std::string& name, Vec3 at) -> SceneObject& {
+      SceneObject& o = Mover(scene, name, at);
+      o.GetComponent<SphereCollider>()->layer = crowd;
+      auto& sensor = o.AddComponent<SphereCollider>();
+      sensor.isTrigger = true;
+      sensor.radius = 0.6f;
+      sensor.layer = crowd;
+      sensor.ignoreLayers.Add(crowd);
+      return o;
+    };
+    SceneObject& a = member("A", {-0.4f, 0, 0});
+    SceneObject& b = member("B", {0.4f, 0, 0});
+    scene.Physics().Step(kDt);
+    // The bodies still push each other out; the sensors meet the zone and nothing of the other member.
+    EXPECT_NEAR(b.Node().Position().x - a.Node().Position().x, 1.0f, 1e-3f);
+    Lines log = Take();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log,
+              (Lines{"A:Enter:Zone/Zone:Untagged", "A:Enter:Zone/Zone:Untagged", "B:Enter:Zone/Zone:Untagged",
+                     "B:Enter:Zone/Zone:Untagged", "Zone:Enter:A/A:Untagged", "Zone:Enter:A/A:Untagged",
+                     "Zone:Enter:B/B:Untagged", "Zone:Enter:B/B:Untagged"}));
+    EXPECT_EQ(scene.Physics().TriggerPairCount(), 4u);
+  }
+  {
+    SCOPED_TRACE("a wall that ignores the crowd");
+    // Either side's ignore is enough: a default body walks through a wall that ignores the default
+    // layer, and a crowd body through a wall it ignores; a crowd body is stopped by an ordinary wall.
+    for (const bool bodyIgnores : {false, true}) {
+      Scene scene;
+      SceneObject& wall = scene.CreateObject("Wall");
+      wall.Node().SetPosition({1.5f, 0, 0});
+      auto& box = wall.AddComponent<BoxCollider>();
+      box.size = Vec3(1.0f);
+      SceneObject& body = Mover(scene, "Body", {0, 0, 0});
+      if (bodyIgnores)
+        body.GetComponent<SphereCollider>()->ignoreLayers.Add(PhysicsLayer{});
+      else
+        box.ignoreLayers.Add(PhysicsLayer{});
+      body.GetComponent<RigidBody>()->SetVelocity({50, 0, 0});
+      scene.Physics().Step(kDt);  // 1 unit on: deep in the wall
+      EXPECT_NEAR(body.Node().Position().x, 1.0f, 1e-4f);
+      box.ignoreLayers = {};
+      body.GetComponent<SphereCollider>()->ignoreLayers = {};
+      body.GetComponent<RigidBody>()->SetVelocity({0, 0, 0});
+      scene.Physics().Step(kDt);  // meeting again, it is pushed out
+      EXPECT_NEAR(body.Node().Position().x, 0.5f, 1e-3f);
+    }
+  }
+}
+
 TEST_F(PhysicsTest, VelocityWriteReplacesAndFrozenAxesStayPut) {
   Scene scene;
   SceneObject& player = Mover(scene, "Player", {0, 0, 0});
@@ -594,7 +652,7 @@ TEST_F(PhysicsTest, CollidersAndBodiesLoadFromSceneJson) {
       {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "isTrigger": true,
        "center": [0, 1, 0]},
       {"type": "BoxCollider", "size": [1, 2, 3]},
-      {"type": "SphereCollider", "radius": 0.25}]}]})"),
+      {"type": "SphereCollider", "radius": 0.25, "layer": "Sensor", "ignoreLayers": ["Enemy", "Sensor"]}]}]})"),
                   "objects.json");
   SceneObject* enemy = scene.Find("Enemy");
   ASSERT_NE(enemy, nullptr);
@@ -610,13 +668,20 @@ TEST_F(PhysicsTest, CollidersAndBodiesLoadFromSceneJson) {
   EXPECT_TRUE(capsule->isTrigger);
   EXPECT_EQ(capsule->center, Vec3(0, 1, 0));
   EXPECT_EQ(enemy->GetComponent<BoxCollider>()->size, Vec3(1, 2, 3));
-  EXPECT_EQ(enemy->GetComponent<SphereCollider>()->radius, 0.25f);
+  const auto* sphere = enemy->GetComponent<SphereCollider>();
+  EXPECT_EQ(sphere->radius, 0.25f);
+  EXPECT_EQ(sphere->layer, PhysicsLayer::Named("Sensor"));
+  EXPECT_TRUE(sphere->ignoreLayers.Has(PhysicsLayer::Named("Enemy")));
+  EXPECT_TRUE(sphere->ignoreLayers.Has(PhysicsLayer::Named("Sensor")));
+  EXPECT_FALSE(sphere->ignoreLayers.Has(PhysicsLayer{}));
+  EXPECT_EQ(capsule->layer.Name(), "Default");
   EXPECT_EQ(enemy->GetComponents<Collider>().size(), 3u);
 
   for (const char* bad :
        {R"({"type": "CapsuleCollider", "direction": 3})", R"({"type": "SphereCollider", "radius": -1})",
         R"({"type": "BoxCollider", "size": [1, -1, 1]})", R"({"type": "RigidBody", "mass": 0})",
-        R"({"type": "Collider"})"}) {
+        R"({"type": "Collider"})", R"({"type": "BoxCollider", "layer": 2})",
+        R"({"type": "BoxCollider", "layer": ""})", R"({"type": "BoxCollider", "ignoreLayers": "Enemy"})"}) {
     SCOPED_TRACE(bad);
     const std::string doc = std::string(R"({"objects": [{"name": "X", "components": [)") + bad + "]}]}";
     Scene other;
