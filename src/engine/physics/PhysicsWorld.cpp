@@ -6,7 +6,8 @@
 //
 // Each step rebuilds its view of the scene from the component registry (creation order): the bodies
 // first, so velocities move their nodes; then every active collider becomes a proxy with its world
-// shape. Push-out works on the proxies (a push moves all proxies of the body), and the bodies' nodes
+// shape. Push-out works on the proxies (a push moves the solid proxies of the body, its triggers follow
+// once it is done), and the bodies' nodes
 // are written once at the end. Bodies nested under other bodies are pushed independently; their
 // colliders see the parent's push from the next step on.
 //
@@ -143,23 +144,29 @@ void PhysicsWorld::GatherColliders() {
     m_proxies.push_back(proxy);
   }
 
-  // Each body's proxies as one contiguous run of m_proxyOrder (counting sort by body).
+  // Each body's proxies as one contiguous run of m_proxyOrder (counting sort by body), its solid
+  // ones first: the push-out moves only those, and the triggers once at the end.
   for (BodyState& b : m_bodies)
-    b.proxyCount = 0;
+    b.proxyCount = b.solidCount = 0;
   for (const Proxy& p : m_proxies)
-    if (p.body >= 0) ++m_bodies[p.body].proxyCount;
+    if (p.body >= 0) {
+      ++m_bodies[p.body].proxyCount;
+      if (!p.trigger) ++m_bodies[p.body].solidCount;
+    }
   uint32_t start = 0;
   for (BodyState& b : m_bodies) {
     b.firstProxy = start;
     start += b.proxyCount;
-    b.proxyCount = 0;
   }
   m_proxyOrder.resize(start);
+  std::vector<uint32_t>& placed = m_placed;  // per body: solids placed, triggers placed
+  placed.assign(2 * m_bodies.size(), 0);
   for (uint32_t i = 0; i < m_proxies.size(); ++i) {
     const int32_t body = m_proxies[i].body;
     if (body < 0) continue;
-    BodyState& b = m_bodies[body];
-    m_proxyOrder[b.firstProxy + b.proxyCount++] = i;
+    const BodyState& b = m_bodies[body];
+    const uint32_t at = m_proxies[i].trigger ? b.solidCount + placed[2 * body + 1]++ : placed[2 * body]++;
+    m_proxyOrder[b.firstProxy + at] = i;
   }
 }
 
@@ -169,7 +176,7 @@ void PhysicsWorld::MoveBody(BodyState& body, Vec3 delta) {
   delta *= body.free;
   if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) return;
   body.delta += delta;
-  for (uint32_t k = 0; k < body.proxyCount; ++k)
+  for (uint32_t k = 0; k < body.solidCount; ++k)
     m_proxies[m_proxyOrder[body.firstProxy + k]].shape.Translate(delta);
 }
 
@@ -230,9 +237,8 @@ bool PhysicsWorld::ApplyGround() {
     if (!state.grounded || state.free.y == 0.0f) continue;
     float lowest = 0.0f;
     bool hasSolid = false;
-    for (uint32_t k = 0; k < state.proxyCount; ++k) {
+    for (uint32_t k = 0; k < state.solidCount; ++k) {
       const Proxy& p = m_proxies[m_proxyOrder[state.firstProxy + k]];
-      if (p.trigger) continue;
       lowest = hasSolid ? std::min(lowest, p.shape.bounds.min.y) : p.shape.bounds.min.y;
       hasSolid = true;
     }
@@ -249,6 +255,8 @@ void PhysicsWorld::WriteBodyPositions() {
   for (BodyState& state : m_bodies) {
     const Vec3 d = state.delta;
     if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) continue;
+    for (uint32_t k = state.solidCount; k < state.proxyCount; ++k)
+      m_proxies[m_proxyOrder[state.firstProxy + k]].shape.Translate(d);
     SceneNode& node = state.body->Node();
     node.SetPosition(node.Position() + d);
   }

@@ -142,9 +142,10 @@ class PhysicsWorld {
     Vec3 free{1.0f};
     float inverseMass = 0.0f;  // 0: not pushed
     bool simulated = false;
-    bool grounded = false;  // uses gravity, so the ground holds it
-    uint32_t firstProxy = 0;
+    bool grounded = false;    // uses gravity, so the ground holds it
+    uint32_t firstProxy = 0;  // its proxies in m_proxyOrder: solid ones, then triggers
     uint32_t proxyCount = 0;
+    uint32_t solidCount = 0;
   };
 
   struct Proxy {
@@ -163,8 +164,8 @@ class PhysicsWorld {
   void Integrate(float dt);
   void GatherColliders();
   void ResolveContacts();
-  void MoveBody(BodyState& body, Vec3 delta);
-  bool ApplyGround();  // true when it lifted a body
+  void MoveBody(BodyState& body, Vec3 delta);  // moves its solid proxies (triggers follow at the end)
+  bool ApplyGround();                          // true when it lifted a body
   void WriteBodyPositions();
   void FindTriggerPairs();
   void DeliverPending();
@@ -189,6 +190,7 @@ class PhysicsWorld {
   std::vector<BodyState> m_bodies;
   std::vector<Proxy> m_proxies;
   std::vector<uint32_t> m_proxyOrder;
+  std::vector<uint32_t> m_placed;
   std::vector<BroadPhaseBox> m_boxes;
   std::vector<uint32_t> m_boundsProxy;
   std::vector<SweepAndPrune::Pair> m_candidates;

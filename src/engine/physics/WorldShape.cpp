@@ -267,14 +267,6 @@ WorldShape WorldShape::Capsule(Vec3 a, Vec3 b, float radius) {
   return s;
 }
 
-void WorldShape::Translate(Vec3 delta) {
-  center += delta;
-  a += delta;
-  b += delta;
-  bounds.min += delta;
-  bounds.max += delta;
-}
-
 void ClosestPointsSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, float& s, float& t, Vec3& c1, Vec3& c2) {
   const Vec3 d1 = q1 - p1;
   const Vec3 d2 = q2 - p2;

@@ -36,7 +36,13 @@ struct WorldShape {
   static WorldShape Capsule(Vec3 a, Vec3 b, float radius);
   static WorldShape Sphere(Vec3 center, float radius) { return Capsule(center, center, radius); }
   /// Moves the shape rigidly (the solver shifts bodies without turning them).
-  void Translate(Vec3 delta);
+  void Translate(Vec3 delta) {
+    center += delta;
+    a += delta;
+    b += delta;
+    bounds.min += delta;
+    bounds.max += delta;
+  }
 };
 
 struct ShapeContact {
