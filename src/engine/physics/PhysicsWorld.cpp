@@ -192,15 +192,31 @@ void PhysicsWorld::ResolveContacts() {
   }
   m_solidBroadPhase.FindPairs(m_boxes, m_candidates);
 
-  m_contacts.clear();
-  for (const auto& [bi, bj] : m_candidates) {
-    const uint32_t i = m_boundsProxy[bi];
-    const uint32_t j = m_boundsProxy[bj];
-    if (m_proxies[i].owner == m_proxies[j].owner) continue;
-    m_contacts.emplace_back(std::min(i, j), std::max(i, j));
+  // Proxies are in registry order (creation order): solving in index order is deterministic. The
+  // candidates come lower box first; a counting sort by it, then each (short) run by the higher.
+  m_contactStarts.assign(m_boxes.size() + 1, 0);
+  for (const auto& [bi, bj] : m_candidates)
+    ++m_contactStarts[bi + 1];
+  for (size_t k = 1; k < m_contactStarts.size(); ++k)
+    m_contactStarts[k] += m_contactStarts[k - 1];
+  m_contacts.resize(m_candidates.size());
+  for (const auto& [bi, bj] : m_candidates)
+    m_contacts[m_contactStarts[bi]++] = {bi, bj};
+  size_t kept = 0;
+  for (size_t begin = 0; begin < m_contacts.size();) {
+    size_t end = begin + 1;
+    while (end < m_contacts.size() && m_contacts[end].first == m_contacts[begin].first)
+      ++end;
+    std::sort(m_contacts.begin() + static_cast<std::ptrdiff_t>(begin),
+              m_contacts.begin() + static_cast<std::ptrdiff_t>(end));
+    for (size_t k = begin; k < end; ++k) {
+      const uint32_t i = m_boundsProxy[m_contacts[k].first];
+      const uint32_t j = m_boundsProxy[m_contacts[k].second];
+      if (m_proxies[i].owner != m_proxies[j].owner) m_contacts[kept++] = {i, j};
+    }
+    begin = end;
   }
-  // Proxies are in registry order (creation order): solving in index order is deterministic.
-  std::sort(m_contacts.begin(), m_contacts.end());
+  m_contacts.resize(kept);
 
   for (int iteration = 0; iteration < m_iterations; ++iteration) {
     bool pushed = false;

@@ -195,6 +195,7 @@ class PhysicsWorld {
   std::vector<uint32_t> m_boundsProxy;
   std::vector<SweepAndPrune::Pair> m_candidates;
   std::vector<std::pair<uint32_t, uint32_t>> m_contacts;
+  std::vector<uint32_t> m_contactStarts;
   std::vector<FoundPair> m_found;
   std::vector<PairRecord> m_nextPairs;
   std::vector<PairRecord> m_leaving;
