@@ -69,17 +69,30 @@ target_link_libraries(brickguard-web PRIVATE brickguard_warnings brickguard_bot)
 brickguard_link_game(brickguard-web)
 
 # Download size over speed: the page's budget is 600 KB (gzip) for wasm + js + data, and about half
-# of the wasm is baked atlases that no optimiser shrinks. -Oz code is about 10 % smaller than -O2
-# here, the difference between fitting and not; it costs about a millisecond of CPU per frame in
-# headless Chromium with the fixed steps of a slow frame, well inside a phone's frame. "speed"
-# keeps the build type's flags (-O2 for Release).
+# of the wasm is baked atlases that no optimiser shrinks. All-round -O2 code is some 95 KB (gzip)
+# larger than -Oz, far over the budget; but -Oz alone makes the crowded frame seven times slower
+# than native code (-O2: twice), mostly because it inlines nothing, not even glm's vector operators
+# or a vector's push_back. So the size build is -Oz with glm forced inline, and the hot paths of a
+# crowded frame (BRICKGUARD_WEB_HOT_CODE: physics, animation, the scene graph and the frame loop)
+# compiled for speed. Figures: tests/web/run prints the stress frame alone next to the download size.
+# "speed" keeps the build type's flags (-O2 for Release) everywhere.
 set(BRICKGUARD_WEB_OPTIMIZE size CACHE STRING "Code of the web page: size (-Oz) or speed (the build type's flags)")
 set_property(CACHE BRICKGUARD_WEB_OPTIMIZE PROPERTY STRINGS size speed)
+set(BRICKGUARD_WEB_HOT_CODE src/engine/physics/*.cpp src/engine/anim/*.cpp src/engine/scene/*.cpp
+    src/engine/loop/*.cpp CACHE STRING "Sources a size build of the page still compiles for speed (globs)")
 if(BRICKGUARD_WEB_OPTIMIZE STREQUAL "size")
   foreach(t brickguard_engine brickguard_ecs brickguard_game brickguard_render brickguard_render_batch
       brickguard_audio_device brickguard-web)
     target_compile_options(${t} PRIVATE -Oz)
   endforeach()
+  target_compile_definitions(brickguard_engine PUBLIC GLM_FORCE_INLINE)
+  set(hot_code)
+  foreach(pattern ${BRICKGUARD_WEB_HOT_CODE})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    list(APPEND hot_code ${found})
+  endforeach()
+  # Source options come after the target's on the command line, so -O2 wins for these.
+  set_source_files_properties(${hot_code} PROPERTIES COMPILE_OPTIONS -O2)
   target_link_options(brickguard-web PRIVATE -Oz)
 elseif(NOT BRICKGUARD_WEB_OPTIMIZE STREQUAL "speed")
   message(FATAL_ERROR "BRICKGUARD_WEB_OPTIMIZE must be size or speed, not '${BRICKGUARD_WEB_OPTIMIZE}'")

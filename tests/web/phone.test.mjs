@@ -290,6 +290,11 @@ test('the stress scene holds its crowd and bullet stream, and its frame time is 
       await moreFrames(page, 1);
       samples.push(await page.evaluate(() => window.brickguard.stats()));
     }
+    // The game's frame alone, 60 Hz frames back to back without drawing, as the native benchmark runs it.
+    const timed = [];
+    for (let i = 0; i < 5; ++i) timed.push(await page.evaluate(() => window.brickguard.timeStressFrames(20)));
+    timed.sort((a, b) => a - b);
+    assert.ok(timed[0] > 0, 'the stress frames could not be timed');
     const counts = await page.evaluate(() => window.brickguard.stress());
     assert.equal(counts.enemies, 300);
     assert.ok(counts.bullets >= 90, `${counts.bullets} bullets in flight`);
@@ -298,8 +303,10 @@ test('the stress scene holds its crowd and bullet stream, and its frame time is 
     await page.screenshot({ path: path.join(artifacts, 'stress.png') });
     const median = (key) => samples.map((s) => s[key]).sort((a, b) => a - b)[samples.length >> 1];
     figures.push(`stress scene (${counts.enemies} enemies, ${counts.attacking} at the walls, ${counts.bullets} ` +
-      `bullets in flight, ${counts.bricks} bricks): frame CPU ${median('frameMs').toFixed(1)} ms, of it render ` +
-      `${median('renderMs').toFixed(1)} ms (median of ${samples.length} frames, swiftshader)`);
+      `bullets in flight, ${counts.bricks} bricks): frame CPU ${median('frameMs').toFixed(1)} ms, of it simulation ` +
+      `${median('simulationMs').toFixed(1)} ms and render ${median('renderMs').toFixed(1)} ms (median of ` +
+      `${samples.length} frames, swiftshader); the game's frame alone at 60 Hz, nothing drawn: ` +
+      `${timed[2].toFixed(2)} ms (median of 5 runs of 20 frames; natively BM_FramePass/stress/300)`);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -2,7 +2,8 @@
 //   frames()        frames rendered so far
 //   pointerEvents() pointer events handed to the engine so far
 //   firstFrameMs    ms from navigation start to the end of the first frame (set by the first frame)
-//   stats()         {frames, frameMs (simulation and render calls), drawCalls, triangles, instances,
+//   stats()         {frames, frameMs (simulation and render calls), simulationMs (the game's frame
+//                   without drawing), drawCalls, triangles, instances,
 //                   renderMs (the renderer's CPU time), bot (what the autoplay bot is doing, with
 //                   ?bot)} of the last frame, and audio (where the sound goes: "OpenAL (...)" or
 //                   "silent"), sound (on or off) and synthMs (the time the effects took to make at start)
@@ -52,7 +53,9 @@ EMSCRIPTEN_KEEPALIVE char* bg_argument(int size) {
 
 EMSCRIPTEN_KEEPALIVE const char* bg_stats() {
   const web::WebApp& app = web::App();
-  engine::Json stats{{"frames", app.FramesRendered()}, {"frameMs", app.LastFrameMs()}};
+  engine::Json stats{{"frames", app.FramesRendered()},
+                     {"frameMs", app.LastFrameMs()},
+                     {"simulationMs", app.LastSimulationMs()}};
   stats["audio"] = engine::Audio().Backend().Describe();
   stats["sound"] = engine::Audio().IsEnabled();
   stats["synthMs"] = engine::Audio().SynthSeconds() * 1000.0;

@@ -185,6 +185,7 @@ void WebApp::Tick() {
   try {
     if (m_bot) PlayBot(dt);
     m_loop.Frame(dt);
+    m_lastSimulationMs = emscripten_get_now() - now;
     engine::Analytics().Pump();
     engine::Audio().Pump(dt);
     if (engine::Scene* scene = m_scenes.Active()) m_renderer->Render(*scene);

@@ -43,7 +43,10 @@ class WebApp {
   // Read by the test hook.
   long long FramesRendered() const { return m_framesRendered; }
   long long PointerEventsQueued() const { return m_pointerEvents; }
+  engine::Loop& GameLoop() { return m_loop; }
   double LastFrameMs() const { return m_lastFrameMs; }
+  /// The part of it spent in the game's frame (systems, physics, animation; no drawing).
+  double LastSimulationMs() const { return m_lastSimulationMs; }
   /// Null until Start() succeeded.
   const render::Renderer* Renderer() const { return m_renderer.get(); }
   engine::SceneManager& Scenes() { return m_scenes; }
@@ -79,6 +82,7 @@ class WebApp {
   bool m_failed = false;
   double m_previousTickMs = -1.0;  // emscripten_get_now() of the last frame run, -1 before the first
   double m_lastFrameMs = 0.0;      // CPU time of the last frame (simulation and render calls)
+  double m_lastSimulationMs = 0.0;
   long long m_framesRendered = 0;
   long long m_pointerEvents = 0;
   // Canvas layout in CSS pixels and its drawing-buffer scale, from the last size check.

@@ -40,10 +40,12 @@ EM_JS(int, BgStressParameter, (), {
   return n > 0 ? Math.min(n, 5000) : 300;
 });
 
-// window.brickguard.stress(): what the stress frame holds now ({enemies, attacking, bullets, ...}).
+// window.brickguard.stress(): what the stress frame holds now ({enemies, attacking, bullets, ...});
+// window.brickguard.timeStressFrames(n): runs n frames and answers the mean ms per frame (below).
 EM_JS(void, BgInstallStressHook, (), {
   var hook = window['brickguard'] = window['brickguard'] || {};
   hook['stress'] = function() { return JSON.parse(UTF8ToString(_bg_stress_counts())); };
+  hook['timeStressFrames'] = function(n) { return _bg_stress_time_frames(n); };
 });
 
 namespace {
@@ -98,6 +100,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bg_stress_counts() {
                             {"bricks", c.bricks}};
   g_stressReply = counts.dump();
   return g_stressReply.c_str();
+}
+
+// The game's frame alone, as BM_FramePass/stress runs it natively: 60 Hz frames one after another,
+// nothing drawn. A page frame's own figure (stats().simulationMs) also holds the extra fixed steps
+// that a frame late by the browser's drawing makes up for, so it cannot be set beside the native one.
+extern "C" EMSCRIPTEN_KEEPALIVE double bg_stress_time_frames(int frames) {
+  if (!g_stressed || frames <= 0) return -1.0;
+  const double start = emscripten_get_now();
+  try {
+    for (int i = 0; i < frames; ++i)
+      web::App().GameLoop().Frame(1.0f / 60.0f);
+  } catch (const std::exception& e) {
+    web::App().Fail(e.what());
+    return -1.0;
+  }
+  const double ms = (emscripten_get_now() - start) / frames;
+  web::App().GameLoop().ClampNextFrame();  // the time spent here is no frame to make up for
+  return ms;
 }
 
 int main() {
