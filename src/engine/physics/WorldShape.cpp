@@ -39,13 +39,25 @@ Vec3 FallbackNormal(const WorldShape& first, const WorldShape& second) {
   return kVecRight;
 }
 
+/// A capsule standing upright (its core parallel to y), as every walking figure's does; a sphere too.
+bool Upright(const WorldShape& c) { return c.a.x == c.b.x && c.a.z == c.b.z; }
+
 bool CapsuleCapsule(const WorldShape& first, const WorldShape& second, float margin, ShapeContact& contact) {
-  float s = 0.0f;
-  float t = 0.0f;
-  Vec3 c1;
-  Vec3 c2;
-  ClosestPointsSegmentSegment(first.a, first.b, second.a, second.b, s, t, c1, c2);
-  const Vec3 diff = c2 - c1;
+  Vec3 diff;
+  if (Upright(first) && Upright(second) &&
+      std::min(first.a.y, first.b.y) <= std::max(second.a.y, second.b.y) &&
+      std::min(second.a.y, second.b.y) <= std::max(first.a.y, first.b.y)) {
+    // Upright cores side by side: the closest points lie level with each other, so the gap is the
+    // one between the two axes on the ground. A crowd's bodies meet like this all the time.
+    diff = Vec3(second.a.x - first.a.x, 0.0f, second.a.z - first.a.z);
+  } else {
+    float s = 0.0f;
+    float t = 0.0f;
+    Vec3 c1;
+    Vec3 c2;
+    ClosestPointsSegmentSegment(first.a, first.b, second.a, second.b, s, t, c1, c2);
+    diff = c2 - c1;
+  }
   const float distSq = glm::dot(diff, diff);
   const float reach = first.radius + second.radius + margin;
   if (distSq > reach * reach) return false;
