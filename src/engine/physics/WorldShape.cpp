@@ -160,13 +160,25 @@ bool CapsuleBox(const WorldShape& cap, const WorldShape& box, float margin, Shap
   };
   const Vec3 p0 = toLocal(cap.a);
   const Vec3 p1 = toLocal(cap.b);
-  float t = 0.0f;
-  const float distSq = ClosestSegmentBoxLocal(p0, p1, box.half, t);
   const float reach = cap.radius + margin;
+  Vec3 p;  // the core's point nearest to the box, in the box's frame
+  float distSq = 0.0f;
+  if (p0.x == p1.x && p0.z == p1.z && std::min(p0.y, p1.y) <= box.half.y &&
+      -box.half.y <= std::max(p0.y, p1.y)) {
+    // A core parallel to the box's y axis beside it at its height (a figure against an upright wall):
+    // the nearest points are level, so this is a point and a rectangle on the ground.
+    p = Vec3(p0.x, std::clamp(p0.y, -box.half.y, box.half.y), p0.z);
+    const float dx = p.x - std::clamp(p.x, -box.half.x, box.half.x);
+    const float dz = p.z - std::clamp(p.z, -box.half.z, box.half.z);
+    distSq = dx * dx + dz * dz;
+  } else {
+    float t = 0.0f;
+    distSq = ClosestSegmentBoxLocal(p0, p1, box.half, t);
+    p = p0 + (p1 - p0) * t;
+  }
   if (distSq > reach * reach) return false;
   const float dist = std::sqrt(distSq);
   if (dist > 1e-5f) {
-    const Vec3 p = p0 + (p1 - p0) * t;
     const Vec3 q = glm::clamp(p, -box.half, box.half);
     const Vec3 n = (q - p) / dist;
     contact.normal = box.axes[0] * n.x + box.axes[1] * n.y + box.axes[2] * n.z;
