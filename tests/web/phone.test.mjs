@@ -292,7 +292,7 @@ test('the stress scene holds its crowd and bullet stream, and its frame time is 
     }
     // The game's frame alone, 60 Hz frames back to back without drawing, as the native benchmark runs it.
     const timed = [];
-    for (let i = 0; i < 5; ++i) timed.push(await page.evaluate(() => window.brickguard.timeStressFrames(20)));
+    for (let i = 0; i < 11; ++i) timed.push(await page.evaluate(() => window.brickguard.timeStressFrames(20)));
     timed.sort((a, b) => a - b);
     assert.ok(timed[0] > 0, 'the stress frames could not be timed');
     const counts = await page.evaluate(() => window.brickguard.stress());
@@ -306,7 +306,8 @@ test('the stress scene holds its crowd and bullet stream, and its frame time is 
       `bullets in flight, ${counts.bricks} bricks): frame CPU ${median('frameMs').toFixed(1)} ms, of it simulation ` +
       `${median('simulationMs').toFixed(1)} ms and render ${median('renderMs').toFixed(1)} ms (median of ` +
       `${samples.length} frames, swiftshader); the game's frame alone at 60 Hz, nothing drawn: ` +
-      `${timed[2].toFixed(2)} ms (median of 5 runs of 20 frames; natively BM_FramePass/stress/300)`);
+      `${timed[5].toFixed(2)} ms, fastest ${timed[0].toFixed(2)} ms (11 runs of 20 frames; natively ` +
+      'BM_FramePass/stress/300)');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
