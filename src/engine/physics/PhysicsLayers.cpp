@@ -23,7 +23,10 @@ PhysicsLayer PhysicsLayer::Named(std::string_view name) {
   return PhysicsLayer{static_cast<uint8_t>(names.size() - 1)};
 }
 
-const std::string& PhysicsLayer::Name() const { return Names()[index]; }
+std::string PhysicsLayer::Name() const {
+  const std::vector<std::string>& names = Names();
+  return index < names.size() ? names[index] : "Layer " + std::to_string(index);
+}
 
 void FieldTraits<PhysicsLayer>::Load(PhysicsLayer& out, const Json& j, LoadContext& ctx) {
   if (!j.is_string() || j.get<std::string>().empty()) ctx.Fail("a layer name");

@@ -24,7 +24,8 @@ struct PhysicsLayer {
 
   /// The layer of this name, registering it when new. Throws std::runtime_error past kMaxLayers.
   static PhysicsLayer Named(std::string_view name);
-  const std::string& Name() const;
+  /// Its name; "Layer N" for an index no name was read for.
+  std::string Name() const;
 };
 
 /// A set of layers, by bit.
