@@ -36,11 +36,6 @@ struct LayerMask {
   bool operator==(const LayerMask&) const = default;
 };
 
-/// Whether colliders on these layers, ignoring these masks, meet.
-inline bool LayersMeet(PhysicsLayer a, LayerMask ignoresA, PhysicsLayer b, LayerMask ignoresB) {
-  return !ignoresA.Has(b) && !ignoresB.Has(a);
-}
-
 /// A layer is authored as its name, a mask as a list of names.
 template <>
 struct FieldTraits<PhysicsLayer> {

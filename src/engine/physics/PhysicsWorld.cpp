@@ -7,9 +7,8 @@
 // Each step rebuilds its view of the scene from the component registry (creation order): the bodies
 // first, so velocities move their nodes; then every active collider becomes a proxy with its world
 // shape. Push-out works on the proxies (a push moves the solid proxies of the body, its triggers follow
-// once it is done), and the bodies' nodes
-// are written once at the end. Bodies nested under other bodies are pushed independently; their
-// colliders see the parent's push from the next step on.
+// once it is done), and the bodies' nodes are written once at the end. Bodies nested under other bodies are
+// pushed independently; their colliders see the parent's push from the next step on.
 //
 // Broad phase: sweep and prune (SweepAndPrune.h), rebuilt at every step. The play area is a flat
 // field of small movers plus a few long boxes (the wall, props); sorting a few hundred bounds along
@@ -23,14 +22,15 @@
 // collected first and delivered afterwards; every delivery re-checks its handles, since callbacks
 // may disable, deactivate or destroy anything. A collider deleted between steps ends its pairs from
 // OnColliderRemoved, while it still exists.
-// Stays are most of the events in a crowd (every enemy's trigger touches its neighbours every
-// step) and most scripts leave OnTriggerStay to the default: a stay whose sides have no script that
-// takes stays (Script::IgnoresTriggerStay) is dropped before any lookup. Whether a side takes them
-// is kept per object and renewed when its components change; the pairs carry their proxies' answer
-// from the start of the step, which holds until a callback changes some object's components.
+// Stays are most of the events wherever triggers rest against things (a sensor at a wall, a zone
+// under a pile of bricks) and most scripts leave OnTriggerStay to the default: a stay whose sides have no
+// script that takes stays (Script::IgnoresTriggerStay) is dropped before any lookup. Whether a side takes
+// them is kept per object and renewed when its components change; the pairs carry their proxies' answer from
+// the start of the step, which holds until a callback changes some object's components.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Assert.h"
 #include "engine/physics/Collider.h"
@@ -157,17 +157,16 @@ void PhysicsWorld::GatherColliders() {
   for (BodyState& b : m_bodies) {
     b.firstProxy = start;
     start += b.proxyCount;
+    b.proxyCount = 0;  // counts up again as the proxies are placed
   }
   m_proxyOrder.resize(start);
-  std::vector<uint32_t>& placed = m_placed;  // per body: solids placed, triggers placed
-  placed.assign(2 * m_bodies.size(), 0);
-  for (uint32_t i = 0; i < m_proxies.size(); ++i) {
-    const int32_t body = m_proxies[i].body;
-    if (body < 0) continue;
-    const BodyState& b = m_bodies[body];
-    const uint32_t at = m_proxies[i].trigger ? b.solidCount + placed[2 * body + 1]++ : placed[2 * body]++;
-    m_proxyOrder[b.firstProxy + at] = i;
-  }
+  for (const bool triggers : {false, true})
+    for (uint32_t i = 0; i < m_proxies.size(); ++i) {
+      const int32_t body = m_proxies[i].body;
+      if (body < 0 || m_proxies[i].trigger != triggers) continue;
+      BodyState& b = m_bodies[body];
+      m_proxyOrder[b.firstProxy + b.proxyCount++] = i;
+    }
 }
 
 // ---- push-out ----------------------------------------------------------------------------------
@@ -251,14 +250,10 @@ bool PhysicsWorld::ApplyGround() {
   bool lifted = false;
   for (BodyState& state : m_bodies) {
     if (!state.grounded || state.free.y == 0.0f) continue;
-    float lowest = 0.0f;
-    bool hasSolid = false;
-    for (uint32_t k = 0; k < state.solidCount; ++k) {
-      const Proxy& p = m_proxies[m_proxyOrder[state.firstProxy + k]];
-      lowest = hasSolid ? std::min(lowest, p.shape.bounds.min.y) : p.shape.bounds.min.y;
-      hasSolid = true;
-    }
-    if (!hasSolid) lowest = state.body->Node().Position().y + state.delta.y;
+    float lowest = std::numeric_limits<float>::max();
+    for (uint32_t k = 0; k < state.solidCount; ++k)
+      lowest = std::min(lowest, m_proxies[m_proxyOrder[state.firstProxy + k]].shape.bounds.min.y);
+    if (state.solidCount == 0) lowest = state.body->Node().Position().y + state.delta.y;
     if (lowest >= 0.0f) continue;
     MoveBody(state, Vec3(0.0f, -lowest, 0.0f));
     RemoveVelocityInto(*state.body, -kVecUp);
@@ -410,19 +405,19 @@ bool PhysicsWorld::TakesStay(SceneObject& object) {
   return takes;
 }
 
+bool PhysicsWorld::TakesStay(SceneObject& self, SceneObject* owner) {
+  return TakesStay(self) || (owner != nullptr && owner != &self && TakesStay(*owner));
+}
+
 bool PhysicsWorld::ProxyTakesStay(Proxy& proxy) {
-  if (proxy.takesStay < 0) {
-    SceneObject& self = proxy.collider->Object();
-    proxy.takesStay = TakesStay(self) || (proxy.owner != &self && TakesStay(*proxy.owner)) ? 1 : 0;
-  }
+  if (proxy.takesStay < 0) proxy.takesStay = TakesStay(proxy.collider->Object(), proxy.owner) ? 1 : 0;
   return proxy.takesStay != 0;
 }
 
 bool PhysicsWorld::SideTakesStay(const PairRecord& record, bool firstSide) {
   Collider* self = (firstSide ? record.first : record.second).Get();
-  if (self == nullptr) return false;
-  SceneObject* owner = (firstSide ? record.firstOwner : record.secondOwner).Get();
-  return TakesStay(self->Object()) || (owner != nullptr && owner != &self->Object() && TakesStay(*owner));
+  return self != nullptr &&
+         TakesStay(self->Object(), (firstSide ? record.firstOwner : record.secondOwner).Get());
 }
 
 void PhysicsWorld::DeliverLeave(const PairRecord& record) {

@@ -177,6 +177,8 @@ class PhysicsWorld {
   /// Whether a side of the pair has a script that takes stays (not IgnoresTriggerStay).
   bool SideTakesStay(const PairRecord& record, bool firstSide);
   bool TakesStay(SceneObject& object);
+  /// A side: the collider's object, then its body's object when that is another one.
+  bool TakesStay(SceneObject& self, SceneObject* owner);
   bool ProxyTakesStay(Proxy& proxy);
 
   Scene& m_scene;
@@ -190,7 +192,6 @@ class PhysicsWorld {
   std::vector<BodyState> m_bodies;
   std::vector<Proxy> m_proxies;
   std::vector<uint32_t> m_proxyOrder;
-  std::vector<uint32_t> m_placed;
   std::vector<BroadPhaseBox> m_boxes;
   std::vector<uint32_t> m_boundsProxy;
   std::vector<SweepAndPrune::Pair> m_candidates;
