@@ -16,9 +16,6 @@
 namespace {
 
 using namespace Client::Sfx;
-const std::string_view kAll[] = {kBrickPickup, kMiningBlow,   kBrickHandOver, kCoin,     kPurchase,
-                                 kWallHit,     kWallRepaired, kTurretShot,    kEnemyHit, kEnemyDeath,
-                                 kWaveStart,   kBossWave,     kCharacterHit,  kLose};
 
 void BM_DefineSounds(benchmark::State& state) {
   for (auto _ : state) {

@@ -15,8 +15,6 @@ class AudioBackend {
   /// Called once per frame, after it, with the frame's real seconds: takes from the mixer what the
   /// device will play next (a device backend) or as much as that time covers (a silent one).
   virtual void Pump(AudioMixer& mixer, float realSeconds) = 0;
-  /// Whether anything reaches a loudspeaker.
-  virtual bool IsAudible() const = 0;
   /// For the log: "OpenAL (device name)", "silent".
   virtual std::string Describe() const = 0;
 };

@@ -19,8 +19,6 @@ int AudioMixer::Add(std::string_view name, std::vector<float> samples, VoiceRule
   if (const int existing = Find(name); existing >= 0) return existing;
   Effect e;
   e.name = std::string(name);
-  for (const float s : samples)
-    e.peak = std::max(e.peak, std::abs(s));
   e.samples = std::move(samples);
   rules.maxVoices = std::clamp(rules.maxVoices, 1, kMaxVoices);
   rules.minInterval = std::max(0.0f, rules.minInterval);

@@ -40,8 +40,6 @@ class AudioMixer {
   int Find(std::string_view name) const;
   int EffectCount() const { return static_cast<int>(m_effects.size()); }
   const std::string& NameOf(int effect) const { return m_effects[static_cast<size_t>(effect)].name; }
-  float PeakOf(int effect) const { return m_effects[static_cast<size_t>(effect)].peak; }
-  size_t LengthOf(int effect) const { return m_effects[static_cast<size_t>(effect)].samples.size(); }
 
   /// Starts the effect under the rules above; false when it was dropped.
   bool Play(int effect);
@@ -67,7 +65,6 @@ class AudioMixer {
     std::string name;
     std::vector<float> samples;
     VoiceRules rules;
-    float peak = 0.0f;
     uint64_t lastStart = 0;
     bool started = false;
   };

@@ -17,7 +17,6 @@ class SilentBackend final : public AudioBackend {
     m_pending -= whole;
     mixer.Skip(static_cast<size_t>(whole));
   }
-  bool IsAudible() const override { return false; }
   std::string Describe() const override { return "silent"; }
 
  private:

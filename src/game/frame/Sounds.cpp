@@ -5,6 +5,8 @@
 // few voices.
 #include "game/frame/Sounds.h"
 
+#include <iterator>
+
 namespace Client::Sfx {
 
 namespace {
@@ -41,7 +43,7 @@ SynthLayer Filtered(SynthLayer l, float lowpassHz) {
 }  // namespace
 
 void DefineSounds(engine::AudioService& audio) {
-  if (audio.IsDefined(kLose)) return;  // the last one: all are there
+  if (audio.IsDefined(std::end(kAll)[-1])) return;  // the last one made: all are there
   const Waveform sine = Waveform::Sine;
   const Waveform tri = Waveform::Triangle;
   // A quick rising blip.

@@ -22,6 +22,10 @@ inline constexpr std::string_view kWaveStart = "waveStart";
 inline constexpr std::string_view kBossWave = "bossWave";
 inline constexpr std::string_view kCharacterHit = "characterHit";
 inline constexpr std::string_view kLose = "lose";
+/// Every effect, in the order DefineSounds makes them.
+inline constexpr std::string_view kAll[] = {
+    kBrickPickup, kMiningBlow, kBrickHandOver, kCoin,      kPurchase, kWallHit,      kWallRepaired,
+    kTurretShot,  kEnemyHit,   kEnemyDeath,    kWaveStart, kBossWave, kCharacterHit, kLose};
 
 /// Vibration: a tap when the character is hit, a longer one when the run is lost.
 inline constexpr int kCharacterHitPulseMs = 40;

@@ -61,8 +61,6 @@ class ViewUI : public engine::Script {
   void HideSelectUpgrade() { CloseSelectUpgrade(false); }
 
   bool IsShadowActive() const { return isShadowActive; }
-  bool IsSoundActive() const { return isSoundActive; }
-  bool IsVibrationActive() const { return isVibrationActive; }
 
  private:
   void ShowShadowState(engine::Text& label, engine::Light& sun) const;

@@ -1,6 +1,7 @@
 // The game's own effects through the mix bus: all of them at once, over and over, never clip.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +18,7 @@ class SoundsTest : public testsupport::GameTest {};
 TEST_F(SoundsTest, EveryEffectRequestedEveryFrameForSecondsNeverClips) {
   engine::AudioService audio(nullptr);
   Client::Sfx::DefineSounds(audio);
-  using namespace Client::Sfx;
-  const std::vector<std::string_view> all = {
-      kBrickPickup, kMiningBlow, kBrickHandOver, kCoin,      kPurchase, kWallHit,      kWallRepaired,
-      kTurretShot,  kEnemyHit,   kEnemyDeath,    kWaveStart, kBossWave, kCharacterHit, kLose};
+  const auto& all = Client::Sfx::kAll;
   std::vector<float> frame(735);  // a 60 Hz frame
   float peak = 0.0f;
   int mostVoices = 0;
@@ -42,7 +40,7 @@ TEST_F(SoundsTest, EveryEffectRequestedEveryFrameForSecondsNeverClips) {
   const int effects = audio.Mixer().EffectCount();
   Client::Sfx::DefineSounds(audio);
   EXPECT_EQ(audio.Mixer().EffectCount(), effects);
-  EXPECT_EQ(effects, static_cast<int>(all.size()));
+  EXPECT_EQ(effects, static_cast<int>(std::size(all)));
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ constexpr const char* kFrameRate = "Canvas/SettingsWindow/Panel/FrameRate";
 
 class SettingsTest : public testsupport::GameTest {
  protected:
-  void TearDown() override { GameTest::TearDown(); }
   static bool SunShadows(RuleHarness& game) { return game.Object("Sun").GetComponent<Light>()->Shadows(); }
 };
 

@@ -98,7 +98,6 @@ class OpenAlBackend final : public AudioBackend {
     Play();
   }
 
-  bool IsAudible() const override { return true; }
   std::string Describe() const override { return "OpenAL (" + m_name + ")"; }
 
  private:
