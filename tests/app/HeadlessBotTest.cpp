@@ -12,7 +12,6 @@
 using testsupport::ReadText;
 using testsupport::RunHeadless;
 using testsupport::TempFile;
-using testsupport::WriteText;
 
 namespace {
 

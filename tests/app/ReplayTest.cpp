@@ -1,7 +1,6 @@
 // Deterministic replay through the headless program: a session of a few simulated minutes on the main
 // map (gathering at a field and the ore, selling, START, waves fought by the turrets) gives the same
 // state hash on every run, and its recording (--record) played back with --input gives it again.
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include "engine/assets/Json.h"
 #include "support/HeadlessProgram.h"
 
-using testsupport::ReadText;
 using testsupport::RunHeadless;
 using testsupport::TempFile;
 using testsupport::WriteText;
@@ -40,8 +38,6 @@ std::string ScriptedSession(const std::string& name = "session", const std::stri
     {"t": 38.0, "stick": [0, 0]},
     {"t": 40.0, "place": "Player", "at": [8, 0, -5.2]},
     {"t": 55.0, "place": "Player", "at": [-2.85, 0, 9]}]})");
-  // A bot session instead: return "--bot --set-key IsWallTutorialCompliete=1" (or a recorded bot
-  // session as an input file).
   return "--set-key IsWallTutorialCompliete=1 --input " + script;
 }
 

@@ -2,7 +2,6 @@
 // seeded, the character walks onto each stat pad and stands there until a level is bought; a second
 // run on the same saved progress starts with the same levels, prices and stats.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "engine/assets/Json.h"
 #include "support/HeadlessProgram.h"
 
-using testsupport::ReadText;
 using testsupport::RunHeadless;
 using testsupport::TempFile;
 using testsupport::WriteText;
@@ -59,7 +57,7 @@ engine::Json RouteInput(float& endTime) {
 TEST(UpgradeScenario, StandingOnEachStatPadBuysALevelThatSurvivesAReload) {
   float seconds = 0.0f;
   const std::string input = TempFile("route.json");
-  std::ofstream(input) << RouteInput(seconds).dump();
+  WriteText(input, RouteInput(seconds).dump());
   const std::string store = TempFile("progress.db");
   const std::string first = TempFile("first.json");
   const std::string second = TempFile("second.json");

@@ -50,7 +50,6 @@
 #include "engine/loop/Loop.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
-#include "engine/ui/KeyboardStick.h"
 #include "engine/ui/UiSystem.h"
 #include "render/Renderer.h"
 
@@ -266,14 +265,9 @@ int main(int argc, char** argv) {
     }
     if (o.scene.empty() && !input.scene.empty()) o.scene = headless::ResolveScriptScene(input.scene);
   }
-  if (!o.record.empty()) {
-    // Fail before the session rather than lose it at the end.
-    FILE* f = std::fopen(o.record.c_str(), "wb");
-    if (f == nullptr) {
-      std::fprintf(stderr, "brickguard: %s: cannot write the recording\n", o.record.c_str());
-      return 2;
-    }
-    std::fclose(f);
+  if (!o.record.empty() && !headless::CanWriteRecording(o.record)) {
+    std::fprintf(stderr, "brickguard: %s: cannot write the recording\n", o.record.c_str());
+    return 2;
   }
   if (o.scene.empty()) {
     const std::string main = engine::Assets::Instance().PathOf("scenes/main.scene.json");
@@ -315,13 +309,9 @@ int main(int argc, char** argv) {
     seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::SeedGlobalRandom(seed);
 
-  // A recording starts from the store as the scene finds it (the player's progress included).
   headless::InputScript record;
-  record.seed = seed;
-  record.scene = headless::ScriptScenePath(o.scene);
-  record.setKeys = engine::Store().All();
   if (offline) record.dt = 1.0 / 60.0;
-  if (!o.record.empty()) headless::RecordInto(input, record);
+  if (!o.record.empty()) headless::StartRecording(input, record, seed, o.scene);
 
   engine::SceneManager scenes;
   engine::Loop loop(scenes);
@@ -401,8 +391,7 @@ int main(int argc, char** argv) {
   if (o.stats && frame > 0)
     std::printf("average over %ld frames: %.1f draw calls, %.0f triangles, %.2f ms CPU\n", frame,
                 static_cast<double>(sumDraws) / frame, static_cast<double>(sumTris) / frame, sumMs / frame);
-  record.frames = engine::GetTime().frameCount;
-  if (!o.record.empty() && !headless::SaveInputScript(o.record, record)) {
+  if (!o.record.empty() && !headless::FinishRecording(o.record, record)) {
     std::fprintf(stderr, "brickguard: %s: cannot write the recording\n", o.record.c_str());
     exitCode = exitCode == 0 ? 2 : exitCode;
   }

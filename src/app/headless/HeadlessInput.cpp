@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/ProgressStore.h"
 #include "engine/ui/KeyboardStick.h"
 #include "engine/ui/UiElements.h"
 
@@ -249,6 +250,25 @@ bool SaveInputScript(const std::string& path, const InputScript& script) {
   if (f == nullptr) return false;
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   return std::fclose(f) == 0 && ok;
+}
+
+bool CanWriteRecording(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+void StartRecording(InputScript& live, InputScript& record, uint64_t seed, const std::string& loadedScene) {
+  record.seed = seed;
+  record.scene = ScriptScenePath(loadedScene);
+  record.setKeys = engine::Store().All();
+  RecordInto(live, record);
+}
+
+bool FinishRecording(const std::string& path, InputScript& record) {
+  record.frames = engine::GetTime().frameCount;
+  return SaveInputScript(path, record);
 }
 
 void RecordInto(InputScript& live, InputScript& record) {

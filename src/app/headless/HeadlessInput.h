@@ -90,6 +90,14 @@ bool SaveInputScript(const std::string& path, const InputScript& script);
 /// appended with the game time and the frame index it was handed over before.
 void RecordInto(InputScript& live, InputScript& record);
 
+/// A program's recording of its run, from the three calls below: CanWriteRecording before the run
+/// (fail then rather than lose the session at the end), StartRecording once the store and the seed
+/// are set (the recording starts from the store as the scene finds it, so a run on saved progress
+/// replays too), FinishRecording after the last frame (stamps the frame count and writes the file).
+bool CanWriteRecording(const std::string& path);
+void StartRecording(InputScript& live, InputScript& record, uint64_t seed, const std::string& loadedScene);
+bool FinishRecording(const std::string& path, InputScript& record);
+
 /// The scene path as a script names it (inside the asset folder: relative to it), and back.
 std::string ScriptScenePath(const std::string& loadedPath);
 std::string ResolveScriptScene(const std::string& scriptPath);

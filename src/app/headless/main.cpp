@@ -192,14 +192,9 @@ int main(int argc, char** argv) {
   if (opt.scene.empty() && !input.scene.empty()) opt.scene = headless::ResolveScriptScene(input.scene);
   opt.setKeys.insert(opt.setKeys.begin(), input.setKeys.begin(), input.setKeys.end());
   if (opt.scene.empty()) opt.scene = DefaultScene();
-  if (!opt.record.empty()) {
-    // Fail before the run rather than lose it at the end.
-    FILE* f = std::fopen(opt.record.c_str(), "wb");
-    if (f == nullptr) {
-      std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
-      return 2;
-    }
-    std::fclose(f);
+  if (!opt.record.empty() && !headless::CanWriteRecording(opt.record)) {
+    std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
+    return 2;
   }
 
   FILE* logFile = nullptr;
@@ -209,17 +204,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "brickguard-headless: %s: cannot write the log\n", opt.log.c_str());
       return 2;
     }
-    engine::AddLogSink([logFile](engine::LogLevel, std::string_view line) {
-      std::fwrite(line.data(), 1, line.size(), logFile);
-      std::fputc('\n', logFile);
-      std::fflush(logFile);
-    });
-    // Nothing plays here; what would play is logged (and counted in the state dump).
-    const auto logLine = [logFile](const std::string& line) {
+    const auto logLine = [logFile](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), logFile);
       std::fputc('\n', logFile);
       std::fflush(logFile);
     };
+    engine::AddLogSink([logLine](engine::LogLevel, std::string_view line) { logLine(line); });
+    // Nothing plays here; what would play is logged (and counted in the state dump).
     engine::Audio().SetPlayListener(
         [logLine](std::string_view name) { logLine("sound: " + std::string(name)); });
     engine::Vibration().SetPulseListener(
@@ -267,13 +258,9 @@ int main(int argc, char** argv) {
     });
   }
 
-  // The recording starts from the store as the scene finds it, so a run on saved progress replays too.
   headless::InputScript record;
-  record.seed = opt.seed;
-  record.scene = headless::ScriptScenePath(opt.scene);
   record.dt = opt.dt;
-  record.setKeys = engine::Store().All();
-  if (!opt.record.empty()) headless::RecordInto(input, record);
+  if (!opt.record.empty()) headless::StartRecording(input, record, opt.seed, opt.scene);
 
   engine::SceneManager scenes;
   try {
@@ -319,11 +306,11 @@ int main(int argc, char** argv) {
     exitCode = 1;
   }
 
-  record.frames = engine::GetTime().frameCount;
   record.frameTimes.assign(
       frameTimes.begin(),
-      frameTimes.begin() + std::min<long long>(*record.frames, static_cast<long long>(frameTimes.size())));
-  if (!opt.record.empty() && !headless::SaveInputScript(opt.record, record)) {
+      frameTimes.begin() + std::min<long long>(static_cast<long long>(engine::GetTime().frameCount),
+                                               static_cast<long long>(frameTimes.size())));
+  if (!opt.record.empty() && !headless::FinishRecording(opt.record, record)) {
     std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
     exitCode = exitCode == 0 ? 2 : exitCode;
   }
