@@ -179,6 +179,8 @@ def player():
 WALLS = [("WallTop", [0, 0, 16], 0), ("WallRight", [16, 0, 0], 90),
          ("WallBottom", [0, 0, -16], 180), ("WallLeft", [-16, 0, 0], 270)]
 TUTORIAL_WALL = "WallTop"
+# The edge arrows of the guide and of the wall pointers, in the order left, right, down, up.
+EDGE_SPRITES = ["arrow_left", "arrow_right", "arrow_down", "arrow_up"]
 
 WALL_COURSES = 5
 WALL_BRICKS_PER_COURSE = 18
@@ -629,7 +631,7 @@ def tutorial():
          # While the shown arrow is off the screen, the edge hint points the way (the wall pointers' look).
          "EdgeArrow": "Canvas/Pointers/Tutorial", "EdgeImage": "Canvas/Pointers/Tutorial/Image",
          "CameraTransform": "MainCamera", "PlayerTransform": "player",
-         "EdgeSprites": ["arrow_left", "arrow_right", "arrow_down", "arrow_up"]},
+         "EdgeSprites": EDGE_SPRITES},
     ], children=[tutorial_arrow(n, p) for n, p in TUTORIAL_ARROWS])
 
 
@@ -815,7 +817,7 @@ def scene():
             {"type": "ConvertToEntity"},
             {"type": "CameraMoveComponentProvider", "Transform": "MainCamera", "Target": "player", "Offset": [0, 19, -11]},
             {"type": "PointerComponentProvider", "PlayerTransform": "player", "CameraTransform": "MainCamera",
-             "Sprites": ["arrow_left", "arrow_right", "arrow_down", "arrow_up"]},
+             "Sprites": EDGE_SPRITES},
         ]),
         obj("Ground", comps=[{"type": "MeshRenderer", "mesh": "ground", "castShadows": False,
                               "materials": [mat("Outside"), mat("Path"), mat("Grass")]}]),

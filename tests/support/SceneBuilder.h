@@ -15,7 +15,7 @@ using engine::Json;
 
 inline Json Point(engine::Vec3 p) { return Json::array({p.x, p.y, p.z}); }
 
-/// An object; `children` and `position` only when given.
+/// An object; `children` only when given, `position` always (the origin by default).
 inline Json Obj(const std::string& name, Json comps = Json::array(), Json children = Json::array(),
                 Json pos = Json::array({0, 0, 0})) {
   Json o = {{"name", name}, {"position", pos}, {"components", comps}};
@@ -56,6 +56,15 @@ inline Json Spine(const std::string& name = "Game", Json sceneData = Json::objec
                                   data}));
   if (!id.empty()) o["id"] = id;
   return o;
+}
+
+/// The character's body as the main map gives it: an upright capsule 1.8 tall.
+inline Json CharacterCapsule() {
+  return {{"type", "CapsuleCollider"},
+          {"radius", 0.4},
+          {"height", 1.8},
+          {"center", {0, 0.9, 0}},
+          {"direction", 1}};
 }
 
 /// The touch joystick under the canvas at `canvas`: a transparent area with its ring and knob.

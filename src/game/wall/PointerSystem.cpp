@@ -1,6 +1,6 @@
 #include "game/wall/PointerSystem.h"
 
-#include <cmath>
+#include <array>
 
 #include "game/frame/Require.h"
 #include "game/frame/ScreenEdge.h"
@@ -18,11 +18,6 @@ bool HasTargets(const WeaponRotationComponent* turret) {
 }
 
 }  // namespace
-
-PointerSystem::EdgeHit PointerSystem::FirstSideCrossing(const std::array<engine::FrustumPlane, 6>& planes,
-                                                        engine::Vec3 start, engine::Vec3 direction) {
-  return ScreenEdge::FirstSideCrossing(planes, start, direction);
-}
 
 void PointerSystem::Run() {
   if (pointerFilter->empty()) return;  // a scene without the arrow
@@ -44,7 +39,7 @@ void PointerSystem::Run() {
 
     const engine::Vec3 toWall =
         Require(generation.MainWallTransform, "WallGenerationComponent.MainWallTransform").Position() - start;
-    const EdgeHit hit = FirstSideCrossing(planes, start, toWall);
+    const ScreenEdge::Hit hit = ScreenEdge::FirstSideCrossing(planes, start, toWall);
     const float length = glm::length(toWall);
     const float t = hit.distance < 0.0f ? 0.0f : (hit.distance > length ? length : hit.distance);
 

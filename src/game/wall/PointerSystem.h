@@ -4,7 +4,6 @@
 // current positions, health and turret targets.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,6 @@ namespace Client {
 
 class PointerSystem : public ecs::IRunSystem {
  public:
-  /// Where the line leaves the view (game/frame/ScreenEdge.h).
-  using EdgeHit = ScreenEdge::Hit;
-  static EdgeHit FirstSideCrossing(const std::array<engine::FrustumPlane, 6>& planes, engine::Vec3 start,
-                                   engine::Vec3 direction);
-
   ECS_FIELDS((ecs::Query<WallHealthComponent, WallGenerationComponent>*)filter,
              (ecs::Query<PointerComponent>*)pointerFilter, (ecs::World*)world)
   void Run() override;

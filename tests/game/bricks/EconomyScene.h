@@ -91,11 +91,7 @@ inline std::string EconomySceneJson(const SellSetup& s = {}) {
   Json player = Obj(
       "Player",
       Json::array({{{"type", "RigidBody"}, {"useGravity", false}},
-                   {{"type", "CapsuleCollider"},
-                    {"radius", 0.4},
-                    {"height", 1.8},
-                    {"center", {0, 0.9, 0}},
-                    {"direction", 1}},
+                   testsupport::scene::CharacterCapsule(),
                    {{"type", "ConvertToEntity"}},
                    {{"type", "EntityBinding"}},
                    {{"type", "PlayerBackpackProvider"}, {"Transform", "Player/Stack"}, {"MaxBricks", 30}}}),

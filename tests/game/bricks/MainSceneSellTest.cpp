@@ -1,13 +1,8 @@
 // The main map's sell point, played from a fresh store: a full backpack carried to the sell point
 // is handed over brick by brick and pays one batch, shown on the money label, with no error raised.
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
@@ -18,6 +13,7 @@
 #include "game/bricks/SellPointCollision.h"
 #include "game/bricks/SellPointComponent.h"
 #include "support/GameTest.h"
+#include "support/HeadlessProgram.h"
 #include "support/RuleHarness.h"
 
 using namespace Client;
@@ -104,15 +100,18 @@ TEST_F(MainSceneSellTest, TheRunnerUnderStrictSellsAFullBackpack) {
       c["BricksList"] = list;
     }
 
-  const std::string base = testing::TempDir() + "/bg-sell-" + std::to_string(getpid());
-  std::ofstream(base + ".scene.json") << scene.dump();
-  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " --strict --scene " + base + ".scene.json" +
-                          " --seconds " + std::to_string(interval * static_cast<float>(batch) + 2.5f) +
-                          " --dump-state " + base + ".dump.json --log " + base + ".log 2>" + base + ".err";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "see " << base << ".err";
-  const engine::Json state = engine::ReadJsonFile(base + ".dump.json");
+  const std::string sceneFile = testsupport::TempFile("sell.scene.json");
+  const std::string dumpFile = testsupport::TempFile("sell.dump.json");
+  const std::string logFile = testsupport::TempFile("sell.log");
+  testsupport::WriteText(sceneFile, scene.dump());
+  std::string err;
+  ASSERT_EQ(testsupport::RunHeadless("--strict --scene " + sceneFile + " --seconds " +
+                                         std::to_string(interval * static_cast<float>(batch) + 2.5f) +
+                                         " --dump-state " + dumpFile + " --log " + logFile,
+                                     &err),
+            0)
+      << err;
+  const engine::Json state = engine::ReadJsonFile(dumpFile);
   EXPECT_EQ(state["errors"].get<int>(), 0);
   EXPECT_EQ(state["store"]["CurrentMoney"].get<int>(), pay);
   EXPECT_EQ(state["labels"]["Canvas/Money/Text"].get<std::string>(), std::to_string(pay));
@@ -121,9 +120,7 @@ TEST_F(MainSceneSellTest, TheRunnerUnderStrictSellsAFullBackpack) {
   // over (they come slower than the effect's rate limit), and the coins of the sale as they land.
   EXPECT_EQ(state["sounds"]["brickHandOver"].get<int>(), batch);
   EXPECT_GE(state["sounds"]["coin"].get<int>(), 1);
-  std::ifstream log(base + ".log");
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("sound: coin\n"), std::string::npos);
+  EXPECT_NE(testsupport::ReadText(logFile).find("sound: coin\n"), std::string::npos);
 }
 #endif
 

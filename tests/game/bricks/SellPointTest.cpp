@@ -36,8 +36,6 @@ namespace {
 
 class SellPointTest : public testsupport::GameTest {
  protected:
-  void SetUp() override { GameTest::SetUp(); }
-  void TearDown() override { GameTest::TearDown(); }
   std::unique_ptr<RuleHarness> Game(const SellSetup& setup = {}) {
     auto game = RuleHarness::FromJson(economytest::EconomySceneJson(setup));
     game->Step();

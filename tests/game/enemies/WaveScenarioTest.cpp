@@ -98,11 +98,7 @@ std::string WaveScene() {
                                   {"useGravity", true},
                                   {"freezePositionX", true},
                                   {"freezePositionZ", true}},
-                                 {{"type", "CapsuleCollider"},
-                                  {"radius", 0.4},
-                                  {"height", 1.8},
-                                  {"center", {0, 0.9, 0}},
-                                  {"direction", 1}},
+                                 testsupport::scene::CharacterCapsule(),
                                  {{"type", "ConvertToEntity"}},
                                  {{"type", "PlayerMoveComponentProvider"},
                                   {"CurrentHealth", 10},
@@ -131,7 +127,6 @@ class WaveScenarioTest : public testsupport::GameTest {
     Calls().LoseScreen = [this] { ++loseScreens; };
     Calls().StartAnimation = [this](engine::SceneNode&) { ++coins; };
   }
-  void TearDown() override { GameTest::TearDown(); }
   /// Steps until `done` holds, at most `seconds`; returns whether it did.
   bool StepUntil(testsupport::RuleHarness& game, float seconds, const std::function<bool()>& done) {
     for (float t = 0; t < seconds; t += game.Dt()) {

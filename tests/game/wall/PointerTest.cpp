@@ -13,6 +13,7 @@
 #include "engine/ui/UiElements.h"
 #include "game/frame/EntityBinding.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/ScreenEdge.h"
 #include "game/turrets/WeaponRotationComponent.h"
 #include "game/wall/PointerSystem.h"
 #include "game/wall/WallGenerationComponent.h"
@@ -146,7 +147,7 @@ TEST(PointerCrossingTest, TheNearerSidePlaneDecidesAndATieGoesToTheEarlierPlane)
                         {{0, 0, 1}, inf, 0},   // along every side plane
                         {{0, 0, 0}, inf, 0}};  // on the wall's point
   for (const Case& c : cases) {
-    const PointerSystem::EdgeHit hit = PointerSystem::FirstSideCrossing(planes, Vec3(0.0f), c.direction);
+    const ScreenEdge::Hit hit = ScreenEdge::FirstSideCrossing(planes, Vec3(0.0f), c.direction);
     EXPECT_EQ(hit.edge, c.edge) << c.direction.x << "," << c.direction.y;
     if (std::isinf(c.distance)) {
       EXPECT_TRUE(std::isinf(hit.distance));

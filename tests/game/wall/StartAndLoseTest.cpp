@@ -31,7 +31,6 @@ class StartAndLoseTest : public testsupport::GameTest {
     GameTest::SetUp();
     Calls().LevelStart = [this](int level) { levelStarts.push_back(level); };
   }
-  void TearDown() override { GameTest::TearDown(); }
   static float ButtonX(RuleHarness& game) {
     return game.Object(kButton).GetComponent<RectTransform>()->AnchoredPosition().x;
   }

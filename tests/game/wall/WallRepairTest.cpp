@@ -1,15 +1,11 @@
 // The repair zone on the main map: carried bricks fly into the wall, one per interval, and the tutorial
 // wall of a fresh player goes from 70 to 100. Also the whole road as the headless program plays it.
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
@@ -25,6 +21,7 @@
 #include "game/wall/WallFixView.h"
 #include "game/wall/WallHealthComponent.h"
 #include "support/GameTest.h"
+#include "support/HeadlessProgram.h"
 #include "support/RuleHarness.h"
 
 using namespace engine;
@@ -39,7 +36,6 @@ class WallRepairTest : public testsupport::GameTest {
     GameTest::SetUp();
     Calls().LevelStart = [this](int level) { levelStarts.push_back(level); };
   }
-  void TearDown() override { GameTest::TearDown(); }
 
   /// Puts `n` bricks on the character's back, as pickup and mining would (they are built elsewhere).
   static std::vector<Ref<SceneObject>> SeedBackpack(RuleHarness& game, int n) {
@@ -175,10 +171,6 @@ TEST_F(WallRepairTest, EveryBrickHandedOverInOneLongFrameCounts) {
 
 // --- The headless program, from a fresh store, with the main map and a loaded backpack -------------
 
-std::string Temp(const std::string& name) {
-  return testing::TempDir() + "/bg-wall-" + std::to_string(getpid()) + "-" + name;
-}
-
 TEST(WallRepairHeadless, TheTutorialWallIsRepairedUnderStrict) {
   Json scene = ReadJsonFile(Assets::Instance().PathOf("scenes/main.scene.json"));
   // Three carried bricks, as the backpack holds them after mining.
@@ -199,21 +191,21 @@ TEST(WallRepairHeadless, TheTutorialWallIsRepairedUnderStrict) {
                                        {"id", "carried" + std::to_string(i)},
                                        {"position", Json::array({0, 0.25 * i, 0})}});
   }
-  const std::string scenePath = Temp("scene.json");
-  const std::string input = Temp("input.json");
-  const std::string dump = Temp("dump.json");
-  std::ofstream(scenePath) << scene.dump();
+  const std::string scenePath = testsupport::TempFile("wall.scene.json");
+  const std::string input = testsupport::TempFile("wall.input.json");
+  const std::string dump = testsupport::TempFile("wall.dump.json");
+  const std::string analytics = testsupport::TempFile("wall.analytics.jsonl");
+  testsupport::WriteText(scenePath, scene.dump());
   // Up and a little to the right (past the sell point) into the top wall's repair zone, then wait.
-  std::ofstream(input) << R"({"events": [{"t": 0.5, "pointer": "down", "x": 540, "y": 1500},
-                                         {"t": 0.6, "pointer": "drag", "x": 573, "y": 1335},
-                                         {"t": 4.6, "pointer": "up"}]})";
-  const std::string analytics = Temp("analytics.jsonl");
-  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " --scene " + scenePath +
-                          " --seconds 8 --input " + input + " --dump-state " + dump + " --analytics " +
-                          analytics + " --strict 2>" + Temp("err.txt");
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  testsupport::WriteText(input, R"({"events": [{"t": 0.5, "pointer": "down", "x": 540, "y": 1500},
+                                               {"t": 0.6, "pointer": "drag", "x": 573, "y": 1335},
+                                               {"t": 4.6, "pointer": "up"}]})");
+  std::string err;
+  ASSERT_EQ(testsupport::RunHeadless("--scene " + scenePath + " --seconds 8 --input " + input +
+                                         " --dump-state " + dump + " --analytics " + analytics + " --strict",
+                                     &err),
+            0)
+      << err;
   const Json state = ReadJsonFile(dump);
   EXPECT_EQ(state["errors"].get<int>(), 0);
   EXPECT_EQ(state["labels"]["Walls/WallTop/HealthBadge/Label"], "100/100");
@@ -221,7 +213,7 @@ TEST(WallRepairHeadless, TheTutorialWallIsRepairedUnderStrict) {
   EXPECT_GT(state["objects"]["Player"]["position"][2].get<float>(), 12.0f);
   // The repaired tutorial wall starts the first level, reported once.
   int levelStarts = 0;
-  std::ifstream lines(analytics);
+  std::istringstream lines(testsupport::ReadText(analytics));
   for (std::string line; std::getline(lines, line);) {
     const Json event = Json::parse(line);
     if (event["event"] == "level_start") {
