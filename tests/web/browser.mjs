@@ -33,6 +33,22 @@ export async function moreFrames(page, count = 3) {
   await framesReached(page, (await page.evaluate(() => window.brickguard.frames())) + count);
 }
 
+// A fresh phone (its own context) on `address`, collecting the page's uncaught errors. `storage`
+// (key → value) is in localStorage before the page's own code runs, at every load.
+export async function openPhone(browser, address = pageUrl, { storage } = {}) {
+  const context = await browser.newContext(phone);
+  if (storage) {
+    await context.addInitScript((entries) => {
+      for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+    }, storage);
+  }
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(address);
+  return { context, page, errors };
+}
+
 // A finger's tap in the middle of a UI object, as a player gives it; then a few frames for it to act.
 export async function tap(page, objectPath, frames = 5) {
   const found = await page.evaluate((p) => window.brickguard.query(p), objectPath);

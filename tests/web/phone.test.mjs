@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { artifacts, framesReached, launchBrowser, moreFrames, pageUrl, phone } from './browser.mjs';
+import { artifacts, framesReached, launchBrowser, moreFrames, openPhone, pageUrl, phone } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -43,15 +43,6 @@ function kb(bytes) {
   return `${(bytes / 1024).toFixed(1)} KB`;
 }
 
-async function openPhone(address = pageUrl) {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(address);
-  return { context, page, errors };
-}
-
 // Distinct colours of a PNG, decoded by the browser itself.
 async function distinctColours(context, png) {
   const scratch = await context.newPage();
@@ -76,7 +67,7 @@ describe('on a phone', () => {
   let errors;
 
   before(async () => {
-    ({ context, page, errors } = await openPhone());
+    ({ context, page, errors } = await openPhone(browser));
     await framesReached(page, 1);
     const firstFrameMs = await page.evaluate(() => window.brickguard.firstFrameMs);
     figures.push(`first frame ${firstFrameMs.toFixed(0)} ms after navigation (cold cache; target 1500 ms)`);
@@ -256,7 +247,7 @@ test('on a desktop the mouse drives the joystick in the portrait column', async 
 });
 
 test('a scene that does not load shows the error screen', async () => {
-  const { context, page } = await openPhone(`${pageUrl}?scene=scenes/missing.scene.json`);
+  const { context, page } = await openPhone(browser, `${pageUrl}?scene=scenes/missing.scene.json`);
   try {
     await page.waitForFunction(() => window.brickguard && window.brickguard.error, null, { timeout: 30_000 });
     const screen = await page.evaluate(() => ({
@@ -277,7 +268,7 @@ test('a scene that does not load shows the error screen', async () => {
 test('the stress scene holds its crowd and bullet stream, and its frame time is printed', async () => {
   // The frame benchmark's stress state on this browser: the figure sits beside the others; the
   // checks are only that the page entered the state and kept it.
-  const { context, page, errors } = await openPhone(`${pageUrl}?stress`);
+  const { context, page, errors } = await openPhone(browser, `${pageUrl}?stress`);
   try {
     await framesReached(page, 1);
     await page.waitForFunction(() => {
@@ -319,17 +310,12 @@ test('the turrets fight a wave on their own, and the fight is on screen', async 
   // the sell point to stand inside the top wall, where the wave comes in, and does nothing more.
   // Kills pay, so the money rises. A burst of screenshots catches the enemies at and through the
   // wall, tracers and muzzle flashes (artifacts/turrets-NN.png, for the eye).
-  const context = await browser.newContext(phone);
-  await context.addInitScript(() => {
-    localStorage.setItem('brickguard.IsWallTutorialCompliete', '1');
-    localStorage.setItem('brickguard.CurrentWave', '8');
-    localStorage.setItem('brickguard.UpgradeValueId_4', '4');
+  const { context, page, errors } = await openPhone(browser, pageUrl, {
+    storage: {
+      'brickguard.IsWallTutorialCompliete': '1', 'brickguard.CurrentWave': '8', 'brickguard.UpgradeValueId_4': '4',
+    },
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
   try {
-    await page.goto(pageUrl);
     await framesReached(page, 5);
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
@@ -398,7 +384,7 @@ test('after one visit the page plays offline', async () => {
   let context;
   try {
     let page;
-    ({ context, page } = await openPhone(server.address));
+    ({ context, page } = await openPhone(browser, server.address));
     await framesReached(page, 1);
     const buildId = fs.readFileSync(path.join(buildDir, 'build-id.txt'), 'utf8').trim();
     const cached = await page.evaluate(async () => {

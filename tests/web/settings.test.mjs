@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { artifacts, framesReached, launchBrowser, moreFrames, pageUrl, phone, tap } from './browser.mjs';
+import { artifacts, framesReached, launchBrowser, moreFrames, openPhone, pageUrl, phone, tap } from './browser.mjs';
 
 let browser;
 
@@ -26,12 +26,8 @@ const vibrationLabel = 'Canvas/SettingsWindow/Panel/VibrationToggle/Value';
 const stats = (page) => page.evaluate(() => window.brickguard.stats());
 
 test('shadows and sound stay off over a reload, and restart starts again from wave 1 with no money', async () => {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
+  const { context, page, errors } = await openPhone(browser);
   try {
-    await page.goto(pageUrl);
     await framesReached(page, 5);
     await tap(page, 'Canvas/SettingsButton');
     const first = (await dump(page)).labels[shadowLabel];
