@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Assert.h"
+#include "engine/core/ReentryGuard.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/timer/TimerFacility.h"
@@ -19,13 +20,7 @@ void Loop::QueuePointer(PointerPhase phase, const PointerEvent& event) {
 
 void Loop::Frame(float realDeltaSeconds) {
   // A callback running a frame of its own would advance time and tear down objects under the outer one.
-  BG_ASSERT(!m_inFrame, "Loop::Frame called from inside a frame");
-  if (m_inFrame) return;
-  m_inFrame = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{m_inFrame};
+  BG_NO_REENTRY(m_inFrame, "Loop::Frame called from inside a frame");
 
   Time& t = GetTime();
   float real = std::max(0.0f, realDeltaSeconds);

@@ -33,6 +33,7 @@
 #include <limits>
 
 #include "engine/core/Assert.h"
+#include "engine/core/ReentryGuard.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
@@ -68,13 +69,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(float fixedDeltaTime) {
   // A trigger callback stepping again would rebuild the proxy and pair lists the outer step walks.
-  BG_ASSERT(!m_stepping, "PhysicsWorld::Step called from inside a step");
-  if (m_stepping) return;
-  m_stepping = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{m_stepping};
+  BG_NO_REENTRY(m_stepping, "PhysicsWorld::Step called from inside a step");
   ++m_stepCounter;
 
   GatherBodies();

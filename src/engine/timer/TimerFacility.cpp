@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Assert.h"
+#include "engine/core/ReentryGuard.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 
@@ -179,13 +180,7 @@ size_t TimerFacility::ActiveCount() const {
 void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
   TimerCore& core = *m_core;
   // A callback driving the facility again would re-enter the walk over `timers`.
-  BG_ASSERT(!core.updating, "TimerFacility::Update called from a timer callback");
-  if (core.updating) return;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{core.updating};
-  core.updating = true;
+  BG_NO_REENTRY(core.updating, "TimerFacility::Update called from a timer callback");
 
   for (TimerRecord& t : core.pending)
     if (!t.done) core.timers.push_back(std::move(t));

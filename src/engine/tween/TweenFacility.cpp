@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/core/Assert.h"
+#include "engine/core/ReentryGuard.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -501,13 +502,7 @@ size_t TweenFacility::ActiveCount() const {
 void TweenFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
   TweenCore& core = *m_core;
   // A callback driving the facility again would re-enter the walk over `running`.
-  BG_ASSERT(!core.updating, "TweenFacility::Update called from a tween callback");
-  if (core.updating) return;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{core.updating};
-  core.updating = true;
+  BG_NO_REENTRY(core.updating, "TweenFacility::Update called from a tween callback");
 
   // Tweens started since the last update join now (their ids are all higher than the running ones').
   for (TweenRecord& t : core.pending)
