@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Assert.h"
+#include "engine/core/RecordQueue.h"
 #include "engine/core/ReentryGuard.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
@@ -39,21 +40,7 @@ struct TimerRecord {
   }
 };
 
-struct TimerCore {
-  std::vector<TimerRecord> timers;   // creation order, ascending ids
-  std::vector<TimerRecord> pending;  // made since the last update
-  bool updating = false;
-  uint64_t nextId = 1;
-
-  TimerRecord* Find(uint64_t id) {
-    for (auto* list : {&timers, &pending}) {
-      auto it = std::lower_bound(list->begin(), list->end(), id,
-                                 [](const TimerRecord& t, uint64_t v) { return t.id < v; });
-      if (it != list->end() && it->id == id) return &*it;
-    }
-    return nullptr;
-  }
-};
+struct TimerCore : RecordQueue<TimerRecord> {};
 
 }  // namespace detail
 
@@ -137,9 +124,7 @@ TimerFacility::TimerFacility(Scene& /*scene*/) : m_core(std::make_shared<TimerCo
 TimerFacility::~TimerFacility() = default;
 
 TimerHandle TimerFacility::Add(TimerRecord&& timer) {
-  timer.id = m_core->nextId++;
-  const uint64_t id = timer.id;
-  m_core->pending.push_back(std::move(timer));
+  const uint64_t id = m_core->Add(std::move(timer));
   return TimerHandle(m_core, id);
 }
 
@@ -170,30 +155,24 @@ TimerHandle TimerFacility::NextFrame(std::function<void()> callback) {
 }
 
 size_t TimerFacility::ActiveCount() const {
-  size_t n = 0;
-  for (const auto* list : {&m_core->timers, &m_core->pending})
-    for (const TimerRecord& t : *list)
-      if (!t.done) ++n;
-  return n;
+  return m_core->Count([](const TimerRecord& t) { return !t.done; });
 }
 
 void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
   TimerCore& core = *m_core;
-  // A callback driving the facility again would re-enter the walk over `timers`.
+  // A callback driving the facility again would re-enter the walk over `live`.
   BG_NO_REENTRY(core.updating, "TimerFacility::Update called from a timer callback");
 
-  for (TimerRecord& t : core.pending)
-    if (!t.done) core.timers.push_back(std::move(t));
-  core.pending.clear();
+  core.Join([](const TimerRecord& t) { return !t.done; });
 
   const double scaled = NonNegative(scaledDeltaTime);
   const double unscaled = NonNegative(unscaledDeltaTime);
   const long long frame = GetTime().frameCount;
 
-  // Collect what fell due in this frame. `timers` does not move until the end: new timers go to pending.
+  // Collect what fell due in this frame. `live` does not move until the end: new timers go to pending.
   std::vector<DueEntry> heap;
-  for (size_t i = 0; i < core.timers.size(); ++i) {
-    TimerRecord& t = core.timers[i];
+  for (size_t i = 0; i < core.live.size(); ++i) {
+    TimerRecord& t = core.live[i];
     if (t.done) continue;
     if (OwnerGone(t)) {
       t.done = true;
@@ -217,7 +196,7 @@ void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
     std::pop_heap(heap.begin(), heap.end(), Later);
     const DueEntry entry = heap.back();
     heap.pop_back();
-    TimerRecord& t = core.timers[entry.index];
+    TimerRecord& t = core.live[entry.index];
     if (t.done) continue;  // cancelled by an earlier callback of this update
     if (OwnerGone(t)) {
       t.done = true;
@@ -261,7 +240,7 @@ void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
     std::push_heap(heap.begin(), heap.end(), Later);
   }
 
-  std::erase_if(core.timers, [](const TimerRecord& t) { return t.done; });
+  core.Sweep([](const TimerRecord& t) { return t.done; });
 }
 
 // --- Convenience ------------------------------------------------------------------------------

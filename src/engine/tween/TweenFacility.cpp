@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/core/Assert.h"
+#include "engine/core/RecordQueue.h"
 #include "engine/core/ReentryGuard.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
@@ -63,21 +64,8 @@ struct TweenRecord {
   std::function<void()> onComplete;
 };
 
-struct TweenCore {
-  std::vector<TweenRecord> running;  // in start order (ascending ids)
-  std::vector<TweenRecord> pending;  // started since the last update, ascending ids
-  std::vector<size_t> ended;         // scratch: indices into running that ended this update
-  uint64_t nextId = 1;
-  bool updating = false;
-
-  TweenRecord* Find(uint64_t id) {
-    for (auto* list : {&running, &pending}) {
-      auto it = std::lower_bound(list->begin(), list->end(), id,
-                                 [](const TweenRecord& t, uint64_t v) { return t.id < v; });
-      if (it != list->end() && it->id == id) return &*it;
-    }
-    return nullptr;
-  }
+struct TweenCore : RecordQueue<TweenRecord> {
+  std::vector<size_t> ended;  // scratch: indices into live that ended this update
 };
 
 }  // namespace detail
@@ -333,9 +321,7 @@ TweenFacility::TweenFacility(Scene& /*scene*/) : m_core(std::make_shared<TweenCo
 TweenFacility::~TweenFacility() = default;
 
 TweenHandle TweenFacility::Start(TweenRecord&& tween) {
-  tween.id = m_core->nextId++;
-  const uint64_t id = tween.id;
-  m_core->pending.push_back(std::move(tween));
+  const uint64_t id = m_core->Add(std::move(tween));
   return TweenHandle(m_core, id);
 }
 
@@ -460,13 +446,11 @@ TweenHandle TweenFacility::ColorTo(WorldText& label, Color to, float duration) {
 
 int TweenFacility::KillWhere(const std::function<bool(const TweenRecord&)>& match) {
   int killed = 0;
-  for (auto* list : {&m_core->running, &m_core->pending}) {
-    for (TweenRecord& t : *list) {
-      if (t.killed || !match(t)) continue;
-      t.killed = true;  // also silences a tween that ended in this update and has yet to call back
-      if (!t.finished) ++killed;
-    }
-  }
+  m_core->ForEach([&](TweenRecord& t) {
+    if (t.killed || !match(t)) return;
+    t.killed = true;  // also silences a tween that ended in this update and has yet to call back
+    if (!t.finished) ++killed;
+  });
   return killed;
 }
 
@@ -492,28 +476,22 @@ int TweenFacility::KillAll(const SceneObject& object) {
 }
 
 size_t TweenFacility::ActiveCount() const {
-  size_t n = 0;
-  for (const auto* list : {&m_core->running, &m_core->pending})
-    for (const TweenRecord& t : *list)
-      if (!t.killed && !t.finished) ++n;
-  return n;
+  return m_core->Count([](const TweenRecord& t) { return !t.killed && !t.finished; });
 }
 
 void TweenFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
   TweenCore& core = *m_core;
-  // A callback driving the facility again would re-enter the walk over `running`.
+  // A callback driving the facility again would re-enter the walk over `live`.
   BG_NO_REENTRY(core.updating, "TweenFacility::Update called from a tween callback");
 
-  // Tweens started since the last update join now (their ids are all higher than the running ones').
-  for (TweenRecord& t : core.pending)
-    if (!t.killed) core.running.push_back(std::move(t));
-  core.pending.clear();
+  // Tweens started since the last update join now (their ids are all higher than the live ones').
+  core.Join([](const TweenRecord& t) { return !t.killed; });
 
   const float scaled = std::max(0.0f, Finite(scaledDeltaTime));
   const float unscaled = std::max(0.0f, Finite(unscaledDeltaTime));
   core.ended.clear();
-  for (size_t i = 0; i < core.running.size(); ++i) {
-    TweenRecord& t = core.running[i];
+  for (size_t i = 0; i < core.live.size(); ++i) {
+    TweenRecord& t = core.live[i];
     if (t.killed) continue;
     Handled* h = LiveTarget(t);
     if (h == nullptr) {
@@ -534,16 +512,16 @@ void TweenFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
     }
   }
 
-  // Callbacks may start tweens (they go to `pending`, so `running` does not move) or kill any tween.
+  // Callbacks may start tweens (they go to `pending`, so `live` does not move) or kill any tween.
   for (size_t index : core.ended) {
-    TweenRecord& t = core.running[index];
+    TweenRecord& t = core.live[index];
     if (t.killed || !t.onComplete || LiveTarget(t) == nullptr) continue;
     std::function<void()> callback = std::move(t.onComplete);
     t.onComplete = nullptr;
     Scene::Guard("tween OnComplete", callback);
   }
 
-  std::erase_if(core.running, [](const TweenRecord& t) { return t.killed || t.finished; });
+  core.Sweep([](const TweenRecord& t) { return t.killed || t.finished; });
 }
 
 // --- Convenience ------------------------------------------------------------------------------
