@@ -207,7 +207,7 @@ TEST(EcsQuery, EachVisitsEveryMemberWithItsComponents) {
     for (int i = 0; i < 50; ++i) {
       e.push_back(world.NewEntity());
       world.Add(e[i], A{i});
-      world.Add(e[i], C{i * 0.5f});
+      world.Add(e[i], C{static_cast<float>(i) * 0.5f});
       world.Add<Tag>(e[i]);
     }
     if (holes) {

@@ -25,7 +25,7 @@ TweenPath::TweenPath(const std::vector<Vec3>& points, PathType type, int resolut
       const Vec3 p3 = i + 2 < n ? points[i + 2] : 2.0f * p2 - p1;
       m_points.push_back(p1);  // control points are samples exactly, not evaluated approximations
       for (int k = 1; k < steps; ++k)
-        m_points.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(k) / steps));
+        m_points.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(k) / static_cast<float>(steps)));
     }
     m_points.push_back(points.back());
   }

@@ -58,7 +58,7 @@ TEST_F(TimerFacilityTest, TwoSecondTickerOverSevenSecondsTicksThreeTimesAtAnyFra
     ASSERT_EQ(ticks.size(), 3u) << "dt " << dt;
     if (dt < 0.2f) {
       for (size_t k = 0; k < 3; ++k)
-        EXPECT_NEAR(ticks[k], 2.0 * (k + 1), dt * 0.5) << "dt " << dt;
+        EXPECT_NEAR(ticks[k], 2.0 * static_cast<double>(k + 1), dt * 0.5) << "dt " << dt;
     }
   }
 }

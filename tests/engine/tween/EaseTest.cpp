@@ -42,7 +42,7 @@ TEST(EaseTest, EveryCurveStartsAtZeroEndsAtOneAndClampsTime) {
 TEST(EaseTest, OutBackOvershootsThenSettlesOnOne) {
   float peak = 0.0f;
   for (int i = 0; i <= 100; ++i)
-    peak = std::max(peak, EaseValue(Ease::OutBack, i / 100.0f));
+    peak = std::max(peak, EaseValue(Ease::OutBack, static_cast<float>(i) / 100.0f));
   EXPECT_GT(peak, 1.09f);
   EXPECT_LT(peak, 1.11f);
   EXPECT_NEAR(EaseValue(Ease::OutBack, 0.999f), 1.0f, 1e-2f);

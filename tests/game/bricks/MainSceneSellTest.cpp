@@ -91,7 +91,8 @@ TEST_F(MainSceneSellTest, TheRunnerUnderStrictSellsAFullBackpack) {
     }
   ASSERT_GT(batch, 0);
   for (int k = 0; k < batch; ++k) {
-    bricks.push_back({{"name", "Brick" + std::to_string(k)}, {"position", {0.0f, 0.32f * k, 0.0f}}});
+    bricks.push_back(
+        {{"name", "Brick" + std::to_string(k)}, {"position", {0.0f, 0.32f * static_cast<float>(k), 0.0f}}});
     list.push_back("Player/Stack/Brick" + std::to_string(k));
   }
   stack["children"] = bricks;

@@ -105,7 +105,7 @@ TEST_F(WallGenerationTest, NineBricksInStaggeredCoursesAndTheBuildResumesWhereIt
   const std::vector<Vec3> resumed = Positions(wall);
   ASSERT_EQ(resumed.size(), 12u);
   for (int j = 0; j < 3; ++j) {
-    EXPECT_NEAR(resumed[9 + j].x, 0.5f + j, 1e-5f);
+    EXPECT_NEAR(resumed[9 + j].x, 0.5f + static_cast<float>(j), 1e-5f);
     EXPECT_NEAR(resumed[9 + j].y, 0.9f, 1e-5f);
   }
 
