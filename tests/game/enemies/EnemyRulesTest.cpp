@@ -122,15 +122,15 @@ TEST_F(EnemyRulesTest, BlowsOnTheCharacterEndTheRunOnceWithABarThatStaysInRange)
   const ecs::Entity e = MakeEnemy({0, 0, -4}, State::AttackPlayer);
   std::vector<float> health, fills;
   for (int frame = 0; frame < 100 && health.size() < 5; ++frame) {
-    const float before = Player().CurrentHealth;
+    const float before = Cooldown(e).CurrentValue;
     ASSERT_TRUE(Step(0.5f));
-    if (Player().CurrentHealth != before) {
+    if (Cooldown(e).CurrentValue > before) {  // a blow restarted the timer
       health.push_back(Player().CurrentHealth);
       fills.push_back(playerBar->FillAmount());
       EXPECT_NEAR(Cooldown(e).CurrentValue, 2.0f - 0.5f, 1e-5f);  // CooldownTime, not halved
     }
   }
-  EXPECT_EQ(health, (std::vector<float>{7, 4, 1, -2, -5}));  // no lower bound on the health itself
+  EXPECT_EQ(health, (std::vector<float>{7, 4, 1, 0, 0}));  // the blows go on; a downed character stays at 0
   ASSERT_EQ(fills.size(), 5u);
   EXPECT_NEAR(fills[0], 0.7f, 1e-5f);
   EXPECT_NEAR(fills[2], 0.1f, 1e-5f);
@@ -147,6 +147,32 @@ TEST_F(EnemyRulesTest, BlowsOnTheCharacterEndTheRunOnceWithABarThatStaysInRange)
   // pulse is not called here); those on a character already down are not.
   EXPECT_EQ(engine::Vibration().PulseCount(), 4);
   EXPECT_GE(engine::Audio().PlayCounts().count("characterHit"), 1u);
+}
+
+// The lost wave is reported with the number every rule reads: a stored wave below 1 is 1, and at the
+// top the number after it still fits (the lose screen shows the same one).
+TEST_F(EnemyRulesTest, ALossReportsTheWaveAsTheRulesReadIt) {
+  struct Case {
+    int stored, reported;
+  };
+  constexpr int kTop = std::numeric_limits<int>::max();
+  auto table = Table({{1, 4, 0, 0}});
+  table->Settings[0].MultipleAttackPowerEnemy = 20.0f;
+  MakeWorld(table);
+  MakePass<EnemyAttackSystem>();
+  const ecs::Entity e = MakeEnemy({0, 0, -4}, State::AttackPlayer);
+  for (const Case c : {Case{-25, 1}, Case{0, 1}, Case{6, 6}, Case{kTop, kTop - 1}}) {
+    SCOPED_TRACE(c.stored);
+    finishes.clear();
+    engine::Store().SetInt("CurrentWave", c.stored);
+    Player().CurrentHealth = 10.0f;
+    Player().IsDead = false;
+    Cooldown(e).CurrentValue = 0.0f;
+    ASSERT_TRUE(Step());
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(std::get<0>(finishes[0]) - 1, c.reported);  // the analytics side names currentLevel - 1
+    EXPECT_EQ(Wave().GetCurrentWave(engine::Store()), c.reported);
+  }
 }
 
 TEST_F(EnemyRulesTest, BlowsOnTheCharacterGiveNoPulseWhileVibrationIsOff) {
