@@ -129,11 +129,40 @@ TEST(HeadlessRunner, RejectsBadOptions) {
   EXPECT_EQ(RunHeadless("--frames 1 --analytics " + TempFile("no-such-folder/events.jsonl")), 2);
 }
 
+// A fresh player mines, repairs the tutorial wall and sees wave 1 through: the analytics file holds the
+// guide's two steps, the level's start and its finish, in that order, each with its parameters in the
+// order the dashboards read them.
 TEST(HeadlessRunner, AnalyticsFileIsWrittenAndTheShellScriptsLoadCleanly) {
   const std::string events = TempFile("events.jsonl");
   const std::string dump = TempFile("shell-dump.json");
-  ASSERT_EQ(RunHeadless("--frames 3 --strict --analytics " + events + " --dump-state " + dump), 0);
-  EXPECT_TRUE(std::ifstream(events).good());
+  const std::string input = TempFile("shell-input.json");
+  // To the ore, then with the full backpack into the tutorial wall's repair zone.
+  WriteText(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]},
+                              {"t": 15.0, "place": "Player", "at": [0, 0, 13.5]}]})");
+  std::string err;
+  ASSERT_EQ(RunHeadless(
+                "--seconds 40 --strict --input " + input + " --analytics " + events + " --dump-state " + dump,
+                &err),
+            0)
+      << err;
+  const std::string level =
+      R"("level_number": 1, "level_name": "01_level", "level_count": %d, "level_diff": "normal", )"
+      R"("level_loop": 1, "level_random": 0, "level_type": "normal", "game_mode": "classic")";
+  auto withCount = [&](int count) {
+    std::string text = level;
+    text.replace(text.find("%d"), 2, std::to_string(count));
+    return text;
+  };
+  const std::string expected = R"({"event": "tutorial", "params": {"step_name": "01_PickBrick_01"}})"
+                               "\n"
+                               R"({"event": "tutorial", "params": {"step_name": "02_WallFix"}})"
+                               "\n"
+                               R"({"event": "level_start", "params": {)" +
+                               withCount(0) + "}}\n" + R"({"event": "level_finish", "params": {)" +
+                               withCount(1) +
+                               R"(, "result": "win", "progress": 100.0, "continue": 0}})"
+                               "\n";
+  EXPECT_EQ(ReadText(events), expected);
   const engine::Json state = ReadJson(dump);
   EXPECT_TRUE(state["objects"]["SDKManager"]["active"].get<bool>());
   EXPECT_TRUE(state["objects"]["InitSocialSdk"]["active"].get<bool>());
@@ -164,7 +193,7 @@ TEST(HeadlessRunner, AFreshPlayerMinesAFullBackpackAndSellsIt) {
   EXPECT_EQ(state["errors"].get<int>(), 0);
   EXPECT_EQ(state["player"]["bricks"].get<int>(), 0);  // all ten handed over
   const int pay = state["store"]["CurrentMoney"].get<int>();
-  EXPECT_GT(pay, 0);
+  EXPECT_EQ(pay, 20);  // one batch at the authored pay
   EXPECT_EQ(state["labels"]["Canvas/Money/Text"].get<std::string>(), std::to_string(pay));
   // The guide's steps so far, in order: the first mined brick (the wall comes next).
   std::vector<std::string> steps;
@@ -201,6 +230,16 @@ TEST(HeadlessRunner, ALateWaveBreaksTheWallsAndTheRunIsLost) {
   EXPECT_TRUE(state["player"]["isDead"].get<bool>());
   EXPECT_TRUE(state["objects"]["Canvas/LoseScreen"]["active"].get<bool>());
   EXPECT_LT(state["time"].get<float>(), 30.0f);  // 60 s of frames, most of them at 1 % after the loss
+  // Ten more seconds of frames after the loss are a tenth of a second of game time: 1 %.
+  const std::string later = TempFile("lost-later-dump.json");
+  ASSERT_EQ(
+      RunHeadless(
+          "--seconds 70 --strict --set-key IsWallTutorialCompliete=1 --set-key CurrentWave=25 --input " +
+              input + " --dump-state " + later,
+          &err),
+      0)
+      << err;
+  EXPECT_NEAR(ReadJson(later)["time"].get<float>() - state["time"].get<float>(), 10.0f * 0.01f, 1e-3f);
   int losses = 0;
   std::ifstream lines(analytics);
   for (std::string line; std::getline(lines, line);) {
