@@ -54,28 +54,39 @@ TEST(HeadlessRunner, SetKeyAndStoreReachTheDump) {
 }
 
 // A button whose handler throws (its target is missing), pressed by a script's click and by a tap of
-// pointer events on it: both are runtime errors that the run survives, and --strict stops on both.
-TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
+// pointer events on it: a click is a tap at the button's centre, so both are the same runtime error
+// of the pointer's up, which the run survives and --strict stops on. A button covered by another
+// picture, or off the screen, is not pressed by a click, as a finger could not press it.
+TEST(HeadlessRunner, AClickIsAFingersTapOnTheButton) {
   const std::string scene = TempFile("button.scene.json");
   WriteText(scene, R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Broken", "components": [
       {"type": "RectTransform", "sizeDelta": [400, 400]}, {"type": "Image"},
+      {"type": "Button", "target": null, "method": ""}]},
+    {"name": "Covered", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 700], "sizeDelta": [200, 200]}, {"type": "Image"},
+      {"type": "Button", "target": null, "method": ""}]},
+    {"name": "Cover", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 700], "sizeDelta": [300, 300]}, {"type": "Image"}]},
+    {"name": "Away", "components": [
+      {"type": "RectTransform", "anchoredPosition": [3000, 0], "sizeDelta": [200, 200]}, {"type": "Image"},
       {"type": "Button", "target": null, "method": ""}]}]}]})");
   struct Case {
     const char* name;
     const char* events;
-    const char* where;
+    bool pressed;
   };
   const Case cases[] = {
-      {"click", R"([{"t": 0.1, "click": "Canvas/Broken"}])", "click"},
-      {"tap", R"([{"t": 0.1, "pointer": "down", "x": 540, "y": 960}, {"t": 0.2, "pointer": "up"}])",
-       "pointer up"},
+      {"click", R"([{"t": 0.1, "click": "Canvas/Broken"}])", true},
+      {"tap", R"([{"t": 0.1, "pointer": "down", "x": 540, "y": 960}, {"t": 0.2, "pointer": "up"}])", true},
+      {"covered", R"([{"t": 0.1, "click": "Canvas/Covered"}])", false},
+      {"off the screen", R"([{"t": 0.1, "click": "Canvas/Away"}])", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string input = TempFile(std::string(c.name) + ".json");
-    const std::string dump = TempFile(std::string(c.name) + "-dump.json");
-    const std::string log = TempFile(std::string(c.name) + "-log.txt");
+    const std::string input = TempFile(std::string("button-input.json"));
+    const std::string dump = TempFile(std::string("button-dump.json"));
+    const std::string log = TempFile(std::string("button-log.txt"));
     WriteText(input, std::string(R"({"events": )") + c.events + "}");
     const std::string run = "--scene " + scene + " --frames 30 --input " + input;
 
@@ -83,14 +94,15 @@ TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
     ASSERT_EQ(RunHeadless(run + " --dump-state " + dump + " --log " + log, &err), 0) << err;
     const engine::Json state = ReadJson(dump);
     EXPECT_EQ(state["frame"].get<int>(), 30);  // the run went on to its end
-    EXPECT_EQ(state["errors"].get<int>(), 1);
-    EXPECT_NE(
-        ReadText(log).find(std::string(c.where) + ": button Canvas/Broken: its target object is missing"),
-        std::string::npos)
+    EXPECT_EQ(state["errors"].get<int>(), c.pressed ? 1 : 0);
+    EXPECT_EQ(ReadText(log).find("pointer up: button Canvas/Broken: its target object is missing") !=
+                  std::string::npos,
+              c.pressed)
         << ReadText(log);
-
-    EXPECT_EQ(RunHeadless(run + " --strict", &err), 3) << err;
-    EXPECT_NE(err.find("stopped at the first error (--strict)"), std::string::npos) << err;
+    EXPECT_EQ(RunHeadless(run + " --strict", &err), c.pressed ? 3 : 0) << err;
+    if (c.pressed) {
+      EXPECT_NE(err.find("stopped at the first error (--strict)"), std::string::npos) << err;
+    }
   }
 }
 
