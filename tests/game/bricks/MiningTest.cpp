@@ -84,11 +84,21 @@ TEST_F(MiningTest, StandingAtTheOreFillsTheBackpackOneBlowAtATime) {
   EXPECT_FALSE(Pickaxe().ActiveSelf());
 }
 
-// The swing stops with the visit: no brick comes after the character has left the ore.
+// The swing stops with the visit: no brick comes after the character has left the ore, not even
+// from a swing that was about to land.
 TEST_F(MiningTest, NoBrickIsMinedAfterTheCharacterLeftTheOre) {
   game->Place("Player", kAtTheOre);
-  while (Pack().GetCurrentBricks() < 2 && game->Elapsed() < 5.0f)
+  // Two blows, to know the swing's period in frames.
+  int frames = 0, firstBlow = -1;
+  while (Pack().GetCurrentBricks() < 2 && frames < 600) {
     game->Step();
+    ++frames;
+    if (firstBlow < 0 && Pack().GetCurrentBricks() == 1) firstBlow = frames;
+  }
+  ASSERT_EQ(Pack().GetCurrentBricks(), 2);
+  const int period = frames - firstBlow;
+  ASSERT_GT(period, 4);
+  game->Step(period - 1);  // the third blow lands in the next frame
   ASSERT_EQ(Pack().GetCurrentBricks(), 2);
   game->Place("Player", kAway);
   game->StepSeconds(4.0f);
