@@ -112,6 +112,13 @@ def limb(name, pos, mesh_pos, mesh_scale, material, children=()):
     return obj(name, pos=pos, children=[part("Mesh", "bevelbox", material, mesh_pos, mesh_scale)] + list(children))
 
 
+def full_label():
+    label = fix_label_refs(world_label("FullLabel", "MAX", [0, 6.7, -0.49], size=0.6, color=(1, 0.85, 0.2, 1)),
+                           "Player/FullLabel")
+    label["active"] = False
+    return label
+
+
 def player():
     pickaxe = obj("Pickaxe", pos=[0, -0.55, 0.12], euler=[-90, 0, 0], active=False, children=[
         part("Handle", "cylinder", "Wood", [0, 0, 0.25], [0.07, 0.75, 0.07], euler=[90, 0, 0]),
@@ -155,13 +162,16 @@ def player():
          "Animator": "Player", "JoystickMovement": "Canvas/Joystick", "MoveSpeed": 6.0, "RotateSpeed": 12.0,
          "MiningSpeed": 1.0},
         {"type": "CooldownComponentProvider", "CooldownTime": 2.0, "CurrentValue": 2.0, "IsStop": False},
-        {"type": "PlayerBackpackProvider", "Transform": "Player/Stack", "MaxBricks": BACKPACK_CAPACITY},
+        {"type": "PlayerBackpackProvider", "Transform": "Player/Stack", "MaxBricks": BACKPACK_CAPACITY,
+         "FullLabel": "Player/FullLabel"},
         {"type": "MiningBlowReceiver"},
     ], children=[body] + legs + [bar,
                  # The stack stands on the character, not on the swaying body: ten bricks are five units
                  # tall, and the body's lean while mining would swing their top by two. It starts just
                  # behind the bag (Body 0.82 + Backpack 0.36 - 0.2 up, 0.27 + 0.22 back).
                  obj("Stack", pos=[0, 0.98, -0.49]),
+                 # Over a full stack, just above its top brick (placed there by the backpack's system).
+                 full_label(),
                  # Where the swing lands, in front of the feet: the character faces the ore it mines.
                  obj("MiningSparks", pos=[0, 0.45, 0.85], comps=[MINING_SPARKS])])
 

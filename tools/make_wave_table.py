@@ -7,7 +7,7 @@ end with a boss (it comes in the pause after the wave, with the next wave's mult
 own crowd is lighter.
 
 The curve:
-  - health x(1 + 0.09 (w-1) + 0.004 (w-1)^2): 1.0 at wave 1, 2.1 at 10, 4.1 at 20, 7.0 at 30;
+  - health x(1 + 0.12 (w-1) + 0.02 (w-1)^2): 1.0 at wave 1, 3.7 at 10, 10.5 at 20, 21.3 at 30, 36.1 at 40;
   - wall blows x(1 + 0.05 (w-1)), which is also what one blow takes off the character (10 health);
   - attack speed x(1 + 0.02 (w-1)), walking speed x(1 + 0.012 (w-1));
   - one enemy every 2.4 s at wave 1, 0.06 s quicker per wave, never under 0.7 s;

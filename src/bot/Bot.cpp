@@ -18,13 +18,12 @@
 
 #include <glm/geometric.hpp>
 
-#include "ecs/Ecs.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiElements.h"
-#include "game/bricks/PlayerBackpackController.h"
 
 namespace bot {
 
@@ -104,6 +103,15 @@ std::optional<Vec2> ScreenCentre(const engine::SceneObject* o) {
   return centre;
 }
 
+// Whether a world point is in the picture: in front of the camera and inside the screen.
+bool InView(const engine::Camera* camera, Vec3 world) {
+  if (camera == nullptr) return false;
+  const Vec3 p = camera->WorldToScreenPoint(world);
+  const engine::Screen& screen = engine::GetScreen();
+  return p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= static_cast<float>(screen.width) &&
+         p.y <= static_cast<float>(screen.height);
+}
+
 bool SegmentHitsBox(Vec2 a, Vec2 b, const Box& box) {
   // Slabs: the segment a + t (b - a), t in [0, 1], against the box's two axes.
   float t0 = 0.0f, t1 = 1.0f;
@@ -136,8 +144,8 @@ int SideOf(Vec2 p) {
 
 struct Bot::Sight {
   Vec2 player{0.0f};
-  int bricks = 0;
-  int capacity = 0;
+  int bricks = 0;     // the bricks on the character's back
+  bool full = false;  // the "MAX" label stands over them
   int money = 0;
   std::vector<Wall> walls;
   std::vector<Pad> pads;  // stat pads, then the four turret pads (their cost from memory)
@@ -318,16 +326,16 @@ std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, d
 void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& out) {
   Sight s;
   const engine::SceneObject* player = Visible(scene, "Player");
-  ecs::World* world = ecs::PublishedWorld();
-  if (player == nullptr || world == nullptr) {
+  if (player == nullptr) {
     Hold(std::nullopt, out);
     return;
   }
   s.player = Flat(player->Node().Position());
-  if (auto& packs = world->GetQuery<Client::PlayerBackpackController>(); !packs.empty()) {
-    s.bricks = packs.Get<Client::PlayerBackpackController>(0).GetCurrentBricks();
-    s.capacity = packs.Get<Client::PlayerBackpackController>(0).MaxBricks;
-  }
+  // The backpack as it looks: the bricks standing on the character's back, and "MAX" over a full stack.
+  if (const engine::SceneObject* stack = Visible(scene, "Player/Stack"))
+    for (const engine::SceneNode* brick : stack->Node().Children())
+      if (!brick->Object().IsDestroyed() && brick->Object().ActiveInHierarchy()) ++s.bricks;
+  s.full = TextAt(scene, "Player/FullLabel") == "MAX";
   s.money = NumberIn(TextAt(scene, "Canvas/Money/Text")).value_or(0);
 
   if (OnScreen(scene, "Canvas/LoseScreen/Panel/RestartButton")) {
@@ -382,6 +390,9 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     s.pads.push_back({wish.path, pad->Node().Position(),
                       NumberIn(TextAt(scene, std::string(wish.path) + "/Cost")), wish.weight});
   }
+  // Enemies only where the picture shows them; the sides beyond it by the wall pointers at the screen's
+  // edge, which show for a wall under attack out of sight.
+  const engine::Camera* camera = engine::Camera::Main(scene);
   for (const engine::SceneObject* o : scene.AllObjects()) {
     if (o->IsDestroyed() || o->TemplateName().empty() || !o->ActiveInHierarchy()) continue;
     const std::string& t = o->TemplateName();
@@ -389,11 +400,14 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     if (t == "FieldBrick") {
       s.looseBricks.push_back(at);
     } else if (t == "EnemyBase" || t == "EnemySmall" || t == "EnemyBig" || t == "EnemyBoss") {
+      if (!InView(camera, o->Node().Position())) continue;
       const bool inside = std::abs(at.x) < kInside && std::abs(at.y) < kInside;
       if (!inside) m_sideSeen[static_cast<size_t>(SideOf(at))] = true;
       if (inside || fallen[static_cast<size_t>(SideOf(at))]) s.threats.push_back(at);
     }
   }
+  for (size_t i = 0; i < 4; ++i)
+    if (Visible(scene, std::string("Canvas/Pointers/") + kWallNames[i]) != nullptr) m_sideSeen[i] = true;
   m_sideSeen[0] = true;  // the first side is the one in front of the character from the start
   for (size_t i = 0; i < 4; ++i) {
     const engine::SceneObject* pad = Visible(scene, kTurretPads[i]);
@@ -433,7 +447,7 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
 
   // START whenever it shows; SKIP once there is nothing better to do with the pause.
   const std::string tab = TextAt(scene, "Canvas/SkipWaveButton/Text");
-  if (tab == "START" || (tab == "SKIP" && allWhole && !canBuy && s.bricks < s.capacity))
+  if (tab == "START" || (tab == "SKIP" && allWhole && !canBuy && !s.full))
     Tap(scene, "Canvas/SkipWaveButton", time, out);
 
   const Wall* jobWall = nullptr;
@@ -463,7 +477,7 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
       keep = jobPad != nullptr && time - m_jobSince < 12.0;
       break;
     case Job::Mine:
-      keep = s.bricks < s.capacity && s.looseBricks.size() < 6 && low == nullptr;
+      keep = !s.full && s.looseBricks.size() < 6 && low == nullptr;
       break;
     default:
       break;
@@ -474,9 +488,9 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
   if (!keep) {
     if (s.bricks > 0 && low != nullptr)
       start(Job::Repair, low->name);
-    else if (s.bricks >= s.capacity && damaged != nullptr)
+    else if (s.full && damaged != nullptr)
       start(Job::Repair, damaged->name);
-    else if (s.bricks >= s.capacity)
+    else if (s.full)
       start(Job::Sell, "");
     else if (canBuy)
       start(wish->path.rfind("TurretPads/", 0) == 0 ? Job::Turret : Job::Buy, wish->path);

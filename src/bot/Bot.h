@@ -91,7 +91,6 @@ class Bot {
   enum class Job { None, Gather, Mine, Sell, Repair, Buy, Turret } m_job = Job::None;
   std::string m_jobTarget;  // the wall, pad or turret pad
   double m_jobSince = 0.0;
-  bool m_turretWindowSeen = false;
   std::array<double, 4> m_turretVisited{{-1e9, -1e9, -1e9, -1e9}};
   std::array<std::optional<int>, 4> m_turretCost;  // the cheaper price last seen in its window
   std::array<bool, 4> m_sideSeen{{false, false, false, false}};

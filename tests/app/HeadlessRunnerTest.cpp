@@ -54,28 +54,39 @@ TEST(HeadlessRunner, SetKeyAndStoreReachTheDump) {
 }
 
 // A button whose handler throws (its target is missing), pressed by a script's click and by a tap of
-// pointer events on it: both are runtime errors that the run survives, and --strict stops on both.
-TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
+// pointer events on it: a click is a tap at the button's centre, so both are the same runtime error
+// of the pointer's up, which the run survives and --strict stops on. A button covered by another
+// picture, or off the screen, is not pressed by a click, as a finger could not press it.
+TEST(HeadlessRunner, AClickIsAFingersTapOnTheButton) {
   const std::string scene = TempFile("button.scene.json");
   WriteText(scene, R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Broken", "components": [
       {"type": "RectTransform", "sizeDelta": [400, 400]}, {"type": "Image"},
+      {"type": "Button", "target": null, "method": ""}]},
+    {"name": "Covered", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 700], "sizeDelta": [200, 200]}, {"type": "Image"},
+      {"type": "Button", "target": null, "method": ""}]},
+    {"name": "Cover", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 700], "sizeDelta": [300, 300]}, {"type": "Image"}]},
+    {"name": "Away", "components": [
+      {"type": "RectTransform", "anchoredPosition": [3000, 0], "sizeDelta": [200, 200]}, {"type": "Image"},
       {"type": "Button", "target": null, "method": ""}]}]}]})");
   struct Case {
     const char* name;
     const char* events;
-    const char* where;
+    bool pressed;
   };
   const Case cases[] = {
-      {"click", R"([{"t": 0.1, "click": "Canvas/Broken"}])", "click"},
-      {"tap", R"([{"t": 0.1, "pointer": "down", "x": 540, "y": 960}, {"t": 0.2, "pointer": "up"}])",
-       "pointer up"},
+      {"click", R"([{"t": 0.1, "click": "Canvas/Broken"}])", true},
+      {"tap", R"([{"t": 0.1, "pointer": "down", "x": 540, "y": 960}, {"t": 0.2, "pointer": "up"}])", true},
+      {"covered", R"([{"t": 0.1, "click": "Canvas/Covered"}])", false},
+      {"off the screen", R"([{"t": 0.1, "click": "Canvas/Away"}])", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string input = TempFile(std::string(c.name) + ".json");
-    const std::string dump = TempFile(std::string(c.name) + "-dump.json");
-    const std::string log = TempFile(std::string(c.name) + "-log.txt");
+    const std::string input = TempFile(std::string("button-input.json"));
+    const std::string dump = TempFile(std::string("button-dump.json"));
+    const std::string log = TempFile(std::string("button-log.txt"));
     WriteText(input, std::string(R"({"events": )") + c.events + "}");
     const std::string run = "--scene " + scene + " --frames 30 --input " + input;
 
@@ -83,14 +94,15 @@ TEST(HeadlessRunner, ButtonThatThrowsIsContainedForClicksAsForTaps) {
     ASSERT_EQ(RunHeadless(run + " --dump-state " + dump + " --log " + log, &err), 0) << err;
     const engine::Json state = ReadJson(dump);
     EXPECT_EQ(state["frame"].get<int>(), 30);  // the run went on to its end
-    EXPECT_EQ(state["errors"].get<int>(), 1);
-    EXPECT_NE(
-        ReadText(log).find(std::string(c.where) + ": button Canvas/Broken: its target object is missing"),
-        std::string::npos)
+    EXPECT_EQ(state["errors"].get<int>(), c.pressed ? 1 : 0);
+    EXPECT_EQ(ReadText(log).find("pointer up: button Canvas/Broken: its target object is missing") !=
+                  std::string::npos,
+              c.pressed)
         << ReadText(log);
-
-    EXPECT_EQ(RunHeadless(run + " --strict", &err), 3) << err;
-    EXPECT_NE(err.find("stopped at the first error (--strict)"), std::string::npos) << err;
+    EXPECT_EQ(RunHeadless(run + " --strict", &err), c.pressed ? 3 : 0) << err;
+    if (c.pressed) {
+      EXPECT_NE(err.find("stopped at the first error (--strict)"), std::string::npos) << err;
+    }
   }
 }
 
@@ -129,11 +141,40 @@ TEST(HeadlessRunner, RejectsBadOptions) {
   EXPECT_EQ(RunHeadless("--frames 1 --analytics " + TempFile("no-such-folder/events.jsonl")), 2);
 }
 
+// A fresh player mines, repairs the tutorial wall and sees wave 1 through: the analytics file holds the
+// guide's two steps, the level's start and its finish, in that order, each with its parameters in the
+// order the dashboards read them.
 TEST(HeadlessRunner, AnalyticsFileIsWrittenAndTheShellScriptsLoadCleanly) {
   const std::string events = TempFile("events.jsonl");
   const std::string dump = TempFile("shell-dump.json");
-  ASSERT_EQ(RunHeadless("--frames 3 --strict --analytics " + events + " --dump-state " + dump), 0);
-  EXPECT_TRUE(std::ifstream(events).good());
+  const std::string input = TempFile("shell-input.json");
+  // To the ore, then with the full backpack into the tutorial wall's repair zone.
+  WriteText(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]},
+                              {"t": 15.0, "place": "Player", "at": [0, 0, 13.5]}]})");
+  std::string err;
+  ASSERT_EQ(RunHeadless(
+                "--seconds 40 --strict --input " + input + " --analytics " + events + " --dump-state " + dump,
+                &err),
+            0)
+      << err;
+  const std::string level =
+      R"("level_number": 1, "level_name": "01_level", "level_count": %d, "level_diff": "normal", )"
+      R"("level_loop": 1, "level_random": 0, "level_type": "normal", "game_mode": "classic")";
+  auto withCount = [&](int count) {
+    std::string text = level;
+    text.replace(text.find("%d"), 2, std::to_string(count));
+    return text;
+  };
+  const std::string expected = R"({"event": "tutorial", "params": {"step_name": "01_PickBrick_01"}})"
+                               "\n"
+                               R"({"event": "tutorial", "params": {"step_name": "02_WallFix"}})"
+                               "\n"
+                               R"({"event": "level_start", "params": {)" +
+                               withCount(0) + "}}\n" + R"({"event": "level_finish", "params": {)" +
+                               withCount(1) +
+                               R"(, "result": "win", "progress": 100.0, "continue": 0}})"
+                               "\n";
+  EXPECT_EQ(ReadText(events), expected);
   const engine::Json state = ReadJson(dump);
   EXPECT_TRUE(state["objects"]["SDKManager"]["active"].get<bool>());
   EXPECT_TRUE(state["objects"]["InitSocialSdk"]["active"].get<bool>());
@@ -164,7 +205,7 @@ TEST(HeadlessRunner, AFreshPlayerMinesAFullBackpackAndSellsIt) {
   EXPECT_EQ(state["errors"].get<int>(), 0);
   EXPECT_EQ(state["player"]["bricks"].get<int>(), 0);  // all ten handed over
   const int pay = state["store"]["CurrentMoney"].get<int>();
-  EXPECT_GT(pay, 0);
+  EXPECT_EQ(pay, 20);  // one batch at the authored pay
   EXPECT_EQ(state["labels"]["Canvas/Money/Text"].get<std::string>(), std::to_string(pay));
   // The guide's steps so far, in order: the first mined brick (the wall comes next).
   std::vector<std::string> steps;
@@ -201,6 +242,16 @@ TEST(HeadlessRunner, ALateWaveBreaksTheWallsAndTheRunIsLost) {
   EXPECT_TRUE(state["player"]["isDead"].get<bool>());
   EXPECT_TRUE(state["objects"]["Canvas/LoseScreen"]["active"].get<bool>());
   EXPECT_LT(state["time"].get<float>(), 30.0f);  // 60 s of frames, most of them at 1 % after the loss
+  // Ten more seconds of frames after the loss are a tenth of a second of game time: 1 %.
+  const std::string later = TempFile("lost-later-dump.json");
+  ASSERT_EQ(
+      RunHeadless(
+          "--seconds 70 --strict --set-key IsWallTutorialCompliete=1 --set-key CurrentWave=25 --input " +
+              input + " --dump-state " + later,
+          &err),
+      0)
+      << err;
+  EXPECT_NEAR(ReadJson(later)["time"].get<float>() - state["time"].get<float>(), 10.0f * 0.01f, 1e-3f);
   int losses = 0;
   std::ifstream lines(analytics);
   for (std::string line; std::getline(lines, line);) {

@@ -10,12 +10,14 @@
 #include "engine/assets/LoadContext.h"
 #include "engine/core/AppVisibility.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/KeyboardStick.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiElements.h"
 
 namespace headless {
@@ -334,9 +336,26 @@ void InputScript::Apply(const InputEvent& e, engine::Loop& loop, engine::SceneMa
       engine::ReportRuntimeError("input", "click: no button at \"" + e.path + "\"");
       return;
     }
-    // A handler that throws is a runtime error like one behind a pointer tap (the loop guards
-    // those): logged and counted, so --strict stops on it and the run goes on without it.
-    engine::Scene::Guard("click", [&] { button->Click(); });
+    // A finger's tap at the button's centre, routed like any touch in the next frame's input step: a
+    // button under a window, hidden or off the screen is not pressed. A handler that throws is a
+    // runtime error of the pointer's up (the loop guards those), so --strict stops on it.
+    const auto* rect = obj->GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+      engine::ReportRuntimeError("input", "click: \"" + e.path + "\" has no place on the screen");
+      return;
+    }
+    engine::Vec3 corners[4];
+    rect->ScreenCorners(corners);
+    engine::PointerEvent tap;
+    tap.pointerId = kClickPointerId;
+    tap.position = {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    if (tap.position.x < 0.0f || tap.position.y < 0.0f || tap.position.x > static_cast<float>(screen.width) ||
+        tap.position.y > static_cast<float>(screen.height)) {
+      engine::LogWarning("click: \"" + e.path + "\" is off the screen; nothing was pressed");
+      return;
+    }
+    loop.QueuePointer(engine::PointerPhase::Down, tap);
+    loop.QueuePointer(engine::PointerPhase::Up, tap);
     return;
   }
   engine::PointerEvent pe;

@@ -9,7 +9,8 @@
 //               {"t": 3.8, "visible": false},
 //               {"t": 4.0, "place": "Player", "at": [8, 0, -6]}]}
 // Points are in reference-resolution units (1080 wide, 1920 tall, origin top left, y down), like a
-// touch on a portrait phone; "id" (default 0) tells fingers apart. "stick" sets the keyboard joystick
+// touch on a portrait phone; "id" (default 0) tells fingers apart. "click" taps the button at an object
+// path, at its centre, as a finger would (what covers it takes the tap). "stick" sets the keyboard joystick
 // (x right, y up, length at most 1) until the next one. "visible" reports the window or page shown or
 // hidden, as the front end would. "place" moves an object to a world point at once
 // (a body on it stops), a shortcut for scenario tests.
@@ -62,10 +63,15 @@ class InputScript {
   std::vector<std::pair<std::string, int>> setKeys;
   std::vector<InputEvent> events;  // by time (or by frame), stable
 
-  /// Hands every event due before the coming frame to the loop (pointers) or the scene (clicks,
-  /// placements, the stick): by frame index (engine::Time::frameCount, the frames run so far) for
-  /// stamped events, else by `gameTime`. A click whose button throws is reported as a runtime error
-  /// ("click: ..."), as a pointer tap's would be.
+  /// The finger a click taps with: one past the script's own (0-15), so a click never lifts one of them.
+  static constexpr int kClickPointerId = 16;
+
+  /// Hands every event due before the coming frame to the loop (pointers, clicks) or the scene
+  /// (placements, the stick): by frame index (engine::Time::frameCount, the frames run so far) for
+  /// stamped events, else by `gameTime`. A click is a tap (down and up) at the centre of the button's
+  /// rectangle, routed in the next frame like a finger's, so a covered button is not pressed and one
+  /// off the screen is not tapped at all (a warning says so). A click whose button throws is reported
+  /// as a runtime error of the pointer's up, as a tap's would be.
   void Deliver(double gameTime, engine::Loop& loop, engine::SceneManager& scenes);
   /// Hands one event over now. Every event the game gets passes here, scripted or not (a bot's too), so
   /// `observer`, if set, sees all of them in order (a recorder).

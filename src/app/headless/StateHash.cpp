@@ -12,7 +12,9 @@
 #include "engine/ui/UiElements.h"
 #include "game/bricks/PlayerBackpackController.h"
 #include "game/enemies/EnemyComponent.h"
+#include "game/frame/CooldownComponent.h"
 #include "game/player/PlayerMoveComponent.h"
+#include "game/turrets/WeaponRotationComponent.h"
 #include "game/wall/WallHealthComponent.h"
 
 namespace headless {
@@ -30,8 +32,23 @@ std::string Point(engine::Vec3 v) {
   return text;
 }
 
+// A rotation as its quaternion, the sign chosen so that w >= 0 (q and -q turn alike).
+std::string Turn(engine::Quat q) {
+  if (q.w < 0.0f) q = -q;
+  char text[128];
+  std::snprintf(text, sizeof(text), "%lld,%lld,%lld,%lld", Quantise(q.x), Quantise(q.y), Quantise(q.z),
+                Quantise(q.w));
+  return text;
+}
+
+std::string PathOf(const engine::Ref<engine::SceneNode>& node) {
+  const engine::SceneNode* n = node.Get();
+  return n != nullptr ? n->Object().Path() : std::string("-");
+}
+
 void AddObjects(engine::SceneObject& o, std::map<std::string, std::string>& lines) {
-  lines[o.Path()] = (o.ActiveInHierarchy() ? "on " : "off ") + Point(o.Node().Position());
+  lines[o.Path()] = (o.ActiveInHierarchy() ? "on " : "off ") + Point(o.Node().Position()) + " turn " +
+                    Turn(o.Node().Rotation());
   for (engine::SceneNode* c : o.Node().Children())
     AddObjects(c->Object(), lines);
 }
@@ -68,7 +85,7 @@ std::string StateHashText(engine::Scene& scene) {
     AddObjects(*root, objects);
   Section(text, "objects", Lines(objects));
 
-  std::vector<std::string> items, enemies, walls;
+  std::vector<std::string> items, enemies, walls, cooldowns, turrets;
   if (ecs::World* world = ecs::PublishedWorld()) {
     world->GetQuery<Client::PlayerMoveComponent>().Each([&](Client::PlayerMoveComponent& p) {
       const engine::SceneNode* node = p.Transform.Get();
@@ -87,13 +104,24 @@ std::string StateHashText(engine::Scene& scene) {
     world->GetQuery<Client::WallHealthComponent>().Each([&](Client::WallHealthComponent& w) {
       walls.push_back(std::to_string(w.CurrentHealth) + "/" + std::to_string(w.MaxHealth));
     });
+    world->GetQuery<Client::CooldownComponent>().Each([&](Client::CooldownComponent& c) {
+      cooldowns.push_back(std::to_string(Quantise(c.CurrentValue)) + "/" +
+                          std::to_string(Quantise(c.CooldownTime)) + (c.IsStop ? " stopped" : " running"));
+    });
+    world->GetQuery<Client::WeaponRotationComponent>().Each([&](Client::WeaponRotationComponent& w) {
+      turrets.push_back(PathOf(w.TowerTransform) + " target " + PathOf(w.Target));
+    });
   }
   std::sort(items.begin(), items.end());
   std::sort(enemies.begin(), enemies.end());
   std::sort(walls.begin(), walls.end());
+  std::sort(cooldowns.begin(), cooldowns.end());
+  std::sort(turrets.begin(), turrets.end());
   Section(text, "player", items);
   Section(text, "enemies", enemies);
   Section(text, "walls", walls);
+  Section(text, "cooldowns", cooldowns);
+  Section(text, "turrets", turrets);
 
   items.clear();
   for (const auto& [key, value] : engine::Store().All())

@@ -38,7 +38,7 @@ void Timeline::AfterFrame(engine::SceneManager& scenes, double time) {
     if (dead && !m_wasDead) ++m_deaths;
     m_wasDead = dead;
   }
-  const int wave = engine::Store().GetInt(std::string(Client::kCurrentWaveKey), 1);
+  const int wave = Client::SavedWave(engine::Store());
   if (m_wave >= 0 && wave != m_wave) Write(*scene, time, "wave", wave);
   m_wave = wave;
   if (time + 1e-9 >= m_next) {

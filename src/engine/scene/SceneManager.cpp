@@ -38,10 +38,17 @@ void SceneManager::RequestReload() { m_pendingPath = m_path; }
 
 void SceneManager::RequestLoad(const std::string& path) { m_pendingPath = path; }
 
+void SceneManager::BeforeNextLoad(std::function<void()> step) { m_beforeLoad.push_back(std::move(step)); }
+
 void SceneManager::ApplyPendingLoad() {
   if (m_pendingPath.empty()) return;
   const std::string path = m_pendingPath;
   m_pendingPath.clear();
+  std::vector<std::function<void()>> before;
+  before.swap(m_beforeLoad);
+  Unload();
+  for (const std::function<void()>& step : before)
+    step();
   Load(path);
 }
 

@@ -2,8 +2,10 @@
 // at the end of that frame, after the old scene has been torn down completely.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Scene.h"
 
@@ -21,6 +23,10 @@ class SceneManager {
   Scene& Install(std::unique_ptr<Scene> scene);
   /// The game asks for a fresh load of the current scene file; it happens at the end of the frame.
   void RequestReload();
+  /// Runs `step` when the requested load happens: after the old scene has been torn down, right
+  /// before the new one is read, so nothing the old scene does in its last frame comes after it (the
+  /// restart's saved progress). Steps run in the order given, once.
+  void BeforeNextLoad(std::function<void()> step);
   void RequestLoad(const std::string& path);
   /// Called by the loop at the end of the frame.
   void ApplyPendingLoad();
@@ -37,6 +43,7 @@ class SceneManager {
   std::unique_ptr<Scene> m_scene;
   std::string m_path;
   std::string m_pendingPath;
+  std::vector<std::function<void()>> m_beforeLoad;
 };
 
 }  // namespace engine

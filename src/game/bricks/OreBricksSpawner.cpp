@@ -40,7 +40,7 @@ void OreBricksSpawner::MineBrick() {
 }
 
 void OreBricksSpawner::TakeBrick(engine::SceneNode& brick, engine::SceneNode& parent, int brickCount) const {
-  const engine::Vec3 end(0.0f, 0.5f * static_cast<float>(brickCount), 0.0f);
+  const engine::Vec3 end(0.0f, PlayerBackpackController::kBrickStep * static_cast<float>(brickCount), 0.0f);
   brick.SetParent(&parent, true);
   const engine::Vec3 start = brick.LocalPosition();
   const engine::Vec3 lift = start + (end - start) + engine::Vec3(0.0f, 1.0f, 0.0f);

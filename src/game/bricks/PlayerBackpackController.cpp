@@ -29,7 +29,8 @@ int PlayerBackpackController::DropLost() {
 // No count field: the count is the stack, so an authored start count is the authored list.
 BG_REGISTER_RECORD(PlayerBackpackController, t.Field("Transform", &PlayerBackpackController::Transform)
                                                  .Field("BricksList", &PlayerBackpackController::BricksList)
-                                                 .Field("MaxBricks", &PlayerBackpackController::MaxBricks));
+                                                 .Field("MaxBricks", &PlayerBackpackController::MaxBricks)
+                                                 .Field("FullLabel", &PlayerBackpackController::FullLabel));
 BG_REGISTER_PROVIDER(PlayerBackpackProvider);
 
 }  // namespace Client

@@ -15,6 +15,7 @@
 #include "engine/assets/FieldTraits.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/SceneObject.h"
 #include "game/frame/ComponentProvider.h"
 
 namespace Client {
@@ -27,6 +28,12 @@ class PlayerBackpackController {
   std::vector<engine::Ref<engine::SceneNode>> BricksList;
   /// Capacity.
   int MaxBricks = 0;
+  /// The "MAX" label over the stack, shown while the stack is full (PlayerBackpackSystem); optional.
+  engine::Ref<engine::SceneObject> FullLabel;
+
+  /// Height of one brick on the stack: the brick at place i rests at (0, i × kBrickStep, 0) under
+  /// Transform.
+  static constexpr float kBrickStep = 0.5f;
 
   /// Bricks carried: the length of the stack.
   int GetCurrentBricks() const { return static_cast<int>(BricksList.size()); }

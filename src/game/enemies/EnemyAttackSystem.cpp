@@ -79,7 +79,8 @@ void EnemyAttackSystem::StrikePlayer(EnemyComponent& enemy, CooldownComponent& c
   PlayerMoveComponent& player = playerMove->Get<PlayerMoveComponent>(0);
   SetAnimBool(enemy, "IsPunch", true);
   // The wave's power is itself the blow: the enemy's Damage is for walls.
-  player.CurrentHealth -= setting.MultipleAttackPowerEnemy;
+  // A downed character stays at 0 while the enemies go on hitting it.
+  player.CurrentHealth = std::max(0.0f, player.CurrentHealth - setting.MultipleAttackPowerEnemy);
   cooldown.CurrentValue = cooldown.CooldownTime;
   // Felt and heard while the run lasts; blows on a character already down come under the lose
   // screen, which has its own sound and pulse.

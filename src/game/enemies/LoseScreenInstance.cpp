@@ -32,7 +32,7 @@ void LoseScreenInstance::OnLateUpdate() {
 void LoseScreenInstance::LoseScreen() {
   engine::SceneObject& screen = Require(LoseScreenObject, "LoseScreenInstance.LoseScreenObject");
   if (engine::Text* label = WaveText.Get())
-    label->SetText(engine::Format("Wave {0}", engine::Store().GetInt(kCurrentWaveKey, 1)));
+    label->SetText(engine::Format("Wave {0}", SavedWave(engine::Store())));
   screen.SetActive(true);
   if (engine::SceneNode* panel = Panel.Get()) {
     // It comes in at real speed: the game behind it is already crawling.

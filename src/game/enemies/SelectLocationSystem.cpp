@@ -16,7 +16,7 @@ void SelectLocationSystem::Run() { ApplyAll(); }
 
 void SelectLocationSystem::ApplyAll() {
   if (selectLocationFilter->empty()) return;
-  const int wave = store->GetInt(kCurrentWaveKey, 1);
+  const int wave = SavedWave(*store);
   for (int k : *selectLocationFilter)
     ChangeLocation(selectLocationFilter->Get<SelectLocationComponent>(k), wave);
 }

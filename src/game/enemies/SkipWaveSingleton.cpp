@@ -69,7 +69,7 @@ void SkipWaveSingleton::ClickButton() {
   } else {
     isStartGame = true;
     waves.Get<CooldownComponent>(0).CurrentValue = 0.0f;
-    Call(&FeatureCalls::LevelStart, engine::Store().GetInt(kCurrentWaveKey, 1));
+    Call(&FeatureCalls::LevelStart, SavedWave(engine::Store()));
   }
   HideButton();
 }

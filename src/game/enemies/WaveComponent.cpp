@@ -12,9 +12,7 @@
 
 namespace Client {
 
-int WaveComponent::GetCurrentWave(const engine::ProgressStore& store) const {
-  return std::max(1, store.GetInt(kCurrentWaveKey, 1));
-}
+int WaveComponent::GetCurrentWave(const engine::ProgressStore& store) const { return SavedWave(store); }
 
 void WaveComponent::SetCurrentWave(engine::ProgressStore& store, int value) {
   store.SetInt(kCurrentWaveKey, value);

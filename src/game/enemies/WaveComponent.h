@@ -43,8 +43,8 @@ class WaveComponent {
   /// Spawning waits until the tutorial wall is repaired.
   bool IsFixWallTutorial = false;
 
-  /// The saved wave number ("CurrentWave", default 1). A stored value below 1 reads as 1: waves count
-  /// from 1, and a 0 or negative number would make every wave a boss wave or none at all.
+  /// The saved wave number, read as every rule reads it (SavedWave): a stored value below 1 reads as 1,
+  /// since waves count from 1 and a 0 or negative number would make every wave a boss wave or none.
   int GetCurrentWave(const engine::ProgressStore& store) const;
   /// Stores the wave number, then adds 1 to "MaxLevelCompliete", whatever the value written.
   void SetCurrentWave(engine::ProgressStore& store, int value);

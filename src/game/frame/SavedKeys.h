@@ -2,6 +2,8 @@
 // of the game: never change them.
 #pragma once
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,14 @@ inline bool IsSavedFlagSet(const engine::ProgressStore& store, std::string_view 
 /// The same for a flag that is on until the player turns it off: an absent key reads as set.
 inline bool IsSavedFlagSetOrAbsent(const engine::ProgressStore& store, std::string_view key) {
   return store.GetInt(key, 1) != 0;
+}
+
+/// The wave number as every rule reads it (the wave label, spawning, the wall tutorial, the scenery,
+/// the lose screen, the reports): "CurrentWave", default 1, a stored value below 1 read as 1 and the
+/// top one read one below the largest integer, so the number after it, which a wave's end stores and
+/// a loss reports, still fits and names the same wave.
+inline int SavedWave(const engine::ProgressStore& store) {
+  return std::clamp(store.GetInt(kCurrentWaveKey, 1), 1, std::numeric_limits<int>::max() - 1);
 }
 
 /// The saved-level key of the upgrade with this UpgradeId: "UpgradeValueId_7" for 7 (plain decimal).

@@ -15,7 +15,7 @@ namespace Client {
 
 struct PlayerMoveComponent {
   BG_RECORD(PlayerMoveComponent)
-  /// Full health is 10.
+  /// Full health is 10; never below 0 (a downed character stays at 0 under further blows).
   float CurrentHealth = 10.0f;
   /// Health bar fill (health / 10).
   engine::Ref<engine::Image> HealthImage;

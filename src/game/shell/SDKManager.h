@@ -1,5 +1,6 @@
 // The one scene script that reports the game's progress to analytics: level starts, level finishes
-// and tutorial steps. Every Part reaches it through `Instance`. Each event is sent at most once per
+// and tutorial steps. Callers reach the live instance through `Instance` (the rules through
+// FeatureCalls, wired to it when the scene starts). Each event is sent at most once per
 // level or step within a scene load, and only for a level or step above the last one sent; the
 // guards start again with every scene load, since nothing keeps the object across a reload.
 #pragma once

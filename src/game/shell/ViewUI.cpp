@@ -82,8 +82,10 @@ void ViewUI::WriteRestartProgress(engine::ProgressStore& store, bool clearAll) {
 
 void ViewUI::Restart() {
   engine::SceneManager& scenes = Require(engine::SceneManager::Current(), "the scene manager");
-  WriteRestartProgress(engine::Store(), ClearAllSetting);
   scenes.RequestReload();
+  // Written once this scene is gone: a kill paid or a wave ended later in this frame (the pass runs
+  // after the buttons) must not outlive the restart.
+  scenes.BeforeNextLoad([clearAll = ClearAllSetting] { WriteRestartProgress(engine::Store(), clearAll); });
 }
 
 BG_REGISTER(ViewUI, t.Field("settingWindow", &ViewUI::settingWindow)

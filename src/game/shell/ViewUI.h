@@ -46,8 +46,9 @@ class ViewUI : public engine::Script {
   /// Sound off silences what plays at once; vibration off stops the pulses.
   void ChangeSound();
   void ChangeVibration();
-  /// Writes the progress of a new run (below) and asks for a fresh load of the scene at the end of
-  /// this frame.
+  /// Asks for a fresh load of the scene at the end of this frame and writes the progress of a new run
+  /// (below) then, between the old scene's teardown and the new one's load, so it is the last word on
+  /// the store whatever the rest of the frame pays or advances.
   void Restart();
   /// What Restart writes: wave 1 (the store key itself: the lifetime count of advances is not
   /// touched); with clearAll, money 0 and upgrade ids 0 to kLastClearedUpgradeId at level 0. The

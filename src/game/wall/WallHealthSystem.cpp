@@ -26,7 +26,7 @@ void RequirePositiveMaximum(const WallHealthComponent& wall) {
 }  // namespace
 
 void WallHealthSystem::Init() {
-  const int wave = store->GetInt(kCurrentWaveKey, 1);
+  const int wave = SavedWave(*store);
   const bool tutorialDone = IsSavedFlagSet(*store, kIsWallTutorialComplieteKey);
   for (int k : *initFilter) {
     WallHealthComponent& wall = initFilter->Get<WallHealthComponent>(k);

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
             "huge path index",
             R"({"objects": [{"name": "A", "components": [{"type": "RecorderScript", "other": "A[99999999999]"}]}]})",
             "/objects/0/components/0/other: reference \"A[99999999999]\" resolves to nothing"},
-        // Above the signed 64-bit range the parser keeps an unsigned value, which used to wrap to -1.
+        // Above the signed 64-bit range the parser keeps an unsigned value: refused, not wrapped to -1.
         BadCase{
             "unsigned beyond int",
             R"({"objects": [{"components": [{"type": "RecorderScript", "count": 18446744073709551615}]}]})",
@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-// Each level of children recurses; a document nested thousands deep used to exhaust the stack.
+// Each level of children recurses: a document nested thousands deep is refused at the cap, before it
+// could exhaust the stack.
 TEST_F(SceneLoaderTest, NestingOfChildrenIsCapped) {
   auto nested = [](int levels) {
     std::string s = R"({"objects": [)";

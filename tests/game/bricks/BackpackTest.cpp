@@ -8,6 +8,7 @@
 #include "BrickTestScene.h"
 #include "ecs/Ecs.h"
 #include "engine/scene/Scene.h"
+#include "game/bricks/EconomyScene.h"
 #include "game/bricks/PlayerBackpackController.h"
 #include "game/bricks/PlayerBackpackSystem.h"
 #include "game/frame/Events.h"
@@ -149,6 +150,38 @@ TEST_F(BackpackTest, TwoHandOversBetweenPassesBothCount) {
   EXPECT_FALSE(world.Has<RemoveBrickEvent>(e));
   EXPECT_EQ(top.Get(), nullptr);  // the handed-over bricks are gone, the stack kept the bottom one
   EXPECT_EQ(game->CountOf("Brick"), 1);
+}
+
+// On the main map, "MAX" stands over the stack while it is full, just above the top brick, and goes
+// when a brick leaves or a bigger backpack makes room.
+TEST_F(BackpackTest, TheMaxLabelStandsOverAFullStackOnly) {
+  auto game = RuleHarness::FromFile("scenes/main.scene.json");
+  game->Step();
+  PlayerBackpackController& pack = game->First<PlayerBackpackController>();
+  SceneObject& label = game->Object("Player/FullLabel");
+  EXPECT_EQ(game->Label("Player/FullLabel"), "MAX");
+  EXPECT_FALSE(label.ActiveSelf());
+  economytest::GiveBricks(*game, pack.MaxBricks - 1);
+  game->Step();
+  EXPECT_FALSE(label.ActiveSelf());  // one short
+  economytest::GiveBricks(*game, 1);
+  game->Step();
+  ASSERT_TRUE(label.ActiveSelf());
+  const SceneNode& top = *pack.BricksList.back().Get();
+  EXPECT_GT(label.Node().Position().y, top.Position().y + 0.3f);
+  EXPECT_LT(label.Node().Position().y, top.Position().y + 1.5f);
+  EXPECT_NEAR(label.Node().Position().x, top.Position().x, 1e-3f);
+
+  SceneNode* taken = pack.TakeTop().Get();
+  game->Scene().Destroy(&taken->Object());
+  game->Step();
+  EXPECT_FALSE(label.ActiveSelf());
+  economytest::GiveBricks(*game, 1);
+  game->Step();
+  EXPECT_TRUE(label.ActiveSelf());
+  pack.MaxBricks += 5;  // the backpack upgrade
+  game->Step();
+  EXPECT_FALSE(label.ActiveSelf());
 }
 
 }  // namespace

@@ -154,6 +154,26 @@ TEST_F(BrickFieldTest, AStoppedTimerNeverRefillsButARebuildStillLaysTheGrid) {
   EXPECT_EQ(parent->ChildCount(), 2u);
 }
 
+// Picked spots come back once per period, all at once, and the period starts again: a spot picked
+// just after a refill waits a whole period.
+TEST_F(BrickFieldTest, AFieldRefillsOncePerPeriodNotOnEveryPass) {
+  field.BricksInRow = 1;
+  field.BrickInColumn = 1;
+  const ecs::Entity e = AddField(1.0f);
+  Start();
+  GetTime().deltaTime = 0.25f;
+  std::vector<size_t> laid;
+  for (int pass = 0; pass < 12; ++pass) {
+    world.Get<BrickSpawnComponent>(e).BrickPositions.push_back(
+        {10, 0, static_cast<float>(pass)});  // one picked
+    group.Run();
+    laid.push_back(parent->ChildCount());
+  }
+  // The timer runs after the field in the pass: the first refill is in the fifth pass, the next a
+  // period (four passes) later.
+  EXPECT_EQ(laid, (std::vector<size_t>{1, 1, 1, 1, 6, 6, 6, 6, 10, 10, 10, 10}));
+}
+
 class BrickFieldSceneTest : public testsupport::GameTest {};
 
 // Every spot picked since the last tick comes back at the tick, in its old world place.

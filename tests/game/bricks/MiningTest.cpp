@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/bricks/PlayerBackpackController.h"
 #include "game/frame/Events.h"
+#include "support/ExpectNear.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
 
@@ -69,12 +70,40 @@ TEST_F(MiningTest, StandingAtTheOreFillsTheBackpackOneBlowAtATime) {
   game->StepSeconds(3.0f);
   EXPECT_EQ(game->CountOf("Brick"), Pack().MaxBricks);
   EXPECT_TRUE(Anim().IsInState("Mine"));
+  // Every brick came to rest on its own spot of the stack, bottom first, half a unit apart.
+  for (int i = 0; i < Pack().GetCurrentBricks(); ++i) {
+    const SceneNode& brick = *Pack().BricksList[static_cast<size_t>(i)].Get();
+    EXPECT_EQ(brick.Parent(), Pack().Transform.Get()) << i;
+    testsupport::ExpectNear(brick.LocalPosition(), Vec3(0.0f, 0.5f * static_cast<float>(i), 0.0f));
+  }
 
   game->Place("Player", kAway);
   game->StepSeconds(0.1f);
   EXPECT_FALSE(Anim().GetBool("IsAttack"));
   game->StepSeconds(0.4f);
   EXPECT_FALSE(Pickaxe().ActiveSelf());
+}
+
+// The swing stops with the visit: no brick comes after the character has left the ore, not even
+// from a swing that was about to land.
+TEST_F(MiningTest, NoBrickIsMinedAfterTheCharacterLeftTheOre) {
+  game->Place("Player", kAtTheOre);
+  // Two blows, to know the swing's period in frames.
+  int frames = 0, firstBlow = -1;
+  while (Pack().GetCurrentBricks() < 2 && frames < 600) {
+    game->Step();
+    ++frames;
+    if (firstBlow < 0 && Pack().GetCurrentBricks() == 1) firstBlow = frames;
+  }
+  ASSERT_EQ(Pack().GetCurrentBricks(), 2);
+  const int period = frames - firstBlow;
+  ASSERT_GT(period, 4);
+  game->Step(period - 1);  // the third blow lands in the next frame
+  ASSERT_EQ(Pack().GetCurrentBricks(), 2);
+  game->Place("Player", kAway);
+  game->StepSeconds(4.0f);
+  EXPECT_EQ(Pack().GetCurrentBricks(), 2);
+  EXPECT_EQ(game->CountOf("Brick"), 2);
 }
 
 // A capacity bought while full makes room at once: the swing that was going on empty fills it.

@@ -52,16 +52,19 @@ TEST_F(MoneyTest, AStoredBalanceBelowZeroReadsAsZeroAndEarnsFromZero) {
   EXPECT_EQ(counter.AddCurrentMoney(engine::Store(), 25), 25);  // not -15
 }
 
-TEST_F(MoneyTest, TheLabelShowsTheSavedBalanceAtStart) {
+// The label and the store agree from the first frame: a balance below zero is written back as 0 at
+// the start, an absent one stays absent.
+TEST_F(MoneyTest, TheLabelShowsTheSavedBalanceAtStartAndTheStoreAgrees) {
   struct Case {
     const char* what;
     int stored;  // kMin: never written
     const char* shown;
+    int storedAfter;  // kMin: still never written
   };
-  const Case cases[] = {{"first start", kMin, "0"},
-                        {"saved balance", 1234, "1234"},
-                        {"largest balance", kMax, "2147483647"},
-                        {"damaged store", -7, "0"}};
+  const Case cases[] = {{"first start", kMin, "0", kMin},
+                        {"saved balance", 1234, "1234", 1234},
+                        {"largest balance", kMax, "2147483647", kMax},
+                        {"damaged store", -7, "0", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::SetStore(engine::MakeMemoryStore());
@@ -69,6 +72,7 @@ TEST_F(MoneyTest, TheLabelShowsTheSavedBalanceAtStart) {
     auto game = RuleHarness::FromJson(economytest::EconomySceneJson());
     game->Step();
     EXPECT_EQ(game->Label("Canvas/Money/Text"), c.shown);
+    EXPECT_EQ(game->Saved("CurrentMoney", kMin), c.storedAfter);
   }
 }
 

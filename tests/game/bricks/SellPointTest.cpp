@@ -10,6 +10,7 @@
 #include "ecs/Ecs.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Random.h"
 #include "engine/math/Format.h"
 #include "engine/scene/Scene.h"
 #include "game/bricks/CoinAnimationView.h"
@@ -92,13 +93,15 @@ TEST_F(SellPointTest, TwelveBricksPayOneBatchAndLeaveTwoOnTheTable) {
   EXPECT_TRUE(guide.empty());
   const std::vector<Ref<SceneNode>> firstBatch = Sell(*game).SellCubes;
 
+  // The draws the sale's coin shower will make: one shower, so as many coins as its first draw says.
+  Random draws = GlobalRandom();
   game->StepSeconds(0.5f);  // the tenth, and the pass after it pays
   EXPECT_EQ(game->Saved("CurrentMoney"), 30);
   EXPECT_EQ(game->Label("Canvas/Money/Text"), "30");  // in the same pass
   EXPECT_EQ(Sell(*game).CurrentBrick, 0);
   EXPECT_TRUE(Sell(*game).SellCubes.empty());
   EXPECT_EQ(game->Label("SellPoint/Counter"), "0/10");
-  EXPECT_GE(game->CountOf("Coin"), 1);
+  EXPECT_EQ(game->CountOf("Coin"), draws.Range(1, 5));                  // one shower per paid batch
   EXPECT_EQ(guide, std::vector<std::string>{"5 -1 SellBricks go on"});  // once per paid batch
 
   game->StepSeconds(1.2f);  // the eleventh and twelfth; the paid batch has shrunk away meanwhile

@@ -78,8 +78,9 @@ TEST_F(EnemyRulesTest, WallBlowsFollowTheWavePowerAndNeverGoBelowZero) {
     int expected;
   };
   const Case cases[] = {
-      {10, 6.0f, 4}, {4, 6.0f, 0}, {5, 4.5f, 1},  // 5 - 4.5 >= 0: the blow takes 4 (4.5 to even)
-      {5, 5.0f, 0},  {0, 3.0f, 0}, {7, 0.0f, 7}, {7, -2.0f, 7},  // a negative blow takes nothing
+      {10, 6.0f, 4}, {4, 6.0f, 0},  {5, 4.5f, 1},  // 5 - 4.5 >= 0: the blow takes 4 (4.5 to even)
+      {5, 5.0f, 0},  {0, 3.0f, 0},  {7, 0.0f, 7}, {7, -2.0f, 7},  // a negative blow takes nothing
+      {5, 3.6f, 1},  {10, 2.4f, 8},                               // a fractional blow is rounded, not cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.health) + " - " + std::to_string(c.hit));
@@ -122,15 +123,15 @@ TEST_F(EnemyRulesTest, BlowsOnTheCharacterEndTheRunOnceWithABarThatStaysInRange)
   const ecs::Entity e = MakeEnemy({0, 0, -4}, State::AttackPlayer);
   std::vector<float> health, fills;
   for (int frame = 0; frame < 100 && health.size() < 5; ++frame) {
-    const float before = Player().CurrentHealth;
+    const float before = Cooldown(e).CurrentValue;
     ASSERT_TRUE(Step(0.5f));
-    if (Player().CurrentHealth != before) {
+    if (Cooldown(e).CurrentValue > before) {  // a blow restarted the timer
       health.push_back(Player().CurrentHealth);
       fills.push_back(playerBar->FillAmount());
       EXPECT_NEAR(Cooldown(e).CurrentValue, 2.0f - 0.5f, 1e-5f);  // CooldownTime, not halved
     }
   }
-  EXPECT_EQ(health, (std::vector<float>{7, 4, 1, -2, -5}));  // no lower bound on the health itself
+  EXPECT_EQ(health, (std::vector<float>{7, 4, 1, 0, 0}));  // the blows go on; a downed character stays at 0
   ASSERT_EQ(fills.size(), 5u);
   EXPECT_NEAR(fills[0], 0.7f, 1e-5f);
   EXPECT_NEAR(fills[2], 0.1f, 1e-5f);
@@ -147,6 +148,32 @@ TEST_F(EnemyRulesTest, BlowsOnTheCharacterEndTheRunOnceWithABarThatStaysInRange)
   // pulse is not called here); those on a character already down are not.
   EXPECT_EQ(engine::Vibration().PulseCount(), 4);
   EXPECT_GE(engine::Audio().PlayCounts().count("characterHit"), 1u);
+}
+
+// The lost wave is reported with the number every rule reads: a stored wave below 1 is 1, and at the
+// top the number after it still fits (the lose screen shows the same one).
+TEST_F(EnemyRulesTest, ALossReportsTheWaveAsTheRulesReadIt) {
+  struct Case {
+    int stored, reported;
+  };
+  constexpr int kTop = std::numeric_limits<int>::max();
+  auto table = Table({{1, 4, 0, 0}});
+  table->Settings[0].MultipleAttackPowerEnemy = 20.0f;
+  MakeWorld(table);
+  MakePass<EnemyAttackSystem>();
+  const ecs::Entity e = MakeEnemy({0, 0, -4}, State::AttackPlayer);
+  for (const Case c : {Case{-25, 1}, Case{0, 1}, Case{6, 6}, Case{kTop, kTop - 1}}) {
+    SCOPED_TRACE(c.stored);
+    finishes.clear();
+    engine::Store().SetInt("CurrentWave", c.stored);
+    Player().CurrentHealth = 10.0f;
+    Player().IsDead = false;
+    Cooldown(e).CurrentValue = 0.0f;
+    ASSERT_TRUE(Step());
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(std::get<0>(finishes[0]) - 1, c.reported);  // the analytics side names currentLevel - 1
+    EXPECT_EQ(Wave().GetCurrentWave(engine::Store()), c.reported);
+  }
 }
 
 TEST_F(EnemyRulesTest, BlowsOnTheCharacterGiveNoPulseWhileVibrationIsOff) {
@@ -314,6 +341,85 @@ TEST_F(EnemyRulesTest, TheEnterSignalReachesEveryTurretOnce) {
   EXPECT_FALSE(world.Has<EnemyEnterEvent>(containerEntity));
   for (ecs::Entity t : turretEntities)
     EXPECT_TRUE(world.Has<EnemyEnterEvent>(t));
+}
+
+// Every contact of the enemy's trigger, from every state it matters in, as one table: what the state
+// becomes, whether the enemy stops, and what the area behind the wall registers.
+TEST_F(EnemyRulesTest, ContactsMoveTheEnemyAlongItsTransitionTable) {
+  MakeWorld(Table({{1, 1, 0, 0}}));
+  ecs::PublishWorld(&world);
+  engine::SceneObject& wallObject = scene.CreateObject("WallCollider");
+  wallObject.AddComponent<EntityBinding>().SetEntity(wallEntity);
+  engine::SceneObject& character = scene.CreateObject("Character");
+  engine::SceneObject& behind = scene.CreateObject("Behind");
+  enum class Touch { EnterWall, EnterPlayer, LeavePlayer, EnterZone, LeaveWall };
+  struct Case {
+    const char* what;
+    State from;
+    bool nearPlayer;
+    Touch touch;
+    State to;
+    bool stopped;  // the velocity was set to zero
+  };
+  const Case cases[] = {
+      {"running into the wall", State::Run, false, Touch::EnterWall, State::Attack, true},
+      {"chasing past the wall", State::WalkPlayer, false, Touch::EnterWall, State::WalkPlayer, false},
+      {"hitting the character, brushing the wall", State::AttackPlayer, true, Touch::EnterWall,
+       State::AttackPlayer, false},
+      {"the character touches one hitting the wall", State::Attack, false, Touch::EnterPlayer,
+       State::AttackPlayer, true},
+      {"the character touches a runner", State::Run, false, Touch::EnterPlayer, State::AttackPlayer, true},
+      {"the character steps away", State::AttackPlayer, true, Touch::LeavePlayer, State::WalkPlayer, false},
+      {"through the breach", State::Attack, false, Touch::EnterZone, State::WalkPlayer, false},
+      {"running into the area behind", State::Run, false, Touch::EnterZone, State::WalkPlayer, false},
+      {"leaving the wall changes nothing", State::Attack, false, Touch::LeaveWall, State::Attack, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ecs::Entity e = MakeEnemy({0, 0, 8}, c.from);
+    Enemy(e).IsNearPlayer = c.nearPlayer;
+    Enemy(e).TargetWall = ecs::Entity{};
+    engine::RigidBody& body = *world.Get<EnemyMoveComponent>(e).Rigidbody.Get();
+    body.SetVelocity({0, 0, 2});
+    auto& view = world.Get<EnemyMoveComponent>(e).Transform->Object().AddComponent<EnemyCollisionView>();
+    switch (c.touch) {
+      case Touch::EnterWall:
+        view.OnTriggerEnter({nullptr, &wallObject, EnemyCollisionView::kWallTag});
+        break;
+      case Touch::EnterPlayer:
+        view.OnTriggerEnter({nullptr, &character, EnemyCollisionView::kPlayerTag});
+        break;
+      case Touch::LeavePlayer:
+        view.OnTriggerLeave({nullptr, &character, EnemyCollisionView::kPlayerTag});
+        break;
+      case Touch::EnterZone:
+        view.OnTriggerEnter({nullptr, &behind, EnemyCollisionView::kAgroTag});
+        break;
+      case Touch::LeaveWall:
+        view.OnTriggerLeave({nullptr, &wallObject, EnemyCollisionView::kWallTag});
+        break;
+    }
+    EXPECT_EQ(Enemy(e).CurrentState, c.to);
+    EXPECT_EQ(body.Velocity() == engine::Vec3(0.0f), c.stopped);
+    EXPECT_EQ(Enemy(e).TargetWall,
+              c.to == State::Attack && c.from == State::Run ? wallEntity : ecs::Entity{});
+    EXPECT_EQ(Enemy(e).IsNearPlayer,
+              c.touch == Touch::EnterPlayer || (c.nearPlayer && c.touch != Touch::LeavePlayer));
+  }
+
+  // Each entry into the area behind the wall signals the turrets; the enemy is listed once.
+  auto& inside = world.Get<EnemyContainerComponent>(containerEntity).EnemiesInTheWalls;
+  inside.clear();
+  const ecs::Entity e = MakeEnemy({0, 0, 8}, State::Run);
+  auto& view = world.Get<EnemyMoveComponent>(e).Transform->Object().AddComponent<EnemyCollisionView>();
+  for (int entry = 0; entry < 2; ++entry) {
+    SCOPED_TRACE(entry);
+    world.Del<EnemyEnterEvent>(containerEntity);
+    view.OnTriggerEnter({nullptr, &behind, EnemyCollisionView::kAgroTag});
+    EXPECT_TRUE(world.Has<EnemyEnterEvent>(containerEntity));
+    EXPECT_EQ(inside.size(), 1u);
+  }
+  ecs::PublishWorld(nullptr);
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ TEST_F(LocationTest, TheLookIndexStaysInsideTheLooksForEveryWave) {
     EXPECT_GE(look, 0) << wave;
     EXPECT_LT(look, SelectLocationSystem::kLookCount) << wave;
   }
+  // A wave below 1 is wave 1, the first look, also where a plain remainder would be another one.
+  for (int wave : {0, -1, -10, -25, -31})
+    EXPECT_EQ(SelectLocationSystem::LookIndex(wave), 0) << wave;
   EXPECT_EQ(SelectLocationSystem::LookIndex(31), 0);
   EXPECT_EQ(SelectLocationSystem::LookIndex(40), 1);
 }

@@ -2,6 +2,7 @@
 // switches and their saved state, the two restarts (the window's, which clears everything, and the lose
 // screen's, which only takes the run back to wave 1), a run of reloads that must leave nothing of the old
 // scenes behind, and the frame-rate label.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/audio/Vibration.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -175,6 +177,47 @@ TEST_F(SettingsTest, TheWindowsRestartClearsEverythingTheLoseScreensOnlyTheWave)
     EXPECT_TRUE(game->Object("Decorations/Location0").ActiveSelf());
     EXPECT_FALSE(game->Object("Decorations/Location1").ActiveSelf());
     EXPECT_TRUE(SunShadows(*game));
+  }
+}
+
+// A restart in the frame of a kill or of a wave's end: the frame's pass pays the kill and advances the
+// wave after the button ran, and the restart must still be the last word on the store.
+TEST_F(SettingsTest, ARestartInTheFrameOfAKillOrAWavesEndStillStartsTheRunAfresh) {
+  // START, then find the frames of wave 1's first kill and of its end (the last kill).
+  auto play = [](std::unique_ptr<RuleHarness>& game) {
+    SetStore(MakeMemoryStore());
+    Store().SetInt(kIsWallTutorialComplieteKey, 1);
+    SeedGlobalRandom(1);
+    game = RuleHarness::FromFile("scenes/main.scene.json");
+    game->StepSeconds(0.5f);
+    game->Click("Canvas/SkipWaveButton");
+  };
+  std::unique_ptr<RuleHarness> game;
+  play(game);
+  int frame = 0, firstKill = -1, waveEnd = -1;
+  while (waveEnd < 0 && frame < 60 * 60) {
+    game->Step();
+    ++frame;
+    if (firstKill < 0 && game->Saved(kCurrentMoneyKey) > 0) firstKill = frame;
+    if (game->Saved(kCurrentWaveKey, 1) == 2) waveEnd = frame;
+  }
+  ASSERT_GT(firstKill, 0);
+  ASSERT_GT(waveEnd, firstKill);
+  game.reset();
+
+  for (const int target : {firstKill, waveEnd}) {
+    SCOPED_TRACE(target == waveEnd ? "the wave's end" : "a kill");
+    play(game);
+    game->Step(target - 1);
+    // The settings window's restart (it clears money too), pressed before the frame's pass runs.
+    for (ViewUI* view : game->Scene().FindAll<ViewUI>())
+      if (view->ClearAllSetting) view->Restart();
+    game->Step();  // the kill or the wave's end happens in this frame, then the scene reloads
+    EXPECT_EQ(game->Saved(kCurrentMoneyKey), 0);
+    EXPECT_EQ(game->Saved(kCurrentWaveKey, 1), 1);
+    game->Step();
+    EXPECT_EQ(game->Label("Canvas/Wave/Label"), "Wave 1");
+    EXPECT_EQ(game->Label("Canvas/Money/Text"), "0");
   }
 }
 

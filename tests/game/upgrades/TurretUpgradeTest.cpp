@@ -113,7 +113,9 @@ TEST_F(TurretUpgradeTest, TheTopLevelReadsMaxAndFurtherPressesOnlyLog) {
   EXPECT_EQ(LogCount("Прокачал атаку"), 4);
 }
 
-TEST_F(TurretUpgradeTest, ASecondPressBeforeTheStepLandsWaitsForIt) {
+// Two presses in one frame buy one level: the first level's step is not applied yet, and the second
+// press is dropped, not kept for later (it costs nothing and buys nothing, then or after the step).
+TEST_F(TurretUpgradeTest, ASecondPressInTheSameFrameIsDropped) {
   SetMoney(1000);
   auto game = Start();
   Open(*game);
@@ -121,7 +123,10 @@ TEST_F(TurretUpgradeTest, ASecondPressBeforeTheStepLandsWaitsForIt) {
   game->Click(std::string(kWindow) + "SpeedBuy");  // same frame: the first step is not applied yet
   EXPECT_EQ(Record(*game, "Records/Speed").CurrentLevel, 1);
   EXPECT_EQ(Money(), 960);
-  game->Step();
+  game->Step(3);
+  EXPECT_EQ(Record(*game, "Records/Speed").CurrentLevel, 1);
+  EXPECT_EQ(Money(), 960);
+  // A press in a later frame buys the next level.
   game->Click(std::string(kWindow) + "SpeedBuy");
   EXPECT_EQ(Record(*game, "Records/Speed").CurrentLevel, 2);
 }

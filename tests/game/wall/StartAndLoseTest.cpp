@@ -80,20 +80,48 @@ TEST_F(StartAndLoseTest, TheFirstPressStartsTheGameAndHidesTheButton) {
 }
 
 TEST_F(StartAndLoseTest, AfterATutorialStartTheFirstPressInAPauseSkipsIt) {
-  auto game = RuleHarness::FromFile("scenes/main.scene.json");  // fresh: the tutorial wall starts the game
-  game->Step();
-  game->First<WaveComponent>().GameIsNotStart = false;  // as the repaired tutorial wall leaves it
-  Store().SetInt(kCurrentWaveKey, 2);                   // wave 1 cleared: the pause before wave 2
-  auto& pause = game->World().GetQuery<WaveComponent, CooldownComponent>().Get<CooldownComponent>(0);
-  pause.IsStop = false;
-  pause.CurrentValue = 6.0f;
-  Button(*game).ShowButton();
-  game->StepSeconds(0.6f);
-  EXPECT_EQ(game->Label("Canvas/SkipWaveButton/Text"), "SKIP");
-  game->Click(kButton);
-  EXPECT_LE(pause.CurrentValue, 0.0f);
-  EXPECT_EQ(levelStarts, std::vector<int>{2});
-  EXPECT_FALSE(Button(*game).IsShowButton());
+  struct Case {
+    int stored, reported;  // a stored wave below 1 is reported as the 1 every rule reads
+  };
+  for (const Case c : {Case{2, 2}, Case{-25, 1}}) {
+    SCOPED_TRACE(c.stored);
+    SetStore(MakeMemoryStore());
+    levelStarts.clear();
+    auto game = RuleHarness::FromFile("scenes/main.scene.json");  // fresh: the tutorial wall starts the game
+    game->Step();
+    game->First<WaveComponent>().GameIsNotStart = false;  // as the repaired tutorial wall leaves it
+    Store().SetInt(kCurrentWaveKey, c.stored);            // wave 1 cleared: the pause before wave 2
+    auto& pause = game->World().GetQuery<WaveComponent, CooldownComponent>().Get<CooldownComponent>(0);
+    pause.IsStop = false;
+    pause.CurrentValue = 6.0f;
+    Button(*game).ShowButton();
+    game->StepSeconds(0.6f);
+    EXPECT_EQ(game->Label("Canvas/SkipWaveButton/Text"), "SKIP");
+    game->Click(kButton);
+    EXPECT_LE(pause.CurrentValue, 0.0f);
+    EXPECT_EQ(levelStarts, std::vector<int>{c.reported});
+    EXPECT_FALSE(Button(*game).IsShowButton());
+  }
+}
+
+// The lose screen names the wave the wave label names, a damaged or extreme stored value included.
+TEST_F(StartAndLoseTest, TheLoseScreenShowsTheWaveTheRulesRead) {
+  struct Case {
+    int stored;
+    const char* shown;
+  };
+  const Case cases[] = {{-25, "Wave 1"}, {0, "Wave 1"}, {4, "Wave 4"}, {2147483647, "Wave 2147483646"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SetStore(MakeMemoryStore());
+    Store().SetInt(kCurrentWaveKey, c.stored);
+    Store().SetInt(kIsWallTutorialComplieteKey, 1);
+    auto game = RuleHarness::FromFile("scenes/main.scene.json");
+    game->Step();
+    EXPECT_EQ(game->Label("Canvas/Wave/Label"), c.shown);
+    LoseScreenInstance::Instance.Get()->LoseScreen();
+    EXPECT_EQ(game->Label("Canvas/LoseScreen/Panel/Wave"), c.shown);
+  }
 }
 
 TEST_F(StartAndLoseTest, TheLoseScreenSlowsTheGameUntilTryAgainAndStaysSlowOverAHiddenPage) {
@@ -105,8 +133,11 @@ TEST_F(StartAndLoseTest, TheLoseScreenSlowsTheGameUntilTryAgainAndStaysSlowOverA
   LoseScreenInstance::Instance.Get()->LoseScreen();
   EXPECT_TRUE(game->Object("Canvas/LoseScreen").ActiveSelf());
   EXPECT_EQ(game->Label("Canvas/LoseScreen/Panel/Wave"), "Wave 4");
-  EXPECT_FLOAT_EQ(GetTime().timeScale, LoseScreenInstance::kLoseTimeScale);
-  game->Step(30);  // the panel pops in on real time while the game crawls
+  // One hundredth of normal speed, as game time per frame (against the number, not the code's constant).
+  const float before = GetTime().time;
+  game->Step(10);
+  EXPECT_NEAR(GetTime().time - before, 10 * 0.01f * game->Dt(), 1e-6f);
+  game->Step(20);  // the panel pops in on real time while the game crawls
   EXPECT_FLOAT_EQ(game->Object("Canvas/LoseScreen/Panel").Node().LocalScale().x, 1.0f);
 
   // The page is hidden (the game paused) and shown again with the full speed back: the lost run

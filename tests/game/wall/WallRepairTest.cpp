@@ -196,11 +196,22 @@ TEST(WallRepairHeadless, TheTutorialWallIsRepairedUnderStrict) {
   const std::string dump = testsupport::TempFile("wall.dump.json");
   const std::string analytics = testsupport::TempFile("wall.analytics.jsonl");
   testsupport::WriteText(scenePath, scene.dump());
+  std::string err;
+  // Left alone, the tutorial wall stays at 70 and no enemy comes: the waves wait for the repair.
+  const std::string waiting = testsupport::TempFile("wall.waiting.json");
+  ASSERT_EQ(testsupport::RunHeadless(
+                "--scene " + scenePath + " --seconds 8 --dump-state " + waiting + " --strict", &err),
+            0)
+      << err;
+  const Json before = ReadJsonFile(waiting);
+  EXPECT_EQ(before["labels"]["Walls/WallTop/HealthBadge/Label"], "70/100");
+  EXPECT_FALSE(before["store"].contains("IsWallTutorialCompliete"));
+  for (const auto& [name, count] : before["counts"].items())
+    EXPECT_EQ(name.rfind("Enemy", 0), std::string::npos) << name << " " << count;
   // Up and a little to the right (past the sell point) into the top wall's repair zone, then wait.
   testsupport::WriteText(input, R"({"events": [{"t": 0.5, "pointer": "down", "x": 540, "y": 1500},
                                                {"t": 0.6, "pointer": "drag", "x": 573, "y": 1335},
                                                {"t": 4.6, "pointer": "up"}]})");
-  std::string err;
   ASSERT_EQ(testsupport::RunHeadless("--scene " + scenePath + " --seconds 8 --input " + input +
                                          " --dump-state " + dump + " --analytics " + analytics + " --strict",
                                      &err),

@@ -351,7 +351,10 @@ TEST_F(WallHealthTest, TheStoredTutorialFlagCountsAsSetWhateverItsNonZeroValue) 
       {1, 1, 100, 1},  // done
       {1, 2, 100, 2},  // a value the game never writes still reads as done
       {1, -1, 100, -1},
-      {3, 0, 100, 1},  // past wave 1: the tutorial counts as done, the wall keeps its health
+      {2, 0, 100, 1},  // past wave 1: the tutorial counts as done, the wall keeps its health
+      {3, 0, 100, 1},
+      {0, 0, 70, 0},  // a stored wave below 1 is wave 1: a fresh player still gets the tutorial wall
+      {-25, 0, 70, 0},
   };
   for (const Case& c : cases) {
     ResetRuntimeErrors();
