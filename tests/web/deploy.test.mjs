@@ -42,7 +42,7 @@ function deploy(id) {
   for (const name of fs.readdirSync(buildDir)) {
     if (name === 'icons') {
       fs.cpSync(path.join(buildDir, name), path.join(site, name), { recursive: true });
-    } else if (/\.(html|css|js|wasm|data|webmanifest)$/.test(name)) {
+    } else if (/\.(html|css|js|json|wasm|data|webmanifest)$/.test(name)) {
       const text = name === 'index.html' || name === 'sw.js';
       const content = fs.readFileSync(path.join(buildDir, name), text ? 'utf8' : null);
       fs.writeFileSync(path.join(site, name), text ? content.replaceAll(builtId, id) : content);

@@ -201,7 +201,7 @@
   // the page that holds the lock (until the page goes away). Another tab or window of the page says
   // the game is open elsewhere, starts nothing and writes nothing, and reloads when the lock comes
   // free (the other page was closed), to play on from what that one saved. Without Web Locks
-  // (browsers before 2022, plain http other than localhost) every page plays, as before.
+  // (browsers before 2022, plain http other than localhost) every page plays.
   var LOCK = 'brickguard.store';
   function openElsewhere() {
     hook.openElsewhere = true;
