@@ -1,6 +1,7 @@
 // Deploying a new build of the page to a static host, as a returning player sees it: the build the
 // phone played comes back as the new one after one reload online, and as the new one offline after
-// that; a server that answers 404 keeps the cached build playing; a page left open that is shown
+// that; a server that answers 404 keeps the cached build playing; a worker whose page on the server
+// is another build's (a copy caught half-way) does not install; a page left open that is shown
 // again fetches the next build's worker, which takes over for the next load. The "updated" notice
 // shows once a new build runs (artifacts/update-notice.png).
 // The builds are the test's build with another version stamp in the served files (the page, the
@@ -68,6 +69,18 @@ async function cachedBuildIs(page, id) {
   assert.deepEqual(seen, { caches: [want], controlled: true }, `the worker of build ${id} did not take over`);
 }
 
+// Asks for a new worker and answers how its install ended ('redundant': refused), or 'none'.
+function installOfNewWorker(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    const worker = registration.installing;
+    if (!worker) return 'none';
+    while (worker.state === 'installing') await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+    return worker.state;
+  });
+}
+
 async function setHidden(page, hidden) {
   await page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -76,9 +89,10 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
-test('a deployed build is served after one reload, offline after that, and to a page shown again', { timeout: 240_000 }, async () => {
+test('a deployed build is served after one reload, offline after that, and to a page shown again; a half-copied one is not', { timeout: 240_000 }, async () => {
   const b = crypto.randomBytes(6).toString('hex');
   const c = crypto.randomBytes(6).toString('hex');
+  const d = crypto.randomBytes(6).toString('hex');
   deploy(builtId);
   let server = await startServer(site);
   let context;
@@ -116,10 +130,17 @@ test('a deployed build is served after one reload, offline after that, and to a 
     await moreFrames(page, 5);
     await page.waitForTimeout(5000);  // the browser's own check after a load has failed by now
 
-    // C goes up while the page stays open; shown again, the page fetches C's worker, which takes
-    // over without touching the running game, and the next load is C even offline.
-    deploy(c);
+    // Back online with a copy caught half-way (D's worker beside B's page): D's worker refuses to
+    // install, and B stays.
+    deploy(b);
+    fs.writeFileSync(path.join(site, 'sw.js'), fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8').replaceAll(builtId, d));
     server = await startServer(site, server.port);
+    assert.equal(await installOfNewWorker(page), 'redundant', 'a worker installed beside a page of another build');
+    await cachedBuildIs(page, b);
+
+    // C goes up whole while the page stays open; shown again, the page fetches C's worker, which
+    // takes over without touching the running game, and the next load is C even offline.
+    deploy(c);
     await setHidden(page, true);
     await setHidden(page, false);
     await cachedBuildIs(page, c);
