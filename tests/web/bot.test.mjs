@@ -1,5 +1,6 @@
 // The page with ?bot in a phone-sized Chromium: the autoplay bot plays a fresh game for a minute through
-// the page's pointer queue, with no error, and the test prints the frame times it saw.
+// the page's pointer queue, with no error, on a store of its own: the player's saved progress and
+// analytics outbox are neither read nor changed. The test prints the frame times it saw.
 // Run through tests/web/run (BRICKGUARD_WEB_URL, CHROMIUM).
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -18,8 +19,19 @@ after(async () => {
   await browser?.close();
 });
 
-test('the bot plays a fresh game for a minute with no error', { timeout: (playSeconds + 60) * 1000 }, async () => {
+// A player's game in the browser: wave 3, money to spend, one event not sent yet.
+const saved = {
+  'brickguard.IsWallTutorialCompliete': '1',
+  'brickguard.CurrentWave': '3',
+  'brickguard.CurrentMoney': '100',
+  'brickguard-analytics': JSON.stringify({ next: 8, dropped: 0, events: [[7, '{"event": "level_start", "params": {"level_number": 3}}']] }),
+};
+
+test('the bot plays a fresh game for a minute with no error, leaving the player\'s game alone', { timeout: (playSeconds + 60) * 1000 }, async () => {
   const context = await browser.newContext(phone);
+  await context.addInitScript((entries) => {
+    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+  }, saved);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -29,6 +41,7 @@ test('the bot plays a fresh game for a minute with no error', { timeout: (playSe
     url.searchParams.set('bot', '');
     await page.goto(url.toString());
     await framesReached(page, 5);
+    assert.deepEqual((await page.evaluate(() => window.brickguard.dump())).store, {}, 'the bot did not start a fresh game');
 
     // Every frame's time for the minute, read in the page so the test's own round trips do not thin it.
     const frameMs = await page.evaluate((seconds) => new Promise((resolve) => {
@@ -61,6 +74,8 @@ test('the bot plays a fresh game for a minute with no error', { timeout: (playSe
     assert.ok(sorted.length > 0, 'no frame ran');
     // Nothing comes until the tutorial wall is repaired: the bot gathered, carried and laid bricks.
     assert.equal(state.store.IsWallTutorialCompliete, 1, 'the bot did not get through the wall tutorial');
+    const storage = await page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+    assert.deepEqual(storage, saved, 'the bot changed the player\'s saved game or outbox');
   } finally {
     await context.close();
   }

@@ -1,13 +1,15 @@
 // What the browser tests share: the phone they run on, the browser, and waiting on and touching the
 // game through window.brickguard. Run through tests/web/run (BRICKGUARD_WEB_URL, CHROMIUM).
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
 export const pageUrl = process.env.BRICKGUARD_WEB_URL;
-export const artifacts = path.join(path.dirname(fileURLToPath(import.meta.url)), 'artifacts');
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const artifacts = path.join(here, 'artifacts');
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 // The system's Chromium, headless, drawing with SwiftShader.
@@ -60,4 +62,28 @@ export async function tap(page, objectPath, frames = 5) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await moreFrames(page, frames);
+}
+
+// scripts/web serving `dir` on its own (port 0: a free one), so that a test can stop it under the
+// page, and start it again on the same port (the same origin: the page's storage and worker stay).
+export async function startServer(dir, port = 0) {
+  const server = spawn('python3', [path.join(here, '../../scripts/web'), '--dir', dir, '--port', String(port)],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const orphanGuard = () => server.kill();
+  process.once('exit', orphanGuard);
+  const address = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
+      if (m) resolve(m[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server exited (${code})`)));
+  });
+  return { address, port: Number(new URL(address).port), stop: () => new Promise((resolve) => {
+    process.removeListener('exit', orphanGuard);
+    if (server.exitCode !== null || server.signalCode !== null) return resolve();
+    server.once('exit', resolve);
+    server.kill();
+  }) };
 }

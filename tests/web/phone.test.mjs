@@ -7,14 +7,13 @@
 // and CHROMIUM. Prints the download size, the time to the first frame and the CPU frame times of the
 // main and the stress scene (figures, not checks).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { artifacts, framesReached, launchBrowser, moreFrames, openPhone, pageUrl, phone } from './browser.mjs';
+import { artifacts, framesReached, launchBrowser, moreFrames, openPhone, pageUrl, phone, startServer } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -356,31 +355,8 @@ test('the turrets fight a wave on their own, and the fight is on screen', async 
   }
 });
 
-// A server of its own, so that it can be stopped under the page.
-async function startServer() {
-  const server = spawn('python3', [path.join(root, 'scripts/web'), '--dir', buildDir, '--port', '0'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const orphanGuard = () => server.kill();
-  process.once('exit', orphanGuard);
-  const address = await new Promise((resolve, reject) => {
-    let out = '';
-    server.stdout.on('data', (chunk) => {
-      out += chunk;
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
-      if (m) resolve(m[0]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server exited (${code})`)));
-  });
-  return { address, stop: () => new Promise((resolve) => {
-    process.removeListener('exit', orphanGuard);
-    if (server.exitCode !== null || server.signalCode !== null) return resolve();
-    server.once('exit', resolve);
-    server.kill();
-  }) };
-}
-
 test('after one visit the page plays offline', async () => {
-  const server = await startServer();
+  const server = await startServer(buildDir);
   let context;
   try {
     let page;

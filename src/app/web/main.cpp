@@ -28,7 +28,8 @@ EM_JS(int, BgSceneParameter, (char* out, int size), {
   return lengthBytesUTF8(scene) < size ? 1 : 0;
 });
 
-// The page address's ?bot: the autoplay bot plays (a demo, and the browser tests' long run).
+// The page address's ?bot: the autoplay bot plays a fresh game (a demo, and the browser tests' long
+// run).
 EM_JS(int, BgBotParameter, (), { return new URLSearchParams(location.search).has('bot') ? 1 : 0; });
 
 // The page address's ?stress[=N]: the frame benchmark's stress state with N enemies (300 when no
@@ -123,17 +124,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE double bg_stress_time_frames(int frames) {
 int main() {
   web::InstallTestHook();
   g_stressEnemies = BgStressParameter();
-  if (g_stressEnemies > 0) {
-    // A measurement, not a game: the player's saved progress is neither read nor touched.
+  const bool bot = BgBotParameter() != 0;
+  if (g_stressEnemies > 0 || bot) {
+    // A measurement or a demo, not the player's game: their saved progress and their analytics
+    // outbox are neither read nor touched, and nothing is delivered (shell.js takes no lock for it).
     engine::SetStore(engine::MakeMemoryStore());
-    stress::PrepareStore(engine::Store());
-    BgInstallStressHook();
+    engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(engine::MakeMemoryOutbox(), nullptr));
   } else {
     engine::SetStore(engine::MakeLocalStorageStore("brickguard."));
+    // Its own entry, outside the progress store's "brickguard." keys.
+    engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
+        engine::MakeLocalStorageOutbox("brickguard-analytics"), engine::MakeFetchTransport()));
   }
-  // Its own entry, outside the progress store's "brickguard." keys.
-  engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
-      engine::MakeLocalStorageOutbox("brickguard-analytics"), engine::MakeFetchTransport()));
+  if (g_stressEnemies > 0) {
+    stress::PrepareStore(engine::Store());
+    BgInstallStressHook();
+  }
   // The build packages assets/ as /assets in the virtual file system (--preload-file).
   engine::Assets::Instance().SetRoot("/assets");
   web::StartSoundAndVibration();
@@ -142,7 +148,7 @@ int main() {
 
   web::WebApp& app = web::App();
   if (!app.Start() || !app.LoadScene(StartScene())) return 1;
-  if (BgBotParameter()) app.EnableBot();
+  if (bot) app.EnableBot();
   // fps 0: one call per animation frame; main returns and the page keeps running.
   emscripten_set_main_loop(Tick, 0, EM_FALSE);
   return 0;

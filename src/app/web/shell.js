@@ -1,12 +1,28 @@
 // The page around the game: the Module settings brickguard.js reads when it starts (where its files
-// are, download progress, errors), the audio unlock, and the service worker for offline play.
+// are, download progress, errors), the audio unlock, one tab at a time on the saved progress, the
+// "updated" notice, and the service worker for offline play and updates.
 'use strict';
 
 (function () {
   var build = document.querySelector('meta[name="brickguard-build"]').content;
+  var params = new URLSearchParams(location.search);
+  // ?bot and ?stress play on a memory store with no analytics delivery (main.cpp): nothing of the
+  // player's is read or written, so they need no lock and leave the build mark alone.
+  var playerFree = params.has('bot') || params.has('stress');
   var bar = document.querySelector('#loading .fill');
   var status = document.querySelector('#loading .status');
   var hook = window.brickguard = window.brickguard || {};
+
+  // Set once this page asks for no more files of its build: a new build's worker may then take over.
+  var settled = false;
+  var newWorker = null;
+  function offerTakeOver() {
+    if (settled && newWorker && newWorker.state === 'installed') newWorker.postMessage('take-over');
+  }
+  function settle() {
+    settled = true;
+    offerTakeOver();
+  }
 
   function showError(message) {
     if (hook.error) return;  // the first error is the one worth reading
@@ -16,6 +32,15 @@
     box.querySelector('pre').textContent = message;
     box.hidden = false;
     document.body.classList.add('failed');
+    settle();
+  }
+
+  // A small note over the game that lets touches through and goes away by itself.
+  function showNotice(id) {
+    var notice = document.getElementById(id);
+    notice.hidden = false;
+    setTimeout(function () { notice.classList.add('gone'); }, 6000);
+    setTimeout(function () { notice.hidden = true; }, 6600);
   }
 
   // Download progress of the two big files, weighted by their sizes (written into the page by the
@@ -88,6 +113,14 @@
     onAbort: function (what) {
       showError('The game stopped: ' + what);
     },
+    // main() has run: the page has every file of its build it will ask for.
+    postRun: [function () {
+      settle();
+      if (updatedFrom) {
+        hook.updateNotice = true;
+        showNotice('update-notice');
+      }
+    }],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); }
   };
@@ -116,18 +149,14 @@
   });
 
   // Saved progress lives in localStorage. Where the browser keeps none (storage blocked, private
-  // mode that refuses writes, a full quota) the game plays on from memory; the player is told once,
-  // in a notice that lets touches through and goes away by itself. The store calls
-  // brickguardStorageRefused() when a later write is refused.
+  // mode that refuses writes, a full quota) the game plays on from memory; the player is told once.
+  // The store calls brickguardStorageRefused() when a later write is refused.
   var storageNoticeShown = false;
   window.brickguardStorageRefused = function () {
     if (storageNoticeShown) return;
     storageNoticeShown = true;
     hook.storageNotice = true;
-    var notice = document.getElementById('storage-notice');
-    notice.hidden = false;
-    setTimeout(function () { notice.classList.add('gone'); }, 6000);
-    setTimeout(function () { notice.hidden = true; }, 6600);
+    showNotice('storage-notice');
   };
   function storageWorks() {
     try {
@@ -139,21 +168,94 @@
       return false;
     }
   }
-  if (!storageWorks()) {
-    if (document.readyState === 'loading') {
-      document.addEventListener('DOMContentLoaded', window.brickguardStorageRefused);
-    } else {
-      window.brickguardStorageRefused();
+
+  // The build this browser ran last, under a key of the page's own (the progress store's are
+  // "brickguard.<name>"): a player coming back to a new build is told so once it runs.
+  var BUILD_KEY = 'brickguard-build';
+  var updatedFrom = null;
+  function markBuild() {
+    try {
+      var last = localStorage.getItem(BUILD_KEY);
+      if (last === build) return;
+      localStorage.setItem(BUILD_KEY, build);
+      updatedFrom = last;
+    } catch (e) {
+      // no storage: the storage notice says what matters
     }
+  }
+
+  var started = false;
+  function startGame() {
+    if (started) return;
+    started = true;
+    if (!playerFree) {
+      if (storageWorks()) markBuild(); else window.brickguardStorageRefused();
+    }
+    var script = document.createElement('script');
+    script.src = locate('brickguard.js');
+    script.async = true;
+    document.body.appendChild(script);
+  }
+
+  // One page at a time plays on the saved progress and the analytics outbox: the game starts only in
+  // the page that holds the lock (until the page goes away). Another tab or window of the page says
+  // the game is open elsewhere, starts nothing and writes nothing, and reloads when the lock comes
+  // free (the other page was closed), to play on from what that one saved. Without Web Locks
+  // (browsers before 2022, plain http other than localhost) every page plays.
+  var LOCK = 'brickguard.store';
+  function openElsewhere() {
+    hook.openElsewhere = true;
+    document.getElementById('elsewhere').hidden = false;
+    document.body.classList.add('elsewhere');
+    settle();  // it loads nothing; when it plays it is a new load
+    navigator.locks.request(LOCK, function () {
+      location.reload();
+      return new Promise(function () {});
+    });
+  }
+  if (playerFree || !(navigator.locks && navigator.locks.request)) {
+    startGame();
+  } else {
+    navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        openElsewhere();
+        return null;
+      }
+      startGame();
+      return new Promise(function () {});  // held for the life of the page
+    }).catch(function (e) {
+      console.warn('no lock on the saved progress (' + e + '); playing without one');
+      startGame();
+    });
   }
 
   // No long-press menu over the canvas.
   document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
-  // Offline play: the worker caches this build (it only runs on https or on localhost).
+  // Offline play and updates: the worker caches this build (it only runs on https or on localhost).
+  // The page asks for a new worker when it loads and whenever it is shown again. A new build's
+  // worker installs beside the old one and waits until this page needs no more files of its own
+  // build (the game started, could not start, or never will here), then takes over; the next load
+  // is the new build, offline too.
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
+      navigator.serviceWorker.register('sw.js').then(function (registration) {
+        function watch(worker) {
+          if (!worker) return;
+          newWorker = worker;
+          worker.addEventListener('statechange', offerTakeOver);
+          offerTakeOver();
+        }
+        watch(registration.waiting || registration.installing);
+        registration.addEventListener('updatefound', function () { watch(registration.installing); });
+        function check() {
+          registration.update().catch(function () {});  // offline: the next check tries again
+        }
+        check();
+        document.addEventListener('visibilitychange', function () {
+          if (document.visibilityState === 'visible') check();
+        });
+      }).catch(function (e) {
         console.warn('service worker not registered: ' + e);
       });
     });
