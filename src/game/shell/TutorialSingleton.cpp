@@ -81,7 +81,7 @@ void TutorialSingleton::OnLateUpdate() {
   PlaceEdgeHint();
 }
 
-int TutorialSingleton::GuidedArrow() const {
+int TutorialSingleton::GuidedArrow() {
   if (!tutorialIsActive || m_stepArrow < 0) return -1;
   ecs::World* world = ecs::PublishedWorld();
   const PlayerBackpackController* backpack = FirstOf<PlayerBackpackController>(world);
@@ -89,6 +89,21 @@ int TutorialSingleton::GuidedArrow() const {
   const int carried = backpack->GetCurrentBricks();
   const bool full = backpack->IsMax();
   const bool wallPending = !IsSavedFlagSet(engine::Store(), kIsWallTutorialComplieteKey);
+  // Bricks on their way go on to where they were sent while some are left (and the wall still takes
+  // them): the first one handed over must not send the player back before the rest.
+  if (m_delivering >= 0 && m_deliveringStep == currentStepTutorial && carried > 0 &&
+      (m_delivering != RepairArrow || wallPending))
+    return m_delivering;
+  m_delivering = -1;
+  const int arrow = PlaceOfStep(carried, full, wallPending, world);
+  if (arrow == RepairArrow || arrow == SellArrow) {
+    m_delivering = arrow;
+    m_deliveringStep = currentStepTutorial;
+  }
+  return arrow;
+}
+
+int TutorialSingleton::PlaceOfStep(int carried, bool full, bool wallPending, ecs::World* world) const {
   switch (currentStepTutorial) {
     case 1:
     case 3:  // mining: a full backpack takes no brick, so point to where the bricks go

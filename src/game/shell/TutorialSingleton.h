@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ecs/World.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
@@ -76,13 +77,16 @@ class TutorialSingleton : public engine::Script {
   /// The arrow on show, if any.
   engine::SceneObject* ShownArrow() const;
   /// The arrow of the place where the current step can be made (-1: none).
-  int GuidedArrow() const;
+  int GuidedArrow();
+  int PlaceOfStep(int carried, bool full, bool wallPending, ecs::World* world) const;
   void ShowOnly(int index);
   void FadeRepairHint(bool show, float dt);
   void PulsePads(bool on, float time);
   void PlaceEdgeHint();
 
   int m_stepArrow = -1;  // the arrow the last step asked for
+  int m_delivering = -1;  // the wall or sell arrow bricks are being taken to, -1: none
+  int m_deliveringStep = 0;
   bool m_finished = false;
   bool m_hintTaken = false;  // the hint follows the guide from the first time it points at the wall
   std::vector<engine::Vec3> m_padRest;  // a pulsing pad floor's scale at rest (x < 0: not pulsing)
