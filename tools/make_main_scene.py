@@ -270,6 +270,8 @@ def wall(name, pos, yaw):
          "HealthText": path + "/HealthBadge/Label", "IconFixEffect": path + "/HealthBadge/Icon",
          "MaxHealth": WALL_MAX_HEALTH, "CurrentHealth": WALL_MAX_HEALTH, "WallCollider": path + "/Body",
          "IsTutorialWall": name == TUTORIAL_WALL},
+        # Its badge pulses red under attack; fallen, its edge arrow flashes until the first repair.
+        {"type": "WallAlarmView", "badge": path + "/HealthBadge", "badgeLabel": path + "/HealthBadge/Label"},
     ], children=[
         part("Foundation", "bevelbox", "WallStone", [0, 0.15, 0], [19.5, 0.3, 1.5]),
         obj("Bricks", pos=WALL_BRICKS_START),

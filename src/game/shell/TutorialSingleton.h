@@ -84,7 +84,7 @@ class TutorialSingleton : public engine::Script {
   void PulsePads(bool on, float time);
   void PlaceEdgeHint();
 
-  int m_stepArrow = -1;  // the arrow the last step asked for
+  int m_stepArrow = -1;   // the arrow the last step asked for
   int m_delivering = -1;  // the wall or sell arrow bricks are being taken to, -1: none
   int m_deliveringStep = 0;
   bool m_finished = false;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/analytics/AnalyticsClient.h"
+#include "engine/audio/Vibration.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/KeyboardStick.h"
 #include "engine/ui/UiElements.h"
 #include "game/bricks/PlayerBackpackController.h"
+#include "game/frame/Sounds.h"
 #include "game/shell/TutorialSingleton.h"
 #include "game/wall/WallHealthComponent.h"
 #include "support/GameTest.h"
@@ -173,11 +175,14 @@ class GuidePlayTest : public TutorialTest {
     TutorialTest::TearDown();
   }
   static engine::Vec2 Flat(engine::Vec3 v) { return {v.x, v.z}; }
-  static PlayerBackpackController& Backpack(RuleHarness& game) { return game.First<PlayerBackpackController>(); }
+  static PlayerBackpackController& Backpack(RuleHarness& game) {
+    return game.First<PlayerBackpackController>();
+  }
   static int TutorialWallHealth(RuleHarness& game) {
     auto& walls = game.World().GetQuery<WallHealthComponent>();
     for (int k : walls)
-      if (walls.Get<WallHealthComponent>(k).IsTutorialWall) return walls.Get<WallHealthComponent>(k).CurrentHealth;
+      if (walls.Get<WallHealthComponent>(k).IsTutorialWall)
+        return walls.Get<WallHealthComponent>(k).CurrentHealth;
     return -1;
   }
   // The pad the guide makes pulse (its floor brightened), if any.
@@ -285,11 +290,22 @@ class GuidePlayTest : public TutorialTest {
 
 constexpr float kThreeMinutes = 180.0f;
 
+// The sale and the purchase are felt too: a short pulse each, none with vibration off.
 TEST_F(GuidePlayTest, TheNormalPathEndsInThePurchase) {
-  auto game = Start();
-  FollowTheGuide(*game, kThreeMinutes);
-  EXPECT_EQ(game->Saved("TutorialCompliete"), 1) << "unfinished after " << game->Elapsed() << " s";
-  EXPECT_EQ(reports, std::vector<std::string>(std::begin(kFullGuide), std::end(kFullGuide)));
+  for (const bool vibration : {true, false}) {
+    SCOPED_TRACE(vibration ? "vibration on" : "vibration off");
+    engine::SetStore(engine::MakeMemoryStore());
+    engine::Store().SetInt("IsVibration", vibration ? 1 : 0);
+    reports.clear();
+    std::vector<int> pulses;
+    engine::Vibration().SetPulseListener([&](int ms) { pulses.push_back(ms); });
+    auto game = Start();
+    FollowTheGuide(*game, kThreeMinutes);
+    EXPECT_EQ(game->Saved("TutorialCompliete"), 1) << "unfinished after " << game->Elapsed() << " s";
+    EXPECT_EQ(reports, std::vector<std::string>(std::begin(kFullGuide), std::end(kFullGuide)));
+    const std::vector<int> felt{Sfx::kSalePulseMs, Sfx::kPurchasePulseMs};
+    EXPECT_EQ(pulses, vibration ? felt : std::vector<int>{});
+  }
 }
 
 // A full backpack from a field at step 1: the ore cannot take it, so the guide points to the wall
