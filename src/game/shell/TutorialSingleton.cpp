@@ -152,6 +152,8 @@ void TutorialSingleton::FadeRepairHint(bool show, float dt) {
 }
 
 void TutorialSingleton::PulsePads(bool on, float time) {
+  const auto atRest = [](engine::Vec3 rest) { return rest.x < 0.0f; };
+  if (!on && std::all_of(m_padRest.begin(), m_padRest.end(), atRest)) return;  // nothing to do or undo
   ecs::World* world = ecs::PublishedWorld();
   const MoneyCounterComponent* counter = FirstOf<MoneyCounterComponent>(world);
   const int money = counter != nullptr ? counter->GetCurrentMoney(engine::Store()) : 0;
