@@ -280,6 +280,8 @@ def wall(name, pos, yaw):
          "HealthText": path + "/HealthBadge/Label", "IconFixEffect": path + "/HealthBadge/Icon",
          "MaxHealth": WALL_MAX_HEALTH, "CurrentHealth": WALL_MAX_HEALTH, "WallCollider": path + "/Body",
          "IsTutorialWall": name == TUTORIAL_WALL},
+        # Its badge pulses red under attack; fallen, its edge arrow flashes until the first repair.
+        {"type": "WallAlarmView", "badge": path + "/HealthBadge", "badgeLabel": path + "/HealthBadge/Label"},
     ], children=[
         part("Foundation", "bevelbox", "WallStone", [0, 0.15, 0], [19.5, 0.3, 1.5]),
         obj("Bricks", pos=WALL_BRICKS_START),
@@ -450,6 +452,8 @@ SELL_INTERVAL = 0.3
 # Slots on the table top (y 0.9) for bricks of about 0.5 x 0.3 x 0.28: two rows of five along x,
 # filled from the end next to the sell zone, back row first so later bricks never hide earlier ones.
 SELL_SLOTS = [[-1.2 + 0.6 * (i % 5), 1.05, 0.28 - 0.56 * (i // 5)] for i in range(SELL_BATCH)]
+SELL_POINT = [0, 0, 9]
+SELL_ZONE = [-2.85, 0, 0]  # from the sell point
 
 
 def sell_point(pos):
@@ -480,7 +484,7 @@ def sell_point(pos):
         obj("CoinsFrom", pos=[0, 1.2, 0]),
         price,
         counter,
-        obj("SellZone", pos=[-2.85, 0, 0], comps=[
+        obj("SellZone", pos=SELL_ZONE, comps=[
             box_collider([2.2, 2, 2.6], [0, 1, 0], trigger=True),
             {"type": "SellPointCollision", "sellIntervalTime": SELL_INTERVAL, "sellBrickText": "SellPoint/Counter"},
         ], children=[part("Floor", "plane", "PadGreen", [0, 0.03, 0], [2.0, 1, 2.4], shadows=False)]),
@@ -621,18 +625,26 @@ def decorations():
 
 # --- The first-run guide ------------------------------------------------------------------------
 # Arrow 0 over the ore (mine; again after the repair), 1 over the tutorial wall's repair zone, 2 over
-# the sell point, 3 over the first upgrade pad. High enough to clear the character and the stack.
+# the sell zone, 3 over the first upgrade pad. High enough to clear the character and the stack. The
+# guide shows whichever of the first three is where its step can be made (TutorialSingleton).
 
-TUTORIAL_ARROWS = [("Ore", [8, 4.2, -3]), ("Wall", [0, 3.4, 13.6]), ("SellPoint", [0, 4.2, 9]),
+TUTORIAL_ARROWS = [("Ore", [8, 4.2, -3]), ("Wall", [0, 3.4, 13.6]),
+                   ("SellPoint", [SELL_POINT[0] + SELL_ZONE[0], 4.2, SELL_POINT[2] + SELL_ZONE[2]]),
                    ("Upgrade", [-8, 3.2, -9.5])]
 
 
 def tutorial_arrow(name, pos):
-    return obj("Arrow" + name, pos=pos, active=False, comps=[
-        {"type": "TutorialArrow", "height": 0.6, "period": 0.9}], children=[
-        part("Head", "cone", "PadGold", [0, 0, 0], [1.1, 1.0, 1.1], euler=[180, 0, 0]),
-        part("Shaft", "cylinder", "PadGold", [0, 1.0, 0], [0.42, 1.1, 0.42]),
-    ])
+    """A chevron pointing down, turned to the camera like the labels, bobbing over its place: two bright
+    arms with a dark rim behind them, so it reads as an arrow over grass, road and snow alike."""
+    path = "Tutorial/Arrow" + name
+    arms = []
+    for side, x, roll in (("L", -0.42, 45), ("R", 0.42, -45)):
+        arms.append(part("Rim" + side, "box", "GuideRim", [x, 0.42, 0.08], [0.62, 1.5, 0.06],
+                         euler=[0, 0, roll], shadows=False))
+        arms.append(part("Arm" + side, "box", "GuideArrow", [x, 0.42, 0], [0.4, 1.3, 0.1],
+                         euler=[0, 0, roll], shadows=False))
+    return billboard("Arrow" + name, pos, active=False, path=path,
+                     comps=[{"type": "TutorialArrow", "height": 0.6, "period": 0.9}], children=arms)
 
 
 def tutorial():
@@ -641,7 +653,9 @@ def tutorial():
          # While the shown arrow is off the screen, the edge hint points the way (the wall pointers' look).
          "EdgeArrow": "Canvas/Pointers/Tutorial", "EdgeImage": "Canvas/Pointers/Tutorial/Image",
          "CameraTransform": "MainCamera", "PlayerTransform": "player",
-         "EdgeSprites": EDGE_SPRITES},
+         "EdgeSprites": EDGE_SPRITES, "MineArrow": 0, "RepairArrow": 1, "SellArrow": 2,
+         "RepairHint": "Canvas/FixWallHint",
+         "Pads": ["UpgradePads/" + p[0] for p in STAT_PADS]},
     ], children=[tutorial_arrow(n, p) for n, p in TUTORIAL_ARROWS])
 
 
@@ -713,12 +727,27 @@ def ui():
         toggle("SoundToggle", "Sound", 90, "ChangeSound", "ON"),
         toggle("VibrationToggle", "Vibration", -60, "ChangeVibration", "ON"),
         # Everything from the start: wave 1, no money, no upgrades (the tutorial is not repeated).
+        # It asks first (the question below).
         obj("RestartButton", comps=[rect(pos=(0, -240), size=(640, 130)), image("button", (0.9, 0.45, 0.25, 1)),
-                                    {"type": "Button", "target": "Canvas/SettingsView", "method": "Restart"}],
+                                    {"type": "Button", "target": "Canvas/SettingsView", "method": "AskRestart"}],
             children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Restart", 54)])]),
         obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
                                 text("-- FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
     ], close_view="Canvas/SettingsView", close_method="CloseSettings")
+    # The restart's question, over the settings window: a wipe of everything takes a second tap.
+    answer = lambda name, label, x, colour, method: obj(name, comps=[
+        rect((0.5, 0), pivot=(0.5, 0), pos=(x, 60), size=(320, 140)), image("button", colour),
+        {"type": "Button", "target": "Canvas/SettingsView", "method": method}], children=[
+        obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text(label, 60)])])
+    restart_question = obj("RestartQuestion", active=False, comps=[
+        rect((0, 0), (1, 1), size=(0, 0)), image("", (0.02, 0.03, 0.06, 0.6))], children=[
+        obj("Panel", comps=[rect(size=(860, 560)), image("panel", (0.97, 0.95, 0.90, 1))], children=[
+            obj("Text", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -60), size=(780, 260)),
+                               text("Restart?\nAll progress will be lost.", 64, (0.2, 0.22, 0.3, 1),
+                                    outline=(0, 0, 0, 0))]),
+            answer("Yes", "Yes", -190, (0.9, 0.35, 0.3, 1), "ConfirmRestart"),
+            answer("No", "No", 190, (0.25, 0.55, 0.95, 1), "CancelRestart"),
+        ])])
     # The settings window's buttons; it restores the shadows, sound and vibration settings at start.
     settings_view = obj("SettingsView", comps=[
         rect(size=(0, 0)),
@@ -726,7 +755,7 @@ def ui():
          "shadowText": "Canvas/SettingsWindow/Panel/ShadowsToggle/Value", "light": "Sun",
          "soundText": "Canvas/SettingsWindow/Panel/SoundToggle/Value",
          "vibrationText": "Canvas/SettingsWindow/Panel/VibrationToggle/Value",
-         "isSettingShadow": True, "ClearAllSetting": True}])
+         "isSettingShadow": True, "ClearAllSetting": True, "restartQuestion": "Canvas/RestartQuestion"}])
     # Counts frames while the window is closed too, so it shows a full ring when opened.
     frame_rate = obj("FrameRateCounter", comps=[
         rect(size=(0, 0)), {"type": "FPSCounter", "text": "Canvas/SettingsWindow/Panel/FrameRate"}])
@@ -735,8 +764,11 @@ def ui():
                              children=[
                    obj("Title", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -70), size=(860, 170)),
                                        text("YOU LOST", 120, (0.85, 0.22, 0.18, 1), outline=(0, 0, 0, 0))]),
-                   obj("Wave", comps=[rect(pos=(0, 20), size=(860, 120)),
+                   obj("Wave", comps=[rect(pos=(0, 70), size=(860, 120)),
                                       text("Wave 1", 80, (0.2, 0.22, 0.3, 1), outline=(0, 0, 0, 0))]),
+                   # "Try again" goes back to wave 1 with money and upgrades as they are.
+                   obj("Kept", comps=[rect(pos=(0, -50), size=(860, 90)),
+                                      text("Your upgrades are kept.", 52, (0.3, 0.45, 0.3, 1), outline=(0, 0, 0, 0))]),
                    obj("RestartButton", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 80), size=(560, 150)),
                                                image("button", (0.95, 0.55, 0.2, 1)),
                                                {"type": "Button", "target": "Canvas/LoseScreenInstance",
@@ -756,8 +788,8 @@ def ui():
             obj("Image", comps=[rect(pos=(100, 0), size=(200, 100)), image("arrow_left", raycastTarget=False)])])
         for n in [w[0] for w in WALLS] + ["Tutorial"]])
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
-        pointers, joystick, money, wave, skip, hint, settings, settings_window, settings_view, frame_rate, turret_window, lose,
-        lose_instance])
+        pointers, joystick, money, wave, skip, hint, settings, settings_window, restart_question, settings_view,
+        frame_rate, turret_window, lose, lose_instance])
 
 
 def turret_upgrade_window():
@@ -848,7 +880,7 @@ def scene():
                                      brick_field("BrickField", [-8, 0, 8.5], "BrickFields/BrickField[1]")]),
         ore([8, 0, -3]),
         rock([9, 0, 8]),
-        sell_point([0, 0, 9]),
+        sell_point(SELL_POINT),
         obj("UpgradePads", children=[stat_pad(*p) for p in STAT_PADS]),
         obj("TurretPads", children=[turret_pad(i, n, turret_pad_position(p, yaw)) for i, (n, p, yaw) in enumerate(WALLS)]),
         turret_records(),

@@ -35,10 +35,14 @@ export async function moreFrames(page, count = 3) {
   await framesReached(page, (await page.evaluate(() => window.brickguard.frames())) + count);
 }
 
-// A fresh phone (its own context) on `address`, collecting the page's uncaught errors. `storage`
-// (key → value) is in localStorage before the page's own code runs, at every load.
-export async function openPhone(browser, address = pageUrl, { storage } = {}) {
-  const context = await browser.newContext(phone);
+// A phone of the shape most sold today (about 9:20).
+export const tallPhone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true };
+
+// A fresh phone (its own context, `device` or the default phone) on `address`, collecting the page's
+// uncaught errors. `storage` (key → value) is in localStorage before the page's own code runs, at
+// every load.
+export async function openPhone(browser, address = pageUrl, { storage, device = phone } = {}) {
+  const context = await browser.newContext(device);
   if (storage) {
     await context.addInitScript((entries) => {
       for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);

@@ -245,6 +245,32 @@ test('on a desktop the mouse drives the joystick in the portrait column', async 
   }
 });
 
+// The keys of the desktop program work on the page too: W walks up the screen (world +z), the arrow
+// keys and WASD alike, and the character stops when they are let go.
+test('on a desktop W/A/S/D and the arrow keys walk the character', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await framesReached(page, 5);
+    const at = async () => (await page.evaluate(() => window.brickguard.query('Player'))).position;
+    for (const [key, axis, sign] of [['w', 2, 1], ['ArrowRight', 0, 1], ['s', 2, -1], ['ArrowLeft', 0, -1]]) {
+      const before = await at();
+      await page.keyboard.down(key);
+      await moreFrames(page, 8);
+      await page.keyboard.up(key);
+      await moreFrames(page, 3);
+      const moved = (await at())[axis] - before[axis];
+      assert.ok(sign * moved > 0.3, `${key} moved the character by ${moved} along axis ${axis}`);
+      const still = await at();
+      await moreFrames(page, 4);
+      assert.ok(Math.abs((await at())[axis] - still[axis]) < 0.05, `${key} let go, the character walks on`);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
 test('a scene that does not load shows the error screen', async () => {
   const { context, page } = await openPhone(browser, `${pageUrl}?scene=scenes/missing.scene.json`);
   try {

@@ -64,6 +64,10 @@ test('shadows and sound stay off over a reload, and restart starts again from wa
 
     await tap(page, 'Canvas/SettingsButton');
     await tap(page, 'Canvas/SettingsWindow/Panel/RestartButton');
+    // It asks first; the picture of the question goes with the others.
+    assert.equal((await page.evaluate(() => window.brickguard.query('Canvas/RestartQuestion'))).active, true);
+    await page.screenshot({ path: path.join(artifacts, 'restart-question.png') });
+    await tap(page, 'Canvas/RestartQuestion/Panel/Yes');
     await moreFrames(page, 10);
     const restarted = await dump(page);
     assert.equal(restarted.store.CurrentWave, 1);

@@ -1,5 +1,6 @@
 // The desktop front end: a portrait GLFW window with an OpenGL ES 3 context (Mesa), the mouse as a
-// single touch, arrow keys / WASD as the keyboard joystick (engine::KeyboardStick), and the frame:
+// single touch, arrow keys / WASD and a gamepad's left stick as the keyboard joystick
+// (engine::KeyboardStick), the gamepad's main button on the button shown (app::GamepadButton), and the frame:
 // engine::Loop with the real frame time, then the renderer.
 //
 //   brickguard [--scene PATH] [--width W --height H] [--stats]
@@ -35,8 +36,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "app/desktop/KeyboardStickInput.h"
 #include "app/headless/HeadlessInput.h"
+#include "app/shared/StickInput.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
@@ -78,6 +79,7 @@ struct App {
   render::Renderer* renderer = nullptr;
   bool pressed = false;
   engine::Vec2 keyboardStick{0.0f};
+  bool padButtonDown = false;
   int windowW = 1, windowH = 1, fbW = 1, fbH = 1;
 };
 
@@ -139,17 +141,36 @@ void UpdateVisibility(GLFWwindow* window) {
 void OnFocus(GLFWwindow* window, int) { UpdateVisibility(window); }
 void OnIconify(GLFWwindow* window, int) { UpdateVisibility(window); }
 
-void UpdateKeyboardStick(GLFWwindow* window) {
+void UpdateKeyboardStick(GLFWwindow* window, engine::Scene* scene) {
   const auto held = [&](int a, int b) {
     return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS;
   };
-  desktop::DirectionKeys keys;
+  app::DirectionKeys keys;
   keys.left = held(GLFW_KEY_LEFT, GLFW_KEY_A);
   keys.right = held(GLFW_KEY_RIGHT, GLFW_KEY_D);
   keys.down = held(GLFW_KEY_DOWN, GLFW_KEY_S);
   keys.up = held(GLFW_KEY_UP, GLFW_KEY_W);
-  // Sent when the keys change, so a scripted stick holds until the player touches the keys.
-  const engine::Vec2 v = desktop::KeyboardStickValue(keys, g_app.pressed);
+  GLFWgamepadstate pad{};
+  const bool hasPad = glfwGetGamepadState(GLFW_JOYSTICK_1, &pad) == GLFW_TRUE;
+  const engine::Vec2 padStick =
+      hasPad ? app::GamepadStickValue(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y])
+             : engine::Vec2(0.0f);
+  // The main button presses the button on show, once per press.
+  const bool buttonDown = hasPad && pad.buttons[GLFW_GAMEPAD_BUTTON_A] == GLFW_PRESS;
+  if (buttonDown && !g_app.padButtonDown && scene != nullptr) {
+    const engine::Screen& screen = engine::GetScreen();
+    const std::string_view path = app::GamepadButton(
+        *scene, engine::Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)));
+    if (!path.empty()) {
+      headless::InputEvent e;
+      e.kind = headless::InputEvent::Kind::Click;
+      e.path = std::string(path);
+      Send(e);
+    }
+  }
+  g_app.padButtonDown = buttonDown;
+  // Sent when the stick changes, so a scripted stick holds until the player touches the keys or pad.
+  const engine::Vec2 v = app::KeyboardStickValue(keys, g_app.pressed, padStick);
   if (v == g_app.keyboardStick) return;
   g_app.keyboardStick = v;
   headless::InputEvent e;
@@ -359,7 +380,7 @@ int main(int argc, char** argv) {
       dt = input.frameTimes[static_cast<size_t>(frame)];
     last = now;
     glfwPollEvents();
-    UpdateKeyboardStick(window);
+    UpdateKeyboardStick(window, scenes.Active());
     input.Deliver(engine::GetTime().time, loop, scenes);
     if (!offline || !input.frameTimes.empty()) record.frameTimes.push_back(dt);
     loop.Frame(dt);

@@ -40,6 +40,8 @@ class PointerRouter {
   std::vector<Routed> ReleaseAll();
 
   bool AnyTouchDown() const;
+  /// A finger or the mouse is down.
+  bool AnyDown() const { return !m_slots.empty(); }
 
  private:
   struct Slot {

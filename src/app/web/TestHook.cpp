@@ -2,13 +2,15 @@
 //   frames()        frames rendered so far
 //   pointerEvents() pointer events handed to the engine so far
 //   firstFrameMs    ms from navigation start to the end of the first frame (set by the first frame)
-//   stats()         {frames, frameMs (simulation and render calls), simulationMs (the game's frame
+//   stats()         {frames, time (game seconds since the scene loaded), frameMs (simulation and render
+//   calls), simulationMs (the game's frame
 //                   without drawing), drawCalls, triangles, instances,
 //                   renderMs (the renderer's CPU time), bot (what the autoplay bot is doing, with
 //                   ?bot)} of the last frame, and audio (where the sound goes: "OpenAL (...)" or
 //                   "silent"), sound (on or off) and synthMs (the time the effects took to make at start)
-//   query(path)     {path, active, position} of a scene object, or null; UI objects add
-//                   anchoredPosition and rect (CSS pixels of the page, origin top left)
+//   query(path)     {path, active, position, scale} of a scene object, or null; UI objects add
+//                   anchoredPosition and rect (CSS pixels of the page, origin top left), others
+//                   screen (where the main camera shows them, CSS pixels as rect)
 //   dump()          the state dump: frame, time, errors, objects, labels, store, sounds started
 // Each C function returns JSON text in a buffer that stays valid until the next call.
 #include <string>
@@ -21,6 +23,8 @@
 #include "engine/assets/Json.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -54,6 +58,7 @@ EMSCRIPTEN_KEEPALIVE char* bg_argument(int size) {
 EMSCRIPTEN_KEEPALIVE const char* bg_stats() {
   const web::WebApp& app = web::App();
   engine::Json stats{{"frames", app.FramesRendered()},
+                     {"time", engine::GetTime().time},
                      {"frameMs", app.LastFrameMs()},
                      {"simulationMs", app.LastSimulationMs()}};
   stats["audio"] = engine::Audio().Backend().Describe();
@@ -77,8 +82,17 @@ EMSCRIPTEN_KEEPALIVE const char* bg_query(const char* path) {
   if (object == nullptr) return Reply(nullptr);
   engine::Json out{{"path", object->Path()},
                    {"active", object->ActiveInHierarchy()},
-                   {"position", Array(object->Node().Position())}};
-  if (const auto* rect = object->GetComponent<engine::RectTransform>()) {
+                   {"position", Array(object->Node().Position())},
+                   {"scale", Array(object->Node().LocalScale())}};
+  const double height = engine::GetScreen().height;
+  const auto* rect = object->GetComponent<engine::RectTransform>();
+  if (const engine::Camera* camera = rect == nullptr ? engine::Camera::Main(*scene) : nullptr) {
+    const engine::Vec3 p =
+        camera->WorldToScreenPoint(object->Node().Position());  // pixels, origin bottom left
+    out["screen"] = {{"x", app.CanvasLeft() + p.x / app.PixelsPerCssX()},
+                     {"y", app.CanvasTop() + (height - p.y) / app.PixelsPerCssY()}};
+  }
+  if (rect != nullptr) {
     const engine::Vec2 anchored = rect->AnchoredPosition();
     out["anchoredPosition"] = engine::Json::array({anchored.x, anchored.y});
     engine::Vec3 corners[4];
@@ -88,7 +102,6 @@ EMSCRIPTEN_KEEPALIVE const char* bg_query(const char* path) {
       lo = glm::min(lo, engine::Vec2(c));
       hi = glm::max(hi, engine::Vec2(c));
     }
-    const double height = engine::GetScreen().height;
     out["rect"] = {{"left", app.CanvasLeft() + lo.x / app.PixelsPerCssX()},
                    {"top", app.CanvasTop() + (height - hi.y) / app.PixelsPerCssY()},
                    {"width", (hi.x - lo.x) / app.PixelsPerCssX()},

@@ -28,7 +28,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
 #include "engine/store/ProgressStore.h"
+#include "engine/ui/KeyboardStick.h"
+#include "engine/ui/UiElements.h"
 
 // The canvas's layout box in CSS pixels and the device pixel ratio: out = {left, top, width, height, dpr}.
 EM_JS(void, BgCanvasLayout, (double* out), {
@@ -84,6 +87,12 @@ EM_BOOL MouseCallback(int eventType, const EmscriptenMouseEvent* e, void* user) 
   return eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
 }
 
+EM_BOOL KeyCallback(int eventType, const EmscriptenKeyboardEvent* e, void* user) {
+  // Direction keys are the game's (the arrows would scroll the page); every other key stays the page's.
+  return static_cast<WebApp*>(user)->OnKey(e->code, eventType == EMSCRIPTEN_EVENT_KEYDOWN) ? EM_TRUE
+                                                                                           : EM_FALSE;
+}
+
 EM_BOOL VisibilityCallback(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
   static_cast<WebApp*>(user)->OnVisibility(e->hidden != 0);
   return EM_FALSE;
@@ -130,6 +139,8 @@ bool WebApp::Start() {
   emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, MouseCallback);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, MouseCallback);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, MouseCallback);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyCallback);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyCallback);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, VisibilityCallback);
   emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, ContextLostCallback);
   emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE, ContextRestoredCallback);
@@ -184,6 +195,7 @@ void WebApp::Tick() {
   UpdateCanvasSize();
   try {
     if (m_bot) PlayBot(dt);
+    ReadKeysAndPad();
     m_loop.Frame(dt);
     m_lastSimulationMs = emscripten_get_now() - now;
     engine::Analytics().Pump();
@@ -198,6 +210,31 @@ void WebApp::Tick() {
   }
   m_lastFrameMs = emscripten_get_now() - now;
   if (++m_framesRendered == 1) BgFirstFrame();
+}
+
+bool WebApp::OnKey(const char* code, bool down) { return app::SetDirectionKey(m_keys, code, down); }
+
+void WebApp::ReadKeysAndPad() {
+  engine::Vec2 pad(0.0f);
+  bool button = false;
+  EmscriptenGamepadEvent state;
+  if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS && emscripten_get_num_gamepads() > 0 &&
+      emscripten_get_gamepad_status(0, &state) == EMSCRIPTEN_RESULT_SUCCESS && state.connected) {
+    if (state.numAxes >= 2)
+      pad = app::GamepadStickValue(static_cast<float>(state.axis[0]), static_cast<float>(state.axis[1]));
+    button = state.numButtons > 0 && state.digitalButton[0];
+  }
+  // The main button presses the button on show, once per press.
+  engine::Scene* scene = m_scenes.Active();
+  if (button && !m_padButton && scene != nullptr) {
+    const engine::Screen& screen = engine::GetScreen();
+    const std::string_view path =
+        app::GamepadButton(*scene, {static_cast<float>(screen.width), static_cast<float>(screen.height)});
+    if (auto* b = path.empty() ? nullptr : scene->Find(path)->GetComponent<engine::Button>())
+      engine::Scene::Guard("gamepad", [b] { b->Click(); });
+  }
+  m_padButton = button;
+  engine::KeyboardStick() = app::KeyboardStickValue(m_keys, m_pointers.AnyDown(), pad);
 }
 
 void WebApp::EnableBot() { m_bot = std::make_unique<bot::Bot>(); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PointerRouter.h"
+#include "app/shared/StickInput.h"
 #include "bot/Bot.h"
 #include "engine/loop/Loop.h"
 #include "engine/scene/SceneManager.h"
@@ -59,6 +60,8 @@ class WebApp {
   // Browser callbacks (html5.h); see WebApp.cpp.
   void OnTouch(int eventType, long touchId, double clientX, double clientY);
   void OnMouse(int eventType, int button, double clientX, double clientY);
+  /// A key went down or up (its DOM code); true when it is a direction key the game took.
+  bool OnKey(const char* code, bool down);
   void OnVisibility(bool hidden);
   void OnContextLost();
   void OnContextRestored();
@@ -69,10 +72,15 @@ class WebApp {
   void Queue(const std::optional<PointerRouter::Routed>& routed);
   bool StartRenderer();
   void PlayBot(float dt);
+  /// Arrows / WASD and a gamepad's left stick into the keyboard stick; its main button on the button
+  /// on show.
+  void ReadKeysAndPad();
 
   engine::SceneManager m_scenes;
   engine::Loop m_loop{m_scenes};
   PointerRouter m_pointers;
+  app::DirectionKeys m_keys;
+  bool m_padButton = false;
   std::unique_ptr<render::Renderer> m_renderer;
   std::unique_ptr<bot::Bot> m_bot;
   double m_botSeconds = 0.0;  // real seconds since the bot began (it keeps going under the lose screen)

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/audio/Vibration.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
@@ -82,6 +83,7 @@ void CoinAnimationView::UpgradeAnimation(const engine::SceneNode& moveTo) {
   const engine::Vec3 screen = MainCamera(scene).WorldToScreenPoint(moveTo.Position());
   const engine::Vec3 from = home.Position();
   engine::Audio().Play(Sfx::kPurchase);
+  engine::Vibration().Pulse(Sfx::kPurchasePulseMs);
   const int n = CoinCount();
   for (int i = 0; i < n; ++i) {
     CoinMoveView& coin = CloneCoin(scene, prefab, home);

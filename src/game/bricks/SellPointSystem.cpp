@@ -11,6 +11,7 @@
 #include "game/bricks/CoinAnimationView.h"
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
+#include "game/frame/Sounds.h"
 
 namespace Client {
 
@@ -52,6 +53,7 @@ void SellPointSystem::Run() {
       moneyCounterFilter->Get<MoneyCounterComponent>(counter).AddCurrentMoney(*store, sellPoint.MoneyForSale);
       world->Add<ChangeMoneyCountEvent>(moneyCounterFilter->GetEntity(0));
       Call(&FeatureCalls::NextTutorialStep, 5, -1, "SellBricks", false);
+      vibration->Pulse(Sfx::kSalePulseMs);
       const std::vector<engine::Ref<engine::SceneNode>> batch(
           cubes.begin(), cubes.begin() + static_cast<std::ptrdiff_t>(counted));
       cubes.erase(cubes.begin(), cubes.begin() + static_cast<std::ptrdiff_t>(counted));

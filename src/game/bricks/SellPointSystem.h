@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ecs/Ecs.h"
+#include "engine/audio/Vibration.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/store/ProgressStore.h"
 #include "game/bricks/MoneyCounterComponent.h"
@@ -19,7 +20,7 @@ class SellPointSystem : public ecs::IRunSystem {
  public:
   ECS_FIELDS((ecs::Query<SellPointComponent, SellEvent>*)filter,
              (ecs::Query<MoneyCounterComponent>*)moneyCounterFilter, (ecs::World*)world,
-             (engine::ProgressStore*)store)
+             (engine::ProgressStore*)store, (engine::Vibrator*)vibration)
   void Run() override;
 
   /// Clears a paid batch off the table: the a-th brick (from 0) shrinks to a fifth and slides three

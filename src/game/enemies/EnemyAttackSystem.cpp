@@ -64,6 +64,10 @@ void EnemyAttackSystem::Run() {
               wall->CurrentHealth, setting.MultipleAttackPowerEnemy * static_cast<float>(enemy.Damage));
           world->Add<WallChangeHealthEvent>(enemy.TargetWall);
           audio->Play(Sfx::kWallHit);
+          if (wall->CurrentHealth <= 0) {  // this blow brought it down
+            audio->Play(Sfx::kWallDown);
+            vibration->Pulse(Sfx::kWallDownPulseMs);
+          }
           cooldown.CurrentValue = cooldown.CooldownTime / AttackSpeedFactor(setting, settingIndex);
         }
       }

@@ -75,6 +75,7 @@ void WaveSystem::StartNextWave(WaveComponent& wave, CooldownComponent& pause) {
   pause.CurrentValue = pause.CooldownTime;
   Call(&FeatureCalls::HideButton);
   audio->Play(WaveComponent::IsBossWave(current) ? Sfx::kBossWave : Sfx::kWaveStart);
+  if (WaveComponent::IsBossWave(current)) vibration->Pulse(Sfx::kBossWavePulseMs);
 }
 
 }  // namespace Client

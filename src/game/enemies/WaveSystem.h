@@ -7,6 +7,7 @@
 
 #include "ecs/Ecs.h"
 #include "engine/audio/AudioService.h"
+#include "engine/audio/Vibration.h"
 #include "engine/store/ProgressStore.h"
 #include "game/enemies/EnemySpawnComponent.h"
 #include "game/enemies/SelectLocationComponent.h"
@@ -21,7 +22,8 @@ class WaveSystem : public ecs::IInitSystem, public ecs::IRunSystem {
   ECS_FIELDS((ecs::Query<WaveComponent, CooldownComponent>*)filter,
              (ecs::Query<SelectLocationComponent>*)selectLocationFilter,
              (ecs::Query<EnemySpawnComponent>*)enemyFilter, (ecs::Query<PlayerMoveComponent>*)playerFilter,
-             (ecs::World*)world, (engine::ProgressStore*)store, (engine::AudioService*)audio)
+             (ecs::World*)world, (engine::ProgressStore*)store, (engine::AudioService*)audio,
+             (engine::Vibrator*)vibration)
   void Init() override;
   void Run() override;
 

@@ -77,6 +77,13 @@ void DefineSounds(engine::AudioService& audio) {
                            Tone(sine, 1175, 1175, 0.09f, 0.25f, 0.25f)},
                           0.38f},
                VoiceRules{0.3f, 1});
+  // The wall down: a heavy crash of rubble, then a low alarm falling a fourth, twice.
+  audio.Define(kWallDown,
+               SynthPatch{{Noise(600, 0, 0.35f, 0.9f), Tone(sine, 90, 45, 0, 0.4f, 1.0f),
+                           Filtered(Tone(Waveform::Square, 440, 330, 0.12f, 0.18f, 0.5f, 0.06f), 1800),
+                           Filtered(Tone(Waveform::Square, 440, 330, 0.42f, 0.18f, 0.5f, 0.06f), 1800)},
+                          0.44f},
+               VoiceRules{0.5f, 1});
   // A light pop: a falling sine with a breath of noise.
   audio.Define(kTurretShot, SynthPatch{{Tone(sine, 880, 330, 0, 0.07f), Noise(3000, 0, 0.02f, 0.35f)}, 0.16f},
                VoiceRules{0.06f, 3});

@@ -15,6 +15,7 @@ inline constexpr std::string_view kCoin = "coin";
 inline constexpr std::string_view kPurchase = "purchase";
 inline constexpr std::string_view kWallHit = "wallHit";
 inline constexpr std::string_view kWallRepaired = "wallRepaired";
+inline constexpr std::string_view kWallDown = "wallDown";
 inline constexpr std::string_view kTurretShot = "turretShot";
 inline constexpr std::string_view kEnemyHit = "enemyHit";
 inline constexpr std::string_view kEnemyDeath = "enemyDeath";
@@ -24,12 +25,17 @@ inline constexpr std::string_view kCharacterHit = "characterHit";
 inline constexpr std::string_view kLose = "lose";
 /// Every effect, in the order DefineSounds makes them.
 inline constexpr std::string_view kAll[] = {
-    kBrickPickup, kMiningBlow, kBrickHandOver, kCoin,      kPurchase, kWallHit,      kWallRepaired,
+    kBrickPickup, kMiningBlow, kBrickHandOver, kCoin,      kPurchase, kWallHit,      kWallRepaired, kWallDown,
     kTurretShot,  kEnemyHit,   kEnemyDeath,    kWaveStart, kBossWave, kCharacterHit, kLose};
 
-/// Vibration: a tap when the character is hit, a longer one when the run is lost.
+/// Vibration: a tap when the character is hit, a longer one when the run is lost, and short ticks for
+/// a sale, a purchase, a wall that falls and a boss wave.
 inline constexpr int kCharacterHitPulseMs = 40;
 inline constexpr int kLosePulseMs = 250;
+inline constexpr int kSalePulseMs = 12;
+inline constexpr int kPurchasePulseMs = 18;
+inline constexpr int kWallDownPulseMs = 25;
+inline constexpr int kBossWavePulseMs = 25;
 
 /// Synthesises every effect above into `audio`, unless it has them already.
 void DefineSounds(engine::AudioService& audio);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/audio/Vibration.h"
+#include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
@@ -51,6 +52,53 @@ void ViewUI::ApplyVibration() const {
   engine::Vibration().SetEnabled(isVibrationActive);
 }
 
+void ViewUI::OnUpdate() {
+  if (!m_paused) return;
+  engine::Time& time = engine::GetTime();
+  if (time.timeScale == 0.0f) return;
+  m_scaleBeforePause = time.timeScale;
+  time.timeScale = 0.0f;
+}
+
+void ViewUI::OpenSettings() {
+  HideWindow(false);
+  if (m_paused) return;
+  engine::Time& time = engine::GetTime();
+  m_scaleBeforePause = time.timeScale;
+  time.timeScale = 0.0f;
+  m_paused = true;
+}
+
+void ViewUI::CloseSettings() {
+  HideWindow(true);
+  if (engine::SceneObject* question = restartQuestion.Get()) question->SetActive(false);
+  Unpause();
+}
+
+void ViewUI::Unpause() {
+  if (!m_paused) return;
+  m_paused = false;
+  engine::GetTime().timeScale = m_scaleBeforePause;
+}
+
+void ViewUI::AskRestart() {
+  if (engine::SceneObject* question = restartQuestion.Get()) {
+    question->SetActive(true);
+    return;
+  }
+  Restart();
+}
+
+void ViewUI::ConfirmRestart() {
+  // The new scene starts at the speed the run had (the lose screen's own start sets it to 1).
+  Unpause();
+  Restart();
+}
+
+void ViewUI::CancelRestart() {
+  if (engine::SceneObject* question = restartQuestion.Get()) question->SetActive(false);
+}
+
 void ViewUI::HideWindow(bool isHide) { Require(settingWindow, "ViewUI.settingWindow").SetActive(!isHide); }
 
 void ViewUI::CloseSelectUpgrade(bool isShow) {
@@ -96,6 +144,7 @@ BG_REGISTER(ViewUI, t.Field("settingWindow", &ViewUI::settingWindow)
                         .Field("vibrationText", &ViewUI::vibrationText)
                         .Field("isSettingShadow", &ViewUI::isSettingShadow)
                         .Field("ClearAllSetting", &ViewUI::ClearAllSetting)
+                        .Field("restartQuestion", &ViewUI::restartQuestion)
                         .Method("OpenSettings", &ViewUI::OpenSettings)
                         .Method("CloseSettings", &ViewUI::CloseSettings)
                         .Method("OpenSelectUpgrade", &ViewUI::OpenSelectUpgrade)
@@ -103,6 +152,9 @@ BG_REGISTER(ViewUI, t.Field("settingWindow", &ViewUI::settingWindow)
                         .Method("ChangeShadow", &ViewUI::ChangeShadow)
                         .Method("ChangeSound", &ViewUI::ChangeSound)
                         .Method("ChangeVibration", &ViewUI::ChangeVibration)
-                        .Method("Restart", &ViewUI::Restart));
+                        .Method("Restart", &ViewUI::Restart)
+                        .Method("AskRestart", &ViewUI::AskRestart)
+                        .Method("ConfirmRestart", &ViewUI::ConfirmRestart)
+                        .Method("CancelRestart", &ViewUI::CancelRestart));
 
 }  // namespace Client

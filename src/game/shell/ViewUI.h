@@ -35,8 +35,14 @@ class ViewUI : public engine::Script {
   bool isSettingShadow = false;
   /// This instance's restart also clears money and upgrade levels.
   bool ClearAllSetting = false;
+  /// The question a restart asks first ("Restart? All progress will be lost.", yes / no); without
+  /// one, AskRestart restarts at once.
+  engine::Ref<engine::SceneObject> restartQuestion;
 
   void OnStart() override;
+  /// While the settings window is open the game stays paused, even when something else sets the time
+  /// scale meanwhile (the page shown again): that scale is the one restored on close.
+  void OnUpdate() override;
 
   /// The settings window's active flag becomes !isHide.
   void HideWindow(bool isHide);
@@ -56,8 +62,14 @@ class ViewUI : public engine::Script {
   static void WriteRestartProgress(engine::ProgressStore& store, bool clearAll);
 
   // What the buttons call (a button's method takes no argument).
-  void OpenSettings() { HideWindow(false); }
-  void CloseSettings() { HideWindow(true); }
+  /// Opens the settings window and pauses the game; closing it restores the time scale that was in
+  /// force (the lose screen's crawl stays a crawl).
+  void OpenSettings();
+  void CloseSettings();
+  /// The settings window's restart: shows the question; its "Yes" restarts, its "No" closes it.
+  void AskRestart();
+  void ConfirmRestart();
+  void CancelRestart();
   void OpenSelectUpgrade() { CloseSelectUpgrade(true); }
   void HideSelectUpgrade() { CloseSelectUpgrade(false); }
 
@@ -68,9 +80,13 @@ class ViewUI : public engine::Script {
   void ApplySound() const;
   void ApplyVibration() const;
 
+  void Unpause();
+
   bool isShadowActive = false;
   bool isSoundActive = true;
   bool isVibrationActive = true;
+  bool m_paused = false;
+  float m_scaleBeforePause = 1.0f;
 };
 
 }  // namespace Client

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/audio/Vibration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Format.h"
@@ -140,6 +141,7 @@ void WeaponUpgradeInstance::Buy(Kind kind) {
   world.Get<MoneyCounterComponent>(moneyEntity).SetCurrentMoney(store, money - price);
   world.Add<ChangeMoneyCountEvent>(moneyEntity);
   engine::Audio().Play(Sfx::kPurchase);
+  engine::Vibration().Pulse(Sfx::kPurchasePulseMs);
   if (world.IsAlive(turret)) {
     if (kind == Kind::Damage)
       world.Add<UpgradeAttackEvent>(turret);

@@ -93,6 +93,9 @@ TEST_F(EnemyRulesTest, WallBlowsFollowTheWavePowerAndNeverGoBelowZero) {
   table->Settings[0].MultipleAttackPowerEnemy = 1.5f;
   table->Settings[0].MultipleAttackSpeedEnemy = 2.0f;
   MakeWorld(table);
+  Client::Sfx::DefineSounds(engine::Audio());
+  std::vector<int> pulses;
+  engine::Vibration().SetPulseListener([&](int ms) { pulses.push_back(ms); });
   MakePass<EnemyAttackSystem, TimerSystem>();
   Wall().CurrentHealth = 10;
   const ecs::Entity e = MakeEnemy({0, 0, 3}, State::Attack, 10, 4);
@@ -109,6 +112,9 @@ TEST_F(EnemyRulesTest, WallBlowsFollowTheWavePowerAndNeverGoBelowZero) {
   }
   EXPECT_EQ(healthAfterBlow, (std::vector<int>{4, 0}));
   EXPECT_EQ(Enemy(e).CurrentState, State::WalkPlayer);
+  // Each blow thuds; the one that brings the wall down sounds the fall too, with one short pulse.
+  EXPECT_EQ(engine::Audio().PlayCounts().at("wallDown"), 1);
+  EXPECT_EQ(pulses, (std::vector<int>{Client::Sfx::kWallDownPulseMs}));
 }
 
 TEST_F(EnemyRulesTest, BlowsOnTheCharacterEndTheRunOnceWithABarThatStaysInRange) {

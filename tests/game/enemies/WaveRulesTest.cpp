@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/Vibration.h"
 #include "game/enemies/EnemyFixture.h"
 #include "game/enemies/EnemySpawnSystem.h"
 #include "game/enemies/SelectLocationComponent.h"
 #include "game/enemies/WaveSystem.h"
 #include "game/frame/Events.h"
+#include "game/frame/Sounds.h"
 #include "game/frame/TimerSystem.h"
 
 using namespace Client;
@@ -128,6 +130,25 @@ TEST_F(WaveRulesTest, ThreeClearedWavesAdvanceByThreeAndThePauseShowsTheButton) 
   EXPECT_EQ(engine::Store().GetInt("CurrentWave", 0), 4);
   EXPECT_EQ(engine::Store().GetInt("MaxLevelCompliete", 0), 3);
   EXPECT_EQ(finishes.size(), 3u);
+}
+
+// Ordinary waves start with a call; a boss wave with its own and a short pulse.
+TEST_F(WaveRulesTest, ABossWaveStartsWithAPulse) {
+  MakeWorld(Table({{1, 1, 0, 0}}));
+  engine::Store().SetInt("CurrentWave", 8);
+  engine::Store().SetInt("IsWallTutorialCompliete", 1);
+  MakePass<EnemySpawnSystem, WaveSystem, TimerSystem>();
+  Wave().GameIsNotStart = false;
+  std::vector<int> pulses;
+  engine::Vibration().SetPulseListener([&](int ms) { pulses.push_back(ms); });
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(Step());
+  Kill(1);
+  ASSERT_TRUE(Step());
+  Pause().CurrentValue = 0.0f;
+  ASSERT_TRUE(Step());
+  ASSERT_EQ(waveLabel->text, "BOSS");
+  EXPECT_EQ(pulses, std::vector<int>{Client::Sfx::kBossWavePulseMs});
 }
 
 TEST_F(WaveRulesTest, WaveNumbersSaturateAtTheTop) {

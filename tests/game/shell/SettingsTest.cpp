@@ -42,12 +42,20 @@ constexpr const char* kSoundLabel = "Canvas/SettingsWindow/Panel/SoundToggle/Val
 constexpr const char* kVibration = "Canvas/SettingsWindow/Panel/VibrationToggle";
 constexpr const char* kVibrationLabel = "Canvas/SettingsWindow/Panel/VibrationToggle/Value";
 constexpr const char* kRestart = "Canvas/SettingsWindow/Panel/RestartButton";
+constexpr const char* kQuestion = "Canvas/RestartQuestion";
+constexpr const char* kYes = "Canvas/RestartQuestion/Panel/Yes";
+constexpr const char* kNo = "Canvas/RestartQuestion/Panel/No";
 constexpr const char* kTryAgain = "Canvas/LoseScreen/Panel/RestartButton";
 constexpr const char* kFrameRate = "Canvas/SettingsWindow/Panel/FrameRate";
 
 class SettingsTest : public testsupport::GameTest {
  protected:
   static bool SunShadows(RuleHarness& game) { return game.Object("Sun").GetComponent<Light>()->Shadows(); }
+  // Presses a restart button and, when it asks, answers yes.
+  static void RestartFrom(RuleHarness& game, const char* button) {
+    game.Click(button);
+    if (game.Object(kQuestion).ActiveSelf()) game.Click(kYes);
+  }
 };
 
 TEST_F(SettingsTest, TheWindowOpensAndClosesFromItsButtons) {
@@ -158,7 +166,7 @@ TEST_F(SettingsTest, TheWindowsRestartClearsEverythingTheLoseScreensOnlyTheWave)
     game->Step();
     EXPECT_TRUE(game->Object("Decorations/Location1").ActiveSelf());  // wave 14: the second look
     const Ref<SceneObject> before(&game->Object("Canvas"));
-    game->Click(c.button);
+    RestartFrom(*game, c.button);
     game->Step(2);
     EXPECT_EQ(before.Get(), nullptr);  // the old scene is gone
     EXPECT_EQ(game->Saved(kCurrentWaveKey), 1);
@@ -221,6 +229,63 @@ TEST_F(SettingsTest, ARestartInTheFrameOfAKillOrAWavesEndStillStartsTheRunAfresh
   }
 }
 
+// The window's restart wipes money and upgrades, so it asks first; "No" leaves the run as it was.
+TEST_F(SettingsTest, TheRestartAsksFirstAndNoKeepsTheRun) {
+  Store().SetInt(kCurrentWaveKey, 6);
+  Store().SetInt(kCurrentMoneyKey, 300);
+  Store().SetInt(UpgradeKey(0), 2);
+  auto game = RuleHarness::FromFile("scenes/main.scene.json");
+  game->Step();
+  const Ref<SceneObject> before(&game->Object("Canvas"));
+  EXPECT_FALSE(game->Object(kQuestion).ActiveSelf());
+  game->Click("Canvas/SettingsButton");
+  game->Click(kRestart);
+  EXPECT_TRUE(game->Object(kQuestion).ActiveSelf());
+  EXPECT_EQ(game->Label("Canvas/RestartQuestion/Panel/Text"), "Restart?\nAll progress will be lost.");
+  game->Click(kNo);
+  game->Step(2);
+  EXPECT_FALSE(game->Object(kQuestion).ActiveSelf());
+  EXPECT_NE(before.Get(), nullptr);  // no reload
+  EXPECT_EQ(game->Saved(kCurrentWaveKey), 6);
+  EXPECT_EQ(game->Saved(kCurrentMoneyKey), 300);
+  EXPECT_EQ(game->Saved(UpgradeKey(0)), 2);
+  // Asked again and closed with the window: the question goes with it.
+  game->Click(kRestart);
+  game->Click("Canvas/SettingsWindow/Panel/Close");
+  EXPECT_FALSE(game->Object(kQuestion).ActiveSelf());
+  EXPECT_NE(before.Get(), nullptr);
+}
+
+// While the window is open the game stands still; closing it gives back the speed in force, the lose
+// screen's crawl included, and a scale set behind the open window (the page shown again) is the one
+// given back.
+TEST_F(SettingsTest, TheWindowPausesTheGameAndRestoresTheSpeedInForce) {
+  struct Case {
+    const char* why;
+    float before, setWhileOpen, after;
+  };
+  const Case cases[] = {{"playing", 1.0f, -1.0f, 1.0f},
+                        {"under the lose screen", 0.01f, -1.0f, 0.01f},
+                        {"the page shown again while open", 0.0f, 1.0f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto game = RuleHarness::FromFile("scenes/main.scene.json");
+    game->Step();
+    GetTime().timeScale = c.before;
+    game->Click("Canvas/SettingsButton");
+    EXPECT_EQ(GetTime().timeScale, 0.0f);
+    // A scale set between frames holds for the frame that follows; the window takes over in it.
+    if (c.setWhileOpen >= 0.0f) GetTime().timeScale = c.setWhileOpen;
+    game->Step();
+    const float start = GetTime().time;
+    game->StepSeconds(1.0f);
+    EXPECT_EQ(GetTime().timeScale, 0.0f);
+    EXPECT_NEAR(GetTime().time, start, 1e-6f);  // no game time passed behind the window
+    game->Click("Canvas/SettingsWindow/Panel/Close");
+    EXPECT_EQ(GetTime().timeScale, c.after);
+  }
+}
+
 TEST_F(SettingsTest, FiveReloadsLeaveNothingOfAnOldSceneAlive) {
   Store().SetInt(kIsWallTutorialComplieteKey, 1);
   auto game = RuleHarness::FromFile("scenes/main.scene.json");
@@ -233,7 +298,7 @@ TEST_F(SettingsTest, FiveReloadsLeaveNothingOfAnOldSceneAlive) {
     const Ref<SceneObject> oldCanvas(&game->Object("Canvas"));
     const Ref<SkipWaveSingleton> oldButton = SkipWaveSingleton::Instance;
     const Ref<ViewUI> oldView(game->Scene().FindAll<ViewUI>().front());
-    game->Click(kRestart);
+    RestartFrom(*game, kRestart);
     game->Step(3);
     EXPECT_EQ(oldCanvas.Get(), nullptr);
     EXPECT_EQ(oldButton.Get(), nullptr);

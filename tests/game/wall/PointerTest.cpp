@@ -1,7 +1,9 @@
 // The arrow at the screen's edge pointing to a damaged wall under attack, on the main map: which
 // edge and picture, the image's layout per edge, and when it stays hidden.
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -114,7 +116,6 @@ TEST_F(PointerTest, TheArrowHidesAtFullOrNoHealthWithoutAnEnemyAndWhenTheWallIsI
     bool enemy;
   };
   const Case cases[] = {{"full health", {14, 0, 0}, 100, true},
-                        {"no health", {14, 0, 0}, 0, true},
                         {"no enemy", {14, 0, 0}, 60, false},
                         {"in view", {-12, 0, 0}, 60, true}};
   for (const Case& c : cases) {
@@ -124,6 +125,51 @@ TEST_F(PointerTest, TheArrowHidesAtFullOrNoHealthWithoutAnEnemyAndWhenTheWallIsI
   }
   Arrange("WallLeft", {14, 0, 0}, 60, true);  // and back
   EXPECT_TRUE(Shown("WallLeft"));
+}
+
+// A fallen wall: the pointer lets go of it, its alarm does not. Out of view its arrow flashes red at
+// the edge, enemies or not, until the first repair brick stands it up; in view there is no arrow.
+TEST_F(PointerTest, AFallenWallsArrowFlashesRedUntilItIsRepaired) {
+  Arrange("WallLeft", {14, 0, 0}, 0, false);
+  std::set<bool> lit;
+  for (int frame = 0; frame < 30; ++frame) {
+    game->Step();
+    ASSERT_TRUE(Shown("WallLeft"));
+    const Color c = ImageOf("WallLeft").color;
+    EXPECT_LT(c.y, 0.5f);  // red
+    lit.insert(c.w > 0.9f);
+  }
+  EXPECT_EQ(lit.size(), 2u);  // on and off
+  EXPECT_EQ(ImageOf("WallLeft").sprite, "arrow_left");
+  Arrange("WallLeft", {-12, 0, 0}, 0, false);
+  EXPECT_FALSE(Shown("WallLeft"));  // in view
+  Arrange("WallLeft", {14, 0, 0}, 10, false);
+  EXPECT_FALSE(Shown("WallLeft"));  // standing again, nobody at it
+  Arrange("WallLeft", {14, 0, 0}, 10, true);
+  ASSERT_TRUE(Shown("WallLeft"));
+  EXPECT_EQ(ImageOf("WallLeft").color, Color(1.0f));  // the pointer's own arrow again
+}
+
+// Blows on a wall make its badge pulse red; some time after the last one it is white and at rest.
+TEST_F(PointerTest, ABadgePulsesRedWhileItsWallTakesBlows) {
+  const std::string badge = "Walls/WallTop/HealthBadge";
+  const Vec3 rest = game->Object(badge).Node().LocalScale();
+  WallHealthComponent& wall = *game->World().TryGet<WallHealthComponent>(
+      game->Object("Walls/WallTop").GetComponent<EntityBinding>()->GetEntity());
+  float reddest = 1.0f, largest = 0.0f;
+  for (int blow = 0; blow < 4; ++blow) {
+    wall.CurrentHealth -= 5;
+    for (int frame = 0; frame < 30; ++frame) {
+      game->Step();
+      reddest = std::min(reddest, game->Object(badge + "/Label").GetComponent<WorldText>()->color.y);
+      largest = std::max(largest, game->Object(badge).Node().LocalScale().x / rest.x);
+    }
+  }
+  EXPECT_LT(reddest, 0.4f);
+  EXPECT_GT(largest, 1.08f);
+  game->StepSeconds(2.0f);
+  EXPECT_EQ(game->Object(badge + "/Label").GetComponent<WorldText>()->color, Color(1.0f));
+  EXPECT_EQ(game->Object(badge).Node().LocalScale(), rest);
 }
 
 TEST(PointerCrossingTest, TheNearerSidePlaneDecidesAndATieGoesToTheEarlierPlane) {
