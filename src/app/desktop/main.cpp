@@ -7,6 +7,8 @@
 //              [--render-png DIR --render-every N]  also save every Nth frame as DIR/frame_NNNNN.png
 //              [--store memory|PATH]               saved progress (default: the player's data folder;
 //                                                  memory for --screenshot and --input runs)
+//              [--store-in-use exit|memory]        another instance holds the store: exit (code 4) or
+//                                                  play on a memory store
 //              [--seed N]                          the random seed (default: from the clock; fixed for
 //                                                  --screenshot runs; a recording's under --input)
 //              [--input PATH]                      plays an input script (the headless runner's format)
@@ -65,6 +67,7 @@ struct Options {
   int height = 960;
   bool stats = false;
   std::string store;  // empty: the player's progress file (memory for screenshot runs)
+  bool storeInUseMemory = false;
   std::string input;
   std::string record;
   bool seedGiven = false;
@@ -193,7 +196,7 @@ int Usage() {
                "usage: brickguard [--scene PATH] [--width W --height H] [--stats]\n"
                "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N] "
                "[--store memory|PATH]\n"
-               "                  [--seed N] [--input PATH] [--record PATH]\n");
+               "                  [--store-in-use exit|memory] [--seed N] [--input PATH] [--record PATH]\n");
   return 2;
 }
 
@@ -238,6 +241,10 @@ int main(int argc, char** argv) {
       o.stats = true;
     } else if (a == "--store" && hasValue) {
       o.store = argv[++i];
+    } else if (a == "--store-in-use" && hasValue) {
+      const std::string how = argv[++i];
+      if (how != "exit" && how != "memory") return Usage();
+      o.storeInUseMemory = how == "memory";
     } else if (a == "--seed" && hasValue) {
       if (!ParseSeed(argv[++i], o.seed)) return Usage();
       o.seedGiven = true;
@@ -275,6 +282,30 @@ int main(int argc, char** argv) {
         std::filesystem::exists(main) ? main : engine::Assets::Instance().PathOf("scenes/demo.scene.json");
   }
 
+  // Progress lives in the player's data folder; a screenshot or scripted run must not touch it.
+  if (o.store.empty())
+    o.store = !o.screenshot.empty() || !o.input.empty() ? "memory" : engine::DefaultStorePath();
+  // One writer per store file: the progress and the outbox in it.
+  std::unique_ptr<engine::StoreFileLock> storeLock;
+  if (o.store != "memory") {
+    std::string why;
+    switch (engine::StoreFileLock::Acquire(o.store, storeLock, why)) {
+      case engine::StoreFileLock::Result::Locked:
+        break;
+      case engine::StoreFileLock::Result::InUse:
+        if (!o.storeInUseMemory) {
+          std::fprintf(stderr, "brickguard: %s: in use by another instance of the game\n", o.store.c_str());
+          return 4;
+        }
+        engine::LogWarning(o.store + ": in use by another instance of the game; playing on a memory store");
+        o.store = "memory";
+        break;
+      case engine::StoreFileLock::Result::Unavailable:
+        engine::LogWarning(why + "; the store is used without a lock");
+        break;
+    }
+  }
+
   if (!glfwInit()) {
     std::fprintf(stderr, "brickguard: cannot start GLFW (no display?)\n");
     return 1;
@@ -289,8 +320,6 @@ int main(int argc, char** argv) {
   const bool offline = !o.screenshot.empty();
   glfwSwapInterval(offline ? 0 : 1);
 
-  // Progress lives in the player's data folder; a screenshot or scripted run must not touch it.
-  if (o.store.empty()) o.store = offline || !o.input.empty() ? "memory" : engine::DefaultStorePath();
   engine::SetStore(o.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(o.store));
   for (const auto& [key, value] : input.setKeys)
     engine::Store().SetInt(key, value);
@@ -346,6 +375,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   double last = glfwGetTime();
+  double lastFlush = last;
   long frame = 0;
   double sumMs = 0.0;
   long long sumDraws = 0, sumTris = 0;
@@ -363,6 +393,11 @@ int main(int argc, char** argv) {
     input.Deliver(engine::GetTime().time, loop, scenes);
     if (!offline || !input.frameTimes.empty()) record.frameTimes.push_back(dt);
     loop.Frame(dt);
+    // Saving that failed (a full disk, a read-only folder) is tried again every 2 s.
+    if (now - lastFlush >= 2.0) {
+      lastFlush = now;
+      engine::Store().Flush();
+    }
     engine::Analytics().Pump();
     engine::Audio().Pump(dt);
     engine::Scene* scene = scenes.Active();
@@ -397,6 +432,7 @@ int main(int argc, char** argv) {
   }
   scenes.Unload();
   engine::SetAnalytics(nullptr);  // stops the delivery thread; unsent events wait in the file
+  engine::SetStore(nullptr);      // closes the file while this process still holds its lock
   engine::SetAudio(nullptr);      // closes the sound device
   renderer.Shutdown();
   glfwDestroyWindow(window);
