@@ -114,6 +114,17 @@ TEST(HeadlessRunner, PlacedAtTheOreTheCharacterMinesUntilTheBackpackIsFull) {
   std::remove(store.c_str());
 }
 
+// The analytics dump is one entry with line breaks in it: the log file keeps it on one line.
+TEST(HeadlessRunner, TheLogFileHoldsOneLinePerEntry) {
+  const std::string input = TempFile("ore-log.json");
+  const std::string log = TempFile("ore-log.txt");
+  WriteText(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]}]})");
+  ASSERT_EQ(RunHeadless("--seconds 5 --input " + input + " --log " + log + " --strict"), 0);
+  const std::string text = ReadText(log);
+  EXPECT_NE(text.find("\ntutorial:\\nstep_name: 01_PickBrick_01\\n\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\nstep_name:"), std::string::npos) << text;
+}
+
 TEST(HeadlessRunner, APlacementWithoutAPointIsRefusedAtLoad) {
   const std::string input = TempFile("bad-place.json");
   WriteText(input, R"({"events": [{"t": 1, "place": "Player", "at": [8, 0]}]})");

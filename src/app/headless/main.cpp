@@ -215,7 +215,8 @@ int main(int argc, char** argv) {
       std::fputc('\n', logFile);
       std::fflush(logFile);
     };
-    engine::AddLogSink([logLine](engine::LogLevel, std::string_view line) { logLine(line); });
+    engine::AddLogSink(
+        [logLine](engine::LogLevel, std::string_view line) { logLine(engine::OneLine(line)); });
     // Nothing plays here; what would play is logged (and counted in the state dump).
     engine::Audio().SetPlayListener(
         [logLine](std::string_view name) { logLine("sound: " + std::string(name)); });
