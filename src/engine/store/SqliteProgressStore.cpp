@@ -1,8 +1,11 @@
 // The desktop backend: one SQLite file holding `progress(key TEXT PRIMARY KEY, value INTEGER)`.
-// The journal is WAL with synchronous=NORMAL: a commit appends to the log without waiting for the
-// disk, so the frame never waits for a sync. A killed program loses nothing that SetInt returned
-// (the log is in the system's hands); a power cut may lose the commits since the last checkpoint,
-// never half of one. Reads come from the shared in-memory copy, loaded once at open.
+// The journal is WAL with synchronous=NORMAL and no automatic checkpoint: a commit appends to the
+// log without waiting for the disk, so the frame (the caller of SetInt) never waits for a sync. A
+// thread of the store's own, on a connection of its own, checkpoints the log about a second after
+// a change (the checkpoint syncs the log, copies it into the file and syncs that), which keeps the
+// log small. A killed program loses nothing that SetInt returned (the log is in the system's
+// hands); a power cut may lose the commits since the last checkpoint (about the last second or
+// two of play), never half of one. Reads come from the shared in-memory copy, loaded once at open.
 //
 // Opening reads the file first (integrity check, the table's shape, every row) and only then sets
 // it up for writing (WAL, the table, the statements). Damage is proven, never presumed: only "not a
@@ -17,11 +20,15 @@
 // Rows whose value is not an integer in 32-bit range are skipped: they read as the default.
 #ifndef __EMSCRIPTEN__
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -35,6 +42,8 @@ namespace fs = std::filesystem;
 
 // Long enough to ride out another instance's commit, short enough not to stall a frame for long.
 constexpr int kBusyTimeoutMs = 100;
+// How long the checkpoint thread waits after a change, so a burst of changes costs one sync.
+constexpr auto kCheckpointDelay = std::chrono::milliseconds(1000);
 constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
 
 struct StatementDeleter {
@@ -129,6 +138,64 @@ std::string FileUri(const std::string& path) {
   return uri;
 }
 
+// Runs a passive checkpoint (which never blocks the writer) on its own connection and thread, a
+// moment after each change: the disk syncs of the store happen here, never in the frame.
+class Checkpointer {
+ public:
+  explicit Checkpointer(std::string path) : m_path(std::move(path)), m_thread([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  void Changed() {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_dirty = true;
+    }
+    m_wake.notify_one();
+  }
+
+ private:
+  void Run() {
+    sqlite3* db = nullptr;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_dirty || m_stop; });
+      if (m_stop) break;
+      if (m_wake.wait_for(lock, kCheckpointDelay, [this] { return m_stop; })) break;
+      m_dirty = false;
+      lock.unlock();
+      if (db == nullptr && sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+      }
+      // A checkpoint that cannot run now (a full disk) runs after the next change.
+      if (db != nullptr) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+    lock.unlock();
+    if (db != nullptr) {
+      // Closing must not checkpoint here: the store's own connection does that last, at its close.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      sqlite3_close(db);
+    }
+  }
+
+  std::string m_path;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_dirty = false;
+  bool m_stop = false;
+  std::thread m_thread;  // last: starts once everything it uses exists
+};
+
 class SqliteProgressStore final : public CachedProgressStore {
  public:
   explicit SqliteProgressStore(const std::string& path);
@@ -170,6 +237,7 @@ class SqliteProgressStore final : public CachedProgressStore {
   bool m_mayWrite = true;
   bool m_mayReopen = false;  // set during Flush(): try to open for writing again
   std::string m_lastReason;
+  std::unique_ptr<Checkpointer> m_checkpointer;  // while writable
 };
 
 SqliteProgressStore::SqliteProgressStore(const std::string& path)
@@ -240,7 +308,9 @@ SqliteProgressStore::~SqliteProgressStore() {
   Close();
 }
 
+
 void SqliteProgressStore::Close() {
+  m_checkpointer.reset();  // its connection goes first, so the store's close checkpoints last
   m_upsert.reset();
   m_begin.reset();
   m_commit.reset();
@@ -360,6 +430,7 @@ Verdict SqliteProgressStore::OpenWriter(Contents& contents, std::string& reason)
   int code = SQLITE_OK;
   if ((code = StepOnce("PRAGMA journal_mode=WAL")) != SQLITE_OK ||
       (code = StepOnce("PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
+      (code = StepOnce("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK ||
       (code = StepOnce(
            "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) !=
           SQLITE_OK) {
@@ -376,6 +447,7 @@ Verdict SqliteProgressStore::OpenWriter(Contents& contents, std::string& reason)
   }
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   m_writable = true;
+  m_checkpointer = std::make_unique<Checkpointer>(m_path);
   return Verdict::Ok;
 }
 
@@ -433,7 +505,10 @@ bool SqliteProgressStore::Persist(const Entries& entries, std::string& error) {
     sqlite3_clear_bindings(m_upsert.get());
   }
   if (ok && batch) ok = run(m_commit.get());
-  if (ok) return true;
+  if (ok) {
+    m_checkpointer->Changed();
+    return true;
+  }
   if (sqlite3_get_autocommit(m_db) == 0) run(m_rollback.get());
   return false;
 }
