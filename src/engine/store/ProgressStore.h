@@ -21,9 +21,10 @@ class ProgressStore {
   /// The value stored under `key`, or `defaultValue` when the key is absent (a value that cannot be
   /// read as a 32-bit integer counts as absent).
   virtual int32_t GetInt(std::string_view key, int32_t defaultValue) const = 0;
-  /// Stores `value` under `key`. File backends have handed the value to durable storage before this
-  /// returns. A failed write is logged once and never thrown; the value stays readable for the rest
-  /// of the session and the write is retried with the next write or Flush().
+  /// Stores `value` under `key`. File backends have committed the value before this returns (it
+  /// survives a killed program; the disk sync follows off the caller's thread). A failed write is
+  /// logged once and never thrown; the value stays readable for the rest of the session and the
+  /// write is retried with the next write or Flush().
   virtual void SetInt(std::string_view key, int32_t value) = 0;
   virtual bool HasKey(std::string_view key) const = 0;
   /// Every readable entry, sorted by key (byte order). Meant for state dumps and tests.

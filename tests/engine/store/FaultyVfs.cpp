@@ -71,6 +71,8 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* out, int flags, int* 
   file->real = static_cast<sqlite3_file*>(sqlite3_malloc(g_real->szOsFile));
   if (file->real == nullptr) return SQLITE_NOMEM;
   file->real->pMethods = nullptr;
+  if (faults->readOnlyDb && (flags & SQLITE_OPEN_MAIN_DB) != 0)
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
   const int code = g_real->xOpen(g_real, name, file->real, flags, outFlags);
   if (code != SQLITE_OK) {
     if (file->real->pMethods != nullptr) file->real->pMethods->xClose(file->real);

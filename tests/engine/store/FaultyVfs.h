@@ -11,6 +11,7 @@ struct Faults {
   int read = SQLITE_OK;     // xRead answers this
   int shmMap = SQLITE_OK;   // xShmMap answers this (the WAL index cannot be made)
   bool createFiles = true;  // false: a file that does not exist yet cannot be made (read-only folder)
+  bool readOnlyDb = false;  // the database file opens read-only, as one without write permission
 };
 
 /// Installs the layer as the default for its lifetime; `faults` may be changed at any time.

@@ -273,7 +273,8 @@ const TroubleCase kTroubleCases[] = {
     {"FullDisk", {.write = SQLITE_FULL, .shmMap = SQLITE_FULL}},
     {"WriteIoError", {.write = SQLITE_IOERR_WRITE, .shmMap = SQLITE_IOERR_SHMSIZE}},
     {"ReadOnlyFolder", {.shmMap = SQLITE_CANTOPEN, .createFiles = false}},
-    {"ReadOnlyFile", {.write = SQLITE_READONLY}},
+    {"ReadOnlyFile", {.readOnlyDb = true}},
+    {"WritesRefused", {.write = SQLITE_READONLY}},
 };
 
 class SqliteTroubleTest : public SqliteProgressStoreTest, public testing::WithParamInterface<TroubleCase> {};
