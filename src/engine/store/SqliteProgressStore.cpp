@@ -172,7 +172,8 @@ class Checkpointer {
       if (m_wake.wait_for(lock, kCheckpointDelay, [this] { return m_stop; })) break;
       m_dirty = false;
       lock.unlock();
-      if (db == nullptr && sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      if (db == nullptr &&
+          sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
       }
@@ -307,7 +308,6 @@ SqliteProgressStore::~SqliteProgressStore() {
   PersistPendingQuietly();
   Close();
 }
-
 
 void SqliteProgressStore::Close() {
   m_checkpointer.reset();  // its connection goes first, so the store's close checkpoints last
