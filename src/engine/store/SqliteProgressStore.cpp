@@ -172,8 +172,11 @@ class Checkpointer {
       if (m_wake.wait_for(lock, kCheckpointDelay, [this] { return m_stop; })) break;
       m_dirty = false;
       lock.unlock();
+      // A connection learns that the file is in WAL mode from its first read; until then a
+      // checkpoint does nothing.
       if (db == nullptr &&
-          sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+          (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+           sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)) {
         sqlite3_close(db);
         db = nullptr;
       }

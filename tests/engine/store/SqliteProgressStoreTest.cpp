@@ -1,6 +1,7 @@
 // The SQLite file backend: durability of each write, damaged files, odd rows and failing writes.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -102,6 +104,30 @@ TEST_F(SqliteProgressStoreTest, EachWriteIsInTheFileBeforeSetIntReturnsAndSurviv
   EXPECT_EQ(reopened->GetInt("CurrentWave", 1), 5);
   EXPECT_TRUE(m_log.Lines(LogLevel::Error).empty());
   EXPECT_TRUE(m_log.Lines(LogLevel::Warning).empty());
+}
+
+// The frame never syncs; the store's own thread folds the log into the file soon after a change, so
+// a power cut costs at most the last moments. The main file alone (read as immutable, which ignores
+// the log) shows the value once that has happened.
+TEST_F(SqliteProgressStoreTest, AChangeReachesTheMainFileSoonWithoutAClose) {
+  auto store = engine::MakeSqliteStore(Path());
+  store->SetInt("CurrentWave", 7);
+  const std::string uri = "file:" + Path() + "?immutable=1";
+  int found = 0;
+  for (int attempt = 0; attempt < 100 && found != 7; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM progress WHERE key = 'CurrentWave'", -1, &statement,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      found = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(found, 7);
 }
 
 struct DamageCase {
