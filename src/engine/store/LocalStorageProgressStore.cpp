@@ -140,7 +140,7 @@ class LocalStorageProgressStore final : public CachedProgressStore {
     std::vector<Before> stored;
     bool ok = true;
     for (const auto& [key, value] : entries) {
-      Before before{m_prefix + std::string(key)};
+      Before before{m_prefix + std::string(key), false, {}};
       if (entries.size() > 1) {
         before.had =
             ReadText([&before](char* out, int size) { return BgStorageGet(before.key.c_str(), out, size); },
