@@ -287,6 +287,7 @@ int main(int argc, char** argv) {
     o.store = !o.screenshot.empty() || !o.input.empty() ? "memory" : engine::DefaultStorePath();
   // One writer per store file: the progress and the outbox in it.
   std::unique_ptr<engine::StoreFileLock> storeLock;
+  bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
   if (o.store != "memory") {
     std::string why;
     switch (engine::StoreFileLock::Acquire(o.store, storeLock, why)) {
@@ -299,6 +300,7 @@ int main(int argc, char** argv) {
         }
         engine::LogWarning(o.store + ": in use by another instance of the game; playing on a memory store");
         o.store = "memory";
+        storeInUse = true;
         break;
       case engine::StoreFileLock::Result::Unavailable:
         engine::LogWarning(why + "; the store is used without a lock");
@@ -326,7 +328,8 @@ int main(int argc, char** argv) {
   // Unsent analytics events wait in the progress file, after the store has checked it.
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       o.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(o.store),
-      engine::MakeCurlTransport()));
+      // Beside another instance the events' numbers would repeat that instance's: they stay here.
+      storeInUse ? nullptr : engine::MakeCurlTransport()));
   // A picture taken without a screen stays silent too.
   engine::SetAudio(std::make_unique<engine::AudioService>(offline ? nullptr : engine::MakeOpenAlBackend()));
   uint64_t seed = engine::Random::kDefaultSeed;  // a picture is the same every time

@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
   engine::GetScreen() = engine::Screen{1080, 1920, 1.0f};
   // One writer per store file: the progress and the outbox in it.
   std::unique_ptr<engine::StoreFileLock> storeLock;
+  bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
   if (opt.store != "memory") {
     std::string why;
     switch (engine::StoreFileLock::Acquire(opt.store, storeLock, why)) {
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
         }
         engine::LogWarning(opt.store + ": in use by another instance of the game; playing on a memory store");
         opt.store = "memory";
+        storeInUse = true;
         break;
       case engine::StoreFileLock::Result::Unavailable:
         engine::LogWarning(why + "; the store is used without a lock");
@@ -277,7 +279,8 @@ int main(int argc, char** argv) {
   // The outbox sits next to the progress; an endpoint, if the configuration names one, gets the events.
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       opt.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(opt.store),
-      engine::MakeCurlTransport()));
+      // Beside another instance the events' numbers would repeat that instance's: they stay here.
+      storeInUse ? nullptr : engine::MakeCurlTransport()));
   if (analyticsFile != nullptr) {
     engine::Analytics().AddListener([analyticsFile](const engine::AnalyticsEvent& event) {
       const std::string line = engine::EventJson(event) + "\n";
