@@ -1,5 +1,6 @@
 // Runs the headless program the way tools and bots do: options, scripted input, the state dump.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -126,12 +127,65 @@ TEST(HeadlessRunner, PlacedAtTheOreTheCharacterMinesUntilTheBackpackIsFull) {
   std::remove(store.c_str());
 }
 
+// The analytics dump is one entry with line breaks in it: the log file keeps it on one line.
+TEST(HeadlessRunner, TheLogFileHoldsOneLinePerEntry) {
+  const std::string input = TempFile("ore-log.json");
+  const std::string log = TempFile("ore-log.txt");
+  WriteText(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]}]})");
+  ASSERT_EQ(RunHeadless("--seconds 5 --input " + input + " --log " + log + " --strict"), 0);
+  const std::string text = ReadText(log);
+  EXPECT_NE(text.find("\ntutorial:\\nstep_name: 01_PickBrick_01\\n\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\nstep_name:"), std::string::npos) << text;
+}
+
 TEST(HeadlessRunner, APlacementWithoutAPointIsRefusedAtLoad) {
   const std::string input = TempFile("bad-place.json");
   WriteText(input, R"({"events": [{"t": 1, "place": "Player", "at": [8, 0]}]})");
   std::string err;
   EXPECT_EQ(RunHeadless("--frames 1 --input " + input, &err), 1);
   EXPECT_NE(err.find(input + ": /events/0: expected \"at\": [x, y, z]"), std::string::npos) << err;
+}
+
+// Files from elsewhere (a recording someone sent, a scene named on the command line) are refused
+// with the file, the JSON pointer and the reason, quickly, before they can hang or exhaust the run.
+TEST(HeadlessRunner, HostileInputFilesAreRefusedWithAPointer) {
+  const std::string script = TempFile("hostile.json");
+  const std::string huge = TempFile("huge.scene.json");
+  WriteText(huge, "{}");
+  std::filesystem::resize_file(huge, (64 << 20) + 1);  // sparse: costs no disk
+  struct Case {
+    const char* name;
+    std::string scriptText;  // empty: no script
+    std::string args;
+    std::string expected;
+  };
+  const std::string badName = ": /scene: expected a scene name inside the asset folder";
+  const std::string events = R"(, "events": [{"t": 0, "pointer": "down", "x": 540, "y": 960}]})";
+  const Case cases[] = {
+      {"device as the scene", R"({"scene": "/dev/zero")" + events, "", script + badName},
+      {"climbing out", R"({"scene": "../../etc/passwd")" + events, "", script + badName},
+      {"climbing out midway", R"({"scene": "scenes/../../x.json")" + events, "", script + badName},
+      {"pointer far off the screen", R"({"events": [{"t": 0, "pointer": "down", "x": 3e38, "y": 960}]})", "",
+       script + ": /events/0/x: expected a point at most 3 screen widths off the screen"},
+      {"pointer far below", R"({"events": [{"t": 0, "pointer": "drag", "x": 0, "y": -1e9}]})", "",
+       script + ": /events/0/y: expected a point at most 3 screen heights off the screen"},
+      {"number beyond a double", R"({"events": [{"t": 1e400, "pointer": "up"}]})", "",
+       script + ": /events/0/t: a number out of range"},
+      {"device on the command line", "", "--scene /dev/zero", "/dev/zero: /: not a regular file"},
+      {"file too large", "", "--scene " + huge, huge + ": /: larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string args = c.args;
+    if (!c.scriptText.empty()) {
+      WriteText(script, c.scriptText);
+      args += " --input " + script;
+    }
+    std::string err;
+    EXPECT_EQ(RunHeadless("--frames 1 " + args, &err), 1);
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+  std::filesystem::remove(huge);
 }
 
 TEST(HeadlessRunner, RejectsBadOptions) {

@@ -290,6 +290,22 @@ test('a scene that does not load shows the error screen', async () => {
   }
 });
 
+test('an address naming a file outside the assets opens the game\'s scene, nothing else', async () => {
+  for (const scene of ['/dev/tty', '/dev/urandom', '../index.html', 'scenes/../../sw.js']) {
+    const { context, page, errors } = await openPhone(browser, `${pageUrl}?scene=${encodeURIComponent(scene)}`);
+    const dialogs = [];
+    page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss(); });
+    try {
+      await framesReached(page, 3);
+      assert.ok(await page.evaluate(() => window.brickguard.query('Canvas')), `${scene}: the game's scene is not shown`);
+      assert.deepEqual(dialogs, [], `${scene}: the page opened a dialog`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
 test('the stress scene holds its crowd and bullet stream, and its frame time is printed', async () => {
   // The frame benchmark's stress state on this browser: the figure sits beside the others; the
   // checks are only that the page entered the state and kept it.

@@ -8,6 +8,8 @@
 //              [--render-png DIR --render-every N]  also save every Nth frame as DIR/frame_NNNNN.png
 //              [--store memory|PATH]               saved progress (default: the player's data folder;
 //                                                  memory for --screenshot and --input runs)
+//              [--store-in-use exit|memory]        another instance holds the store: exit (code 4) or
+//                                                  play on a memory store
 //              [--seed N]                          the random seed (default: from the clock; fixed for
 //                                                  --screenshot runs; a recording's under --input)
 //              [--input PATH]                      plays an input script (the headless runner's format)
@@ -66,6 +68,7 @@ struct Options {
   int height = 960;
   bool stats = false;
   std::string store;  // empty: the player's progress file (memory for screenshot runs)
+  bool storeInUseMemory = false;
   std::string input;
   std::string record;
   bool seedGiven = false;
@@ -214,7 +217,7 @@ int Usage() {
                "usage: brickguard [--scene PATH] [--width W --height H] [--stats]\n"
                "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N] "
                "[--store memory|PATH]\n"
-               "                  [--seed N] [--input PATH] [--record PATH]\n");
+               "                  [--store-in-use exit|memory] [--seed N] [--input PATH] [--record PATH]\n");
   return 2;
 }
 
@@ -259,6 +262,10 @@ int main(int argc, char** argv) {
       o.stats = true;
     } else if (a == "--store" && hasValue) {
       o.store = argv[++i];
+    } else if (a == "--store-in-use" && hasValue) {
+      const std::string how = argv[++i];
+      if (how != "exit" && how != "memory") return Usage();
+      o.storeInUseMemory = how == "memory";
     } else if (a == "--seed" && hasValue) {
       if (!ParseSeed(argv[++i], o.seed)) return Usage();
       o.seedGiven = true;
@@ -296,6 +303,32 @@ int main(int argc, char** argv) {
         std::filesystem::exists(main) ? main : engine::Assets::Instance().PathOf("scenes/demo.scene.json");
   }
 
+  // Progress lives in the player's data folder; a screenshot or scripted run must not touch it.
+  if (o.store.empty())
+    o.store = !o.screenshot.empty() || !o.input.empty() ? "memory" : engine::DefaultStorePath();
+  // One writer per store file: the progress and the outbox in it.
+  std::unique_ptr<engine::StoreFileLock> storeLock;
+  bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
+  if (o.store != "memory") {
+    std::string why;
+    switch (engine::StoreFileLock::Acquire(o.store, storeLock, why)) {
+      case engine::StoreFileLock::Result::Locked:
+        break;
+      case engine::StoreFileLock::Result::InUse:
+        if (!o.storeInUseMemory) {
+          std::fprintf(stderr, "brickguard: %s: in use by another instance of the game\n", o.store.c_str());
+          return 4;
+        }
+        engine::LogWarning(o.store + ": in use by another instance of the game; playing on a memory store");
+        o.store = "memory";
+        storeInUse = true;
+        break;
+      case engine::StoreFileLock::Result::Unavailable:
+        engine::LogWarning(why + "; the store is used without a lock");
+        break;
+    }
+  }
+
   if (!glfwInit()) {
     std::fprintf(stderr, "brickguard: cannot start GLFW (no display?)\n");
     return 1;
@@ -310,15 +343,14 @@ int main(int argc, char** argv) {
   const bool offline = !o.screenshot.empty();
   glfwSwapInterval(offline ? 0 : 1);
 
-  // Progress lives in the player's data folder; a screenshot or scripted run must not touch it.
-  if (o.store.empty()) o.store = offline || !o.input.empty() ? "memory" : engine::DefaultStorePath();
   engine::SetStore(o.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(o.store));
   for (const auto& [key, value] : input.setKeys)
     engine::Store().SetInt(key, value);
   // Unsent analytics events wait in the progress file, after the store has checked it.
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       o.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(o.store),
-      engine::MakeCurlTransport()));
+      // Beside another instance the events' numbers would repeat that instance's: they stay here.
+      storeInUse ? nullptr : engine::MakeCurlTransport()));
   // A picture taken without a screen stays silent too.
   engine::SetAudio(std::make_unique<engine::AudioService>(offline ? nullptr : engine::MakeOpenAlBackend()));
   uint64_t seed = engine::Random::kDefaultSeed;  // a picture is the same every time
@@ -367,6 +399,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   double last = glfwGetTime();
+  double lastFlush = last;
   long frame = 0;
   double sumMs = 0.0;
   long long sumDraws = 0, sumTris = 0;
@@ -384,6 +417,11 @@ int main(int argc, char** argv) {
     input.Deliver(engine::GetTime().time, loop, scenes);
     if (!offline || !input.frameTimes.empty()) record.frameTimes.push_back(dt);
     loop.Frame(dt);
+    // Saving that failed (a full disk, a read-only folder) is tried again every 2 s.
+    if (now - lastFlush >= 2.0) {
+      lastFlush = now;
+      engine::Store().Flush();
+    }
     engine::Analytics().Pump();
     engine::Audio().Pump(dt);
     engine::Scene* scene = scenes.Active();
@@ -418,6 +456,7 @@ int main(int argc, char** argv) {
   }
   scenes.Unload();
   engine::SetAnalytics(nullptr);  // stops the delivery thread; unsent events wait in the file
+  engine::SetStore(nullptr);      // closes the file while this process still holds its lock
   engine::SetAudio(nullptr);      // closes the sound device
   renderer.Shutdown();
   glfwDestroyWindow(window);

@@ -24,6 +24,11 @@ namespace headless {
 
 namespace {
 
+// Script points are in reference units of the portrait screen.
+constexpr double kReferenceWidth = 1080.0;
+constexpr double kReferenceHeight = 1920.0;
+constexpr double kPointerReach = 3.0;  // screens a point may lie off the screen
+
 bool IsNumberArray(const engine::Json& v, size_t n) {
   if (!v.is_array() || v.size() != n) return false;
   for (const auto& x : v)
@@ -49,7 +54,8 @@ void LoadSettings(const engine::Json& doc, engine::LoadContext& ctx, InputScript
   }
   if (const auto scene = doc.find("scene"); scene != doc.end()) {
     engine::LoadContext::Scope s(ctx, "scene");
-    if (!scene->is_string() || scene->get<std::string>().empty()) ctx.Fail("expected a scene path");
+    if (!scene->is_string() || !engine::Assets::IsAssetName(scene->get<std::string>()))
+      ctx.Fail("expected a scene name inside the asset folder (relative, without \"..\")");
     script.scene = scene->get<std::string>();
   }
   if (const auto dt = doc.find("dt"); dt != doc.end()) {
@@ -163,8 +169,19 @@ InputScript LoadInputScript(const std::string& path) {
       if (needsPoint || e.contains("x") || e.contains("y")) {
         if (!e.contains("x") || !e["x"].is_number() || !e.contains("y") || !e["y"].is_number())
           ctx.Fail("expected \"x\" and \"y\" in reference units");
-        ev.x = e["x"].get<float>();
-        ev.y = e["y"].get<float>();
+        // A finger may leave the screen, but not by more than a few screens.
+        const double x = e["x"].get<double>();
+        const double y = e["y"].get<double>();
+        if (!(x >= -kPointerReach * kReferenceWidth && x <= (1 + kPointerReach) * kReferenceWidth)) {
+          engine::LoadContext::Scope at(ctx, "x");
+          ctx.Fail("expected a point at most 3 screen widths off the screen (-3240 to 4320)");
+        }
+        if (!(y >= -kPointerReach * kReferenceHeight && y <= (1 + kPointerReach) * kReferenceHeight)) {
+          engine::LoadContext::Scope at(ctx, "y");
+          ctx.Fail("expected a point at most 3 screen heights off the screen (-5760 to 7680)");
+        }
+        ev.x = static_cast<float>(x);
+        ev.y = static_cast<float>(y);
       } else {
         ev.x = -1;  // "up" without a point: where the finger last was
       }
@@ -286,9 +303,9 @@ std::string ScriptScenePath(const std::string& loadedPath) {
   const std::filesystem::path full = std::filesystem::absolute(loadedPath).lexically_normal();
   const std::filesystem::path root =
       std::filesystem::absolute(engine::Assets::Instance().Root()).lexically_normal();
-  const std::filesystem::path inside = full.lexically_relative(root);
-  if (!inside.empty() && *inside.begin() != "..") return inside.generic_string();
-  return full.generic_string();
+  const std::string inside = full.lexically_relative(root).generic_string();
+  // A scene outside the asset folder is not recorded: a replay names it with --scene.
+  return engine::Assets::IsAssetName(inside) ? inside : std::string();
 }
 
 std::string ResolveScriptScene(const std::string& scriptPath) {

@@ -104,7 +104,8 @@ bool CanWriteRecording(const std::string& path);
 void StartRecording(InputScript& live, InputScript& record, uint64_t seed, const std::string& loadedScene);
 bool FinishRecording(const std::string& path, InputScript& record);
 
-/// The scene path as a script names it (inside the asset folder: relative to it), and back.
+/// The scene path as a script names it (relative to the asset folder; "" for a scene outside it,
+/// which a script cannot name), and back.
 std::string ScriptScenePath(const std::string& loadedPath);
 std::string ResolveScriptScene(const std::string& scriptPath);
 

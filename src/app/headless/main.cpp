@@ -40,6 +40,7 @@ struct Options {
   bool seedGiven = false;  // else a recording's seed, if --input names one
   bool dtGiven = false;
   std::string store = "memory";
+  bool storeInUseMemory = false;  // another instance holds the store: play on memory, not exit 4
   std::vector<std::pair<std::string, int>> setKeys;
   std::string input;
   std::string record;
@@ -57,7 +58,8 @@ struct Options {
   std::fprintf(stderr, "brickguard-headless: %s\n", why);
   std::fprintf(stderr,
                "usage: brickguard-headless [--scene PATH] [--frames N | --seconds S] [--dt S] [--seed N]\n"
-               "         [--store memory|PATH] [--set-key KEY=INT]... [--input PATH] [--record PATH]\n"
+               "         [--store memory|PATH] [--store-in-use exit|memory] [--set-key KEY=INT]...\n"
+               "         [--input PATH] [--record PATH]\n"
                "         [--dump-state PATH] [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n"
                "         [--bot] [--timeline PATH [--timeline-every S]]\n");
   std::exit(2);
@@ -105,6 +107,10 @@ Options Parse(int argc, char** argv) {
       o.seedGiven = true;
     } else if (a == "--store") {
       o.store = value();
+    } else if (a == "--store-in-use") {
+      const std::string how = value();
+      if (how != "exit" && how != "memory") Usage("--store-in-use takes exit or memory");
+      o.storeInUseMemory = how == "memory";
     } else if (a == "--set-key") {
       const std::string kv = value();
       const size_t eq = kv.find('=');
@@ -209,7 +215,8 @@ int main(int argc, char** argv) {
       std::fputc('\n', logFile);
       std::fflush(logFile);
     };
-    engine::AddLogSink([logLine](engine::LogLevel, std::string_view line) { logLine(line); });
+    engine::AddLogSink(
+        [logLine](engine::LogLevel, std::string_view line) { logLine(engine::OneLine(line)); });
     // Nothing plays here; what would play is logged (and counted in the state dump).
     engine::Audio().SetPlayListener(
         [logLine](std::string_view name) { logLine("sound: " + std::string(name)); });
@@ -239,6 +246,29 @@ int main(int argc, char** argv) {
 
   engine::SeedGlobalRandom(opt.seed);
   engine::GetScreen() = engine::Screen{1080, 1920, 1.0f};
+  // One writer per store file: the progress and the outbox in it.
+  std::unique_ptr<engine::StoreFileLock> storeLock;
+  bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
+  if (opt.store != "memory") {
+    std::string why;
+    switch (engine::StoreFileLock::Acquire(opt.store, storeLock, why)) {
+      case engine::StoreFileLock::Result::Locked:
+        break;
+      case engine::StoreFileLock::Result::InUse:
+        if (!opt.storeInUseMemory) {
+          std::fprintf(stderr, "brickguard-headless: %s: in use by another instance of the game\n",
+                       opt.store.c_str());
+          return 4;
+        }
+        engine::LogWarning(opt.store + ": in use by another instance of the game; playing on a memory store");
+        opt.store = "memory";
+        storeInUse = true;
+        break;
+      case engine::StoreFileLock::Result::Unavailable:
+        engine::LogWarning(why + "; the store is used without a lock");
+        break;
+    }
+  }
   if (opt.store == "memory") {
     engine::SetStore(engine::MakeMemoryStore());
   } else {
@@ -249,7 +279,8 @@ int main(int argc, char** argv) {
   // The outbox sits next to the progress; an endpoint, if the configuration names one, gets the events.
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       opt.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(opt.store),
-      engine::MakeCurlTransport()));
+      // Beside another instance the events' numbers would repeat that instance's: they stay here.
+      storeInUse ? nullptr : engine::MakeCurlTransport()));
   if (analyticsFile != nullptr) {
     engine::Analytics().AddListener([analyticsFile](const engine::AnalyticsEvent& event) {
       const std::string line = engine::EventJson(event) + "\n";
@@ -292,6 +323,8 @@ int main(int argc, char** argv) {
       const float frameDt =
           static_cast<size_t>(f) < frameTimes.size() ? frameTimes[static_cast<size_t>(f)] : dt;
       loop.Frame(frameDt);
+      // Saving that failed (a full disk, a read-only folder) is tried again every 2 s of play.
+      if ((f + 1) % 120 == 0) engine::Store().Flush();
       engine::Analytics().Pump();
       engine::Audio().Pump(frameDt);
       if (timeline) timeline->AfterFrame(scenes, static_cast<double>(f + 1) * opt.dt);
@@ -322,6 +355,7 @@ int main(int argc, char** argv) {
   }
   scenes.Unload();
   engine::SetAnalytics(nullptr);
+  engine::SetStore(nullptr);  // closes the file while this process still holds its lock
   if (analyticsFile != nullptr) std::fclose(analyticsFile);
   if (timelineFile != nullptr) std::fclose(timelineFile);
   if (logFile != nullptr) std::fclose(logFile);

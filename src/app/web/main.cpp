@@ -12,6 +12,7 @@
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/store/ProgressStore.h"
 
@@ -63,10 +64,15 @@ bool FileExists(const std::string& path) {
 }
 
 // The scene the address asks for; else the game's scene when it is there, else the demo scene.
+// A link is outside input: it may only name a scene inside the asset folder.
 std::string StartScene() {
   const engine::Assets& assets = engine::Assets::Instance();
   char requested[512];
-  if (BgSceneParameter(requested, sizeof requested)) return assets.PathOf(requested);
+  if (BgSceneParameter(requested, sizeof requested)) {
+    if (engine::Assets::IsAssetName(requested)) return assets.PathOf(requested);
+    engine::LogError(std::string("?scene=") + requested +
+                     ": not a scene name inside the asset folder; the game's scene is loaded");
+  }
   const std::string main = assets.PathOf("scenes/main.scene.json");
   return FileExists(main) ? main : assets.PathOf("scenes/demo.scene.json");
 }

@@ -34,6 +34,22 @@ std::string Assets::PathOf(std::string_view relative) const {
   return p;
 }
 
+bool Assets::IsAssetName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name.front() == '/') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  for (const char c : name) {
+    if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
 SceneObject& Assets::Template(std::string_view name) {
   auto it = m_templates.find(name);
   if (it != m_templates.end()) return *it->second->Roots().front();

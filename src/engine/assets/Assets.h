@@ -24,6 +24,9 @@ class Assets {
   const std::string& Root() const { return m_root; }
   /// root + "/" + relative, unless relative is absolute.
   std::string PathOf(std::string_view relative) const;
+  /// Whether `name` names a file inside the asset folder: relative, with no empty, "." or ".."
+  /// part and no backslash. Names from outside (a recording, the page's address) must pass it.
+  static bool IsAssetName(std::string_view name);
 
   /// The root object of templates/<name>.json (loaded on first use). Template objects belong to no
   /// scene and never run; clone them into a scene. Raises LoadError.

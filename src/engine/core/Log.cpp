@@ -56,7 +56,8 @@ void Write(LogLevel level, std::string_view line) {
     toStderr = state.toStderr;
   }
   if (toStderr && level != LogLevel::Debug) {
-    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+    const std::string text = OneLine(line);
+    std::fprintf(stderr, "%s%s\n", Prefix(level), text.c_str());
   }
   for (const std::shared_ptr<SinkEntry>& entry : snapshot) {
     bool removed = false;
@@ -70,6 +71,22 @@ void Write(LogLevel level, std::string_view line) {
 }
 
 }  // namespace
+
+std::string OneLine(std::string_view line) {
+  std::string text;
+  text.reserve(line.size());
+  for (const char c : line) {
+    if (c == '\\')
+      text += "\\\\";
+    else if (c == '\n')
+      text += "\\n";
+    else if (c == '\r')
+      text += "\\r";
+    else
+      text += c;
+  }
+  return text;
+}
 
 void LogDebug(std::string_view line) { Write(LogLevel::Debug, line); }
 void LogInfo(std::string_view line) { Write(LogLevel::Info, line); }

@@ -25,6 +25,11 @@ void LogError(std::string_view line);
 /// next line, a sink removed then is not called again, not even for the current line.
 int AddLogSink(LogSink sink);
 void RemoveLogSink(int id);
+/// The entry as one line of a log file: a backslash becomes "\\", a line break "\n", a carriage
+/// return "\r", so every entry stays one line and reads back exactly. Sinks get the entry as it was
+/// logged; stderr and the headless runner's --log file get this.
+std::string OneLine(std::string_view line);
+
 /// Whether lines also go to stderr (on by default; tests may switch it off).
 void SetLogToStderr(bool on);
 bool LogToStderr();

@@ -31,22 +31,23 @@ void CachedProgressStore::SetInt(std::string_view key, int32_t value) {
   } else {
     m_values.emplace(std::string(key), value);
   }
-  WriteThrough(key);
+  if (m_pending.find(key) == m_pending.end()) m_pending.emplace(key);
+  if (m_updateDepth == 0) WriteThrough();
+}
+
+void CachedProgressStore::EndUpdate() {
+  if (m_updateDepth > 0 && --m_updateDepth == 0 && !m_pending.empty()) WriteThrough();
 }
 
 void CachedProgressStore::Flush() {
-  if (!m_pending.empty()) WriteThrough(std::nullopt);
+  if (!m_pending.empty() && m_updateDepth == 0) WriteThrough();
 }
 
-void CachedProgressStore::WriteThrough(std::optional<std::string_view> key) {
+void CachedProgressStore::WriteThrough() {
   Entries entries;
-  entries.reserve(m_pending.size() + 1);
-  bool keyPending = false;
-  for (const std::string& pending : m_pending) {
+  entries.reserve(m_pending.size());
+  for (const std::string& pending : m_pending)
     entries.emplace_back(pending, m_values.find(pending)->second);
-    keyPending = keyPending || (key && pending == *key);
-  }
-  if (key && !keyPending) entries.emplace_back(*key, m_values.find(*key)->second);
 
   std::string error;
   if (Persist(entries, error)) {
@@ -57,8 +58,6 @@ void CachedProgressStore::WriteThrough(std::optional<std::string_view> key) {
     }
     return;
   }
-  for (const auto& entry : entries)
-    m_pending.emplace(entry.first);
   if (!m_failing) {
     m_failing = true;
     LogError(m_description + ": cannot save (" + error + "); changes are kept for this session and retried");

@@ -62,6 +62,15 @@ EM_JS(int, BgStorageSet, (const char* key, const char* value), {
     return 0;
   }
 });
+// Removes `key`; 1 when the browser did.
+EM_JS(int, BgStorageRemove, (const char* key), {
+  try {
+    localStorage.removeItem(UTF8ToString(key));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
 // clang-format on
 
 namespace engine {
@@ -120,15 +129,40 @@ class LocalStorageProgressStore final : public CachedProgressStore {
   ~LocalStorageProgressStore() override { PersistPendingQuietly(); }
 
  protected:
+  // Entries that belong together are all stored or none: when the browser refuses one (a full
+  // quota), the ones already stored get their old text back (taking back frees space, so it works).
   bool Persist(const Entries& entries, std::string& error) override {
+    struct Before {
+      std::string key;
+      bool had = false;
+      std::string text;
+    };
+    std::vector<Before> stored;
     bool ok = true;
     for (const auto& [key, value] : entries) {
+      Before before{m_prefix + std::string(key), false, {}};
+      if (entries.size() > 1) {
+        before.had =
+            ReadText([&before](char* out, int size) { return BgStorageGet(before.key.c_str(), out, size); },
+                     before.text);
+      }
       char digits[16];
       *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = '\0';
-      ok = BgStorageSet((m_prefix + std::string(key)).c_str(), digits) == 1 && ok;
+      if (BgStorageSet(before.key.c_str(), digits) != 1) {
+        ok = false;
+        break;
+      }
+      stored.push_back(std::move(before));
     }
-    if (!ok) error = "localStorage refused the write";
-    return ok;
+    if (ok) return true;
+    for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
+      if (it->had)
+        BgStorageSet(it->key.c_str(), it->text.c_str());
+      else
+        BgStorageRemove(it->key.c_str());
+    }
+    error = "localStorage refused the write";
+    return false;
   }
 
  private:

@@ -4,11 +4,15 @@
 #include "engine/store/ProgressStore.h"
 
 #ifndef __EMSCRIPTEN__
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -59,6 +63,33 @@ std::string DefaultStorePath() {
   if (error) LogError("cannot create the progress folder '" + folder.string() + "': " + error.message());
   return (folder / "progress.db").string();
 }
+
+// flock, not fcntl: SQLite's own locks on the store are fcntl locks, which every close of any
+// descriptor of the file would drop. The lock file is never removed (removing it would let two
+// processes hold locks on two different files of that name).
+StoreFileLock::Result StoreFileLock::Acquire(const std::string& path, std::unique_ptr<StoreFileLock>& lock,
+                                             std::string& error) {
+  lock.reset();
+  const std::string lockPath = path + ".lock";
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock file left by another user or in a read-only folder still takes a lock.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open '" + lockPath + "': " + std::strerror(errno);
+    return Result::Unavailable;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    close(fd);
+    if (code == EWOULDBLOCK) return Result::InUse;
+    error = "cannot lock '" + lockPath + "': " + std::strerror(code);
+    return Result::Unavailable;
+  }
+  lock.reset(new StoreFileLock(fd));
+  return Result::Locked;
+}
+
+StoreFileLock::~StoreFileLock() { close(m_fd); }
 #endif
 
 }  // namespace engine

@@ -15,6 +15,8 @@ namespace Client {
 int WaveComponent::GetCurrentWave(const engine::ProgressStore& store) const { return SavedWave(store); }
 
 void WaveComponent::SetCurrentWave(engine::ProgressStore& store, int value) {
+  // The wave and the count of advances are saved together or not at all.
+  const engine::ProgressStore::Update update(store);
   store.SetInt(kCurrentWaveKey, value);
   // A lifetime counter: saturate rather than wrap if it ever reaches the top.
   const int64_t advances = static_cast<int64_t>(store.GetInt(kMaxLevelComplieteKey, 0)) + 1;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/store/ProgressStore.h"
 #include "engine/ui/UiElements.h"
 #include "game/frame/EntityBinding.h"
 #include "game/frame/FeatureCalls.h"
@@ -24,9 +25,13 @@ void UpgradeZoneSystem::Run() {
     const int balance = money.GetCurrentMoney(*store);
     if (!CanBuy(record, balance)) continue;
 
-    money.SetCurrentMoney(*store, balance - record.CurrentCost);
+    {
+      // The price and the level are saved together or not at all.
+      const engine::ProgressStore::Update update(*store);
+      money.SetCurrentMoney(*store, balance - record.CurrentCost);
+      TakeLevel(*store, record);
+    }
     world->Add<ChangeMoneyCountEvent>(moneyEntity);
-    TakeLevel(*store, record);
     Call(&FeatureCalls::NextTutorialStep, 6, 3, "UpgradeZone", true);
     if (engine::WorldText* cost = record.CostText.Get()) cost->SetText(CostLabel(record));
     // The news goes to the record itself, so each stat system knows which of its own records was

@@ -135,10 +135,14 @@ void WeaponUpgradeInstance::Buy(Kind kind) {
 
   const int price = record->CurrentCost;
   engine::ProgressStore& store = engine::Store();
-  TakeLevel(store, *record);
-  if (kind == Kind::Damage) engine::LogInfo(engine::ToString(record->CurrentLevel));
   const ecs::Entity moneyEntity = MoneyEntity(world);
-  world.Get<MoneyCounterComponent>(moneyEntity).SetCurrentMoney(store, money - price);
+  {
+    // The level and the price are saved together or not at all.
+    const engine::ProgressStore::Update update(store);
+    TakeLevel(store, *record);
+    if (kind == Kind::Damage) engine::LogInfo(engine::ToString(record->CurrentLevel));
+    world.Get<MoneyCounterComponent>(moneyEntity).SetCurrentMoney(store, money - price);
+  }
   world.Add<ChangeMoneyCountEvent>(moneyEntity);
   engine::Audio().Play(Sfx::kPurchase);
   engine::Vibration().Pulse(Sfx::kPurchasePulseMs);

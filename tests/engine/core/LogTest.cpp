@@ -49,6 +49,21 @@ TEST_F(LogTest, DebugLinesReachTheSinksButNeverStderr) {
   EXPECT_EQ(err, "[info] level_start\n");
 }
 
+TEST(LogLineTest, AnEntryBecomesOneLineThatReadsBackExactly) {
+  const struct {
+    const char* entry;
+    const char* line;
+  } cases[] = {
+      {"plain", "plain"},
+      {"tutorial:\nstep_name: 01_PickBrick_01\n", "tutorial:\\nstep_name: 01_PickBrick_01\\n"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"C:\\path\\n", "C:\\\\path\\\\n"},  // a backslash before an n is not a line break
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OneLine(c.entry), c.line) << c.entry;
+}
+
 TEST_F(LogTest, SinksMayChangeTheListWhileALineIsDelivered) {
   int second = 0;
   int late = 0;

@@ -1,11 +1,13 @@
 // Kills a writing process at random moments and checks that the file always holds a value that was
-// written, never older than the last write whose SetInt had returned.
+// written, never older than the last write whose SetInt had returned; keys written in one Update are
+// found all at the new value or all at the old one.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,9 +23,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 500;
 constexpr int kMaxKillDelayUs = 5000;
-constexpr const char* kKey = "CurrentMoney";
+
+// What the writer changes each step: one key on its own, or several in one Update (a purchase's
+// money and level, a wave's end's wave and count), all to the same value.
+struct WriteCase {
+  const char* name;
+  std::vector<const char*> keys;
+  int rounds;
+  bool killWhileWriting;  // wait until the store is open, so every kill lands among the writes
+};
 
 // Lives in memory shared with the child, so it survives the child's death.
 struct ChildReport {
@@ -35,17 +44,24 @@ struct ChildReport {
 };
 static_assert(std::atomic<int32_t>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free);
 
-[[noreturn]] void RunWriter(const std::string& path, int32_t expectedStart, ChildReport& report) {
+[[noreturn]] void RunWriter(const std::string& path, const WriteCase& writes, int32_t expectedStart,
+                            ChildReport& report) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   auto store = engine::MakeSqliteStore(path);
-  int32_t value = store->GetInt(kKey, 0);
+  int32_t value = store->GetInt(writes.keys.front(), 0);
   if (value != expectedStart) _exit(3);
   report.opened.store(1);
   const auto deadline = Clock::now() + std::chrono::seconds(10);  // never outlive a stuck parent
   while (Clock::now() < deadline) {
     ++value;
     const auto start = Clock::now();
-    store->SetInt(kKey, value);
+    if (writes.keys.size() == 1) {
+      store->SetInt(writes.keys.front(), value);
+    } else {
+      const engine::ProgressStore::Update update(*store);
+      for (const char* key : writes.keys)
+        store->SetInt(key, value);
+    }
     const int64_t nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
     report.lastReturned.store(value);
     report.writes.fetch_add(1);
@@ -55,7 +71,11 @@ static_assert(std::atomic<int32_t>::is_always_lock_free && std::atomic<int64_t>:
   _exit(2);
 }
 
-TEST(SqliteCrashTest, KilledWriterLeavesTheLastReturnedValueOrTheOneInFlight) {
+class SqliteCrashTest : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(SqliteCrashTest, KilledWriterLeavesTheLastReturnedValueOrTheOneInFlight) {
+  const WriteCase& writeCase = GetParam();
+  const int rounds = writeCase.rounds;
   storetest::TempDir dir;
   storetest::LogCapture log;
   const std::string path = dir.File("progress.db");
@@ -72,12 +92,15 @@ TEST(SqliteCrashTest, KilledWriterLeavesTheLastReturnedValueOrTheOneInFlight) {
   int inFlightValueSaved = 0;
   const auto testStart = Clock::now();
 
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     report->lastReturned.store(saved);
     report->opened.store(0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) RunWriter(path, saved, *report);
+    if (child == 0) RunWriter(path, writeCase, saved, *report);
+    const auto openDeadline = Clock::now() + std::chrono::seconds(5);
+    while (writeCase.killWhileWriting && report->opened.load() == 0 && Clock::now() < openDeadline)
+      std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::microseconds(killDelayUs(random)));
     kill(child, SIGKILL);
     int status = 0;
@@ -86,7 +109,12 @@ TEST(SqliteCrashTest, KilledWriterLeavesTheLastReturnedValueOrTheOneInFlight) {
 
     const int32_t lastReturned = report->lastReturned.load();
     if (report->opened.load() == 0) ++killedWhileOpening;
-    const int32_t found = engine::MakeSqliteStore(path)->GetInt(kKey, 0);
+    auto reopened = engine::MakeSqliteStore(path);
+    const int32_t found = reopened->GetInt(writeCase.keys.front(), 0);
+    for (const char* key : writeCase.keys)
+      ASSERT_EQ(reopened->GetInt(key, 0), found)
+          << key << " torn from " << writeCase.keys.front() << " in round " << round << ", seed " << seed;
+    reopened.reset();
     ASSERT_GE(found, lastReturned) << "round " << round << ", seed " << seed;
     ASSERT_LE(found, lastReturned + 1) << "round " << round << ", seed " << seed;
     if (found == lastReturned + 1) ++inFlightValueSaved;
@@ -98,15 +126,23 @@ TEST(SqliteCrashTest, KilledWriterLeavesTheLastReturnedValueOrTheOneInFlight) {
 
   const int64_t writes = report->writes.load();
   std::printf(
-      "[crash] %d rounds in %.2f s (seed %u, kill after 0-%d us): %d killed while opening, %d with the value "
+      "[crash %s] %d rounds in %.2f s (seed %u, kill after 0-%d us): %d killed while opening, %d with the "
+      "value "
       "in "
       "flight already saved; %lld writes returned, SetInt mean %.3f ms, max %.3f ms; final value %d\n",
-      kRounds, seconds, seed, kMaxKillDelayUs, killedWhileOpening, inFlightValueSaved,
+      writeCase.name, rounds, seconds, seed, kMaxKillDelayUs, killedWhileOpening, inFlightValueSaved,
       static_cast<long long>(writes),
       writes > 0 ? static_cast<double>(report->setIntNanos.load()) / static_cast<double>(writes) / 1e6 : 0.0,
       static_cast<double>(report->maxSetIntNanos.load()) / 1e6, saved);
   report->~ChildReport();
   munmap(memory, sizeof(ChildReport));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SqliteCrashTest,
+    testing::Values(WriteCase{"OneKey", {"CurrentMoney"}, 500, false},
+                    WriteCase{"PurchaseInOneUpdate", {"CurrentMoney", "UpgradeValueId_3"}, 300, true},
+                    WriteCase{"WaveEndInOneUpdate", {"CurrentWave", "MaxLevelCompliete"}, 300, true}),
+    [](const testing::TestParamInfo<WriteCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -1,15 +1,22 @@
 // The SQLite file backend: durability of each write, damaged files, odd rows and failing writes.
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 
+#include "engine/store/FaultyVfs.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreTestSupport.h"
 
@@ -99,6 +106,30 @@ TEST_F(SqliteProgressStoreTest, EachWriteIsInTheFileBeforeSetIntReturnsAndSurviv
   EXPECT_TRUE(m_log.Lines(LogLevel::Warning).empty());
 }
 
+// The frame never syncs; the store's own thread folds the log into the file soon after a change, so
+// a power cut costs at most the last moments. The main file alone (read as immutable, which ignores
+// the log) shows the value once that has happened.
+TEST_F(SqliteProgressStoreTest, AChangeReachesTheMainFileSoonWithoutAClose) {
+  auto store = engine::MakeSqliteStore(Path());
+  store->SetInt("CurrentWave", 7);
+  const std::string uri = "file:" + Path() + "?immutable=1";
+  int found = 0;
+  for (int attempt = 0; attempt < 100 && found != 7; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM progress WHERE key = 'CurrentWave'", -1, &statement,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      found = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(found, 7);
+}
+
 struct DamageCase {
   const char* name;
   // Puts something unusable at `path`; returns the side files it created (kept to compare later).
@@ -126,10 +157,18 @@ const DamageCase kDamageCases[] = {
        WriteFile(path, bytes);
        return std::vector<std::string>{""};
      }},
-    {"UnopenableDirectoryInItsPlace",
+    {"ProgressTableOfAnotherShape",
      [](const std::string& path) {
-       fs::create_directory(path);
-       return std::vector<std::string>{};
+       RawDb raw(path);
+       EXPECT_EQ(raw.Exec("CREATE TABLE progress(name TEXT, amount REAL)"), SQLITE_OK);
+       EXPECT_EQ(raw.Exec("INSERT INTO progress VALUES('CurrentWave', 7)"), SQLITE_OK);
+       return std::vector<std::string>{""};
+     }},
+    {"ProgressTableWithoutItsKey",
+     [](const std::string& path) {
+       RawDb raw(path);
+       EXPECT_EQ(raw.Exec("CREATE TABLE progress(key TEXT, value INTEGER)"), SQLITE_OK);
+       return std::vector<std::string>{""};
      }},
 };
 
@@ -158,9 +197,6 @@ TEST_P(SqliteDamagedFileTest, IsReportedOnceKeptAsideAndReadAsDefaults) {
   const auto aside = AsideFiles(m_dir.Path());
   ASSERT_FALSE(aside.empty());
   const std::string asidePath = aside.front().string();
-  if (sideFiles.empty()) {
-    EXPECT_TRUE(fs::is_directory(asidePath));
-  }
   for (const auto& [side, bytes] : originals) {
     EXPECT_EQ(ReadFile(asidePath + side), bytes) << "side file '" << side << "'";
   }
@@ -243,6 +279,153 @@ TEST_F(SqliteProgressStoreTest, WritesBlockedByAnotherProcessAreLoggedOnceKeptAn
   EXPECT_EQ(other.Rows(), (Entries{{"CurrentMoney", 30}, {"CurrentWave", 3}}));
   EXPECT_EQ(m_log.Lines(LogLevel::Info).size(), 1u);  // "saving works again"
   EXPECT_EQ(m_log.Lines(LogLevel::Error).size(), 1u);
+}
+
+// A healthy store, written and closed cleanly, as the player left it.
+void WriteHealthyStore(const std::string& path) {
+  auto store = engine::MakeSqliteStore(path);
+  store->SetInt("CurrentWave", 10);
+  store->SetInt("CurrentMoney", 56);
+}
+
+struct TroubleCase {
+  const char* name;
+  storetest::Faults faults;
+};
+
+// Trouble that says nothing about the file: the store must keep it as it is, play on from it, and
+// save once the trouble is over.
+const TroubleCase kTroubleCases[] = {
+    {"FullDisk", {.write = SQLITE_FULL, .shmMap = SQLITE_FULL}},
+    {"WriteIoError", {.write = SQLITE_IOERR_WRITE, .shmMap = SQLITE_IOERR_SHMSIZE}},
+    {"ReadOnlyFolder", {.shmMap = SQLITE_CANTOPEN, .createFiles = false}},
+    {"ReadOnlyFile", {.readOnlyDb = true}},
+    {"WritesRefused", {.write = SQLITE_READONLY}},
+};
+
+class SqliteTroubleTest : public SqliteProgressStoreTest, public testing::WithParamInterface<TroubleCase> {};
+
+TEST_P(SqliteTroubleTest, AtLaunchKeepsTheFilePlaysOnFromItAndSavesWhenItPasses) {
+  WriteHealthyStore(Path());
+  const std::string before = ReadFile(Path());
+  m_log.Clear();
+  storetest::FaultyVfs vfs;
+  ASSERT_TRUE(vfs.Installed());
+  vfs.faults = GetParam().faults;
+
+  auto store = engine::MakeSqliteStore(Path());
+  EXPECT_EQ(store->GetInt("CurrentWave", 1), 10);
+  EXPECT_EQ(store->GetInt("CurrentMoney", 0), 56);
+  store->SetInt("CurrentMoney", 60);
+  store->Flush();
+  EXPECT_EQ(store->GetInt("CurrentMoney", 0), 60);
+  EXPECT_EQ(m_log.Lines(LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(AsideFiles(m_dir.Path()).empty());
+  EXPECT_EQ(ReadFile(Path()), before);
+
+  vfs.faults = {};
+  store->Flush();
+  EXPECT_EQ(m_log.Lines(LogLevel::Info).size(), 1u);  // "saving works again"
+  EXPECT_EQ(RawDb(Path()).Rows(), (Entries{{"CurrentMoney", 60}, {"CurrentWave", 10}}));
+  EXPECT_EQ(m_log.Lines(LogLevel::Error).size(), 1u);
+}
+
+TEST_P(SqliteTroubleTest, MidSessionLosesNeitherHalfOfAnUpdate) {
+  if (GetParam().faults.write == SQLITE_OK)
+    GTEST_SKIP() << "files already open stay writable in a read-only folder";
+  WriteHealthyStore(Path());
+  storetest::FaultyVfs vfs;
+  ASSERT_TRUE(vfs.Installed());
+  auto store = engine::MakeSqliteStore(Path());
+  m_log.Clear();
+
+  vfs.faults = GetParam().faults;
+  {
+    engine::ProgressStore::Update update(*store);
+    store->SetInt("CurrentMoney", 6);
+    store->SetInt("UpgradeValueId_2", 1);
+  }
+  EXPECT_EQ(store->GetInt("CurrentMoney", 0), 6);
+  EXPECT_EQ(store->GetInt("UpgradeValueId_2", 0), 1);
+  EXPECT_EQ(m_log.Lines(LogLevel::Error).size(), 1u);
+  vfs.faults = {};
+  EXPECT_EQ(RawDb(Path()).Rows(), (Entries{{"CurrentMoney", 56}, {"CurrentWave", 10}}));  // neither half
+
+  store->Flush();
+  EXPECT_EQ(RawDb(Path()).Rows(),
+            (Entries{{"CurrentMoney", 6}, {"CurrentWave", 10}, {"UpgradeValueId_2", 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trouble, SqliteTroubleTest, testing::ValuesIn(kTroubleCases),
+                         [](const testing::TestParamInfo<TroubleCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// A real full disk: a small file system of its own, filled up. Needs the right to mount (root, or a
+// user namespace); skipped where that is refused.
+TEST_F(SqliteProgressStoreTest, OnAFullFileSystemTheStoreIsKeptAndSavesOnceThereIsRoom) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "cannot make a mount namespace: " << std::strerror(errno);
+  const fs::path disk = m_dir.Path() / "disk";
+  fs::create_directory(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system: " << std::strerror(errno);
+  const std::string path = (disk / "progress.db").string();
+  WriteHealthyStore(path);
+  const std::string before = ReadFile(path);
+  {
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  m_log.Clear();
+
+  auto store = engine::MakeSqliteStore(path);
+  EXPECT_EQ(store->GetInt("CurrentWave", 1), 10);
+  EXPECT_EQ(store->GetInt("CurrentMoney", 0), 56);
+  store->SetInt("CurrentWave", 11);
+  store->Flush();
+  EXPECT_EQ(m_log.Lines(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(ReadFile(path), before);
+  for (const auto& entry : fs::directory_iterator(disk))
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+
+  fs::remove(disk / "filler");
+  store->Flush();
+  store.reset();
+  EXPECT_EQ(RawDb(path).Rows(), (Entries{{"CurrentMoney", 56}, {"CurrentWave", 11}}));
+  umount2(disk.c_str(), MNT_DETACH);
+}
+
+TEST_F(SqliteProgressStoreTest, FileThatCannotBeReadIsLeftAloneAndNeverOverwritten) {
+  WriteHealthyStore(Path());
+  const std::string before = ReadFile(Path());
+  m_log.Clear();
+  storetest::FaultyVfs vfs;
+  ASSERT_TRUE(vfs.Installed());
+  vfs.faults.read = SQLITE_IOERR_READ;
+  {
+    auto store = engine::MakeSqliteStore(Path());
+    EXPECT_EQ(store->GetInt("CurrentWave", 1), 1);  // nothing could be read: the defaults, in memory
+    store->SetInt("CurrentWave", 2);
+    vfs.faults = {};
+    store->Flush();  // the file is readable now, but this session's values are not the player's
+    EXPECT_EQ(m_log.Lines(LogLevel::Error).size(), 1u);
+  }
+  EXPECT_TRUE(AsideFiles(m_dir.Path()).empty());
+  EXPECT_EQ(ReadFile(Path()), before);
+  EXPECT_EQ(engine::MakeSqliteStore(Path())->GetInt("CurrentWave", 1), 10);
+}
+
+TEST_F(SqliteProgressStoreTest, DirectoryInItsPlaceIsLeftAloneAndProgressKeptInMemory) {
+  fs::create_directory(Path());
+  auto store = engine::MakeSqliteStore(Path());
+  store->SetInt("CurrentWave", 2);
+  EXPECT_EQ(store->GetInt("CurrentWave", 1), 2);
+  EXPECT_EQ(m_log.Lines(LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(fs::is_directory(Path()));
+  EXPECT_TRUE(AsideFiles(m_dir.Path()).empty());
 }
 
 TEST_F(SqliteProgressStoreTest, MissingFolderKeepsProgressInMemoryWithOneReport) {

@@ -13,6 +13,7 @@
 #include "game/frame/Events.h"
 #include "game/frame/Sounds.h"
 #include "game/frame/TimerSystem.h"
+#include "support/WatchedStore.h"
 
 using namespace Client;
 
@@ -149,6 +150,23 @@ TEST_F(WaveRulesTest, ABossWaveStartsWithAPulse) {
   ASSERT_TRUE(Step());
   ASSERT_EQ(waveLabel->text, "BOSS");
   EXPECT_EQ(pulses, std::vector<int>{Client::Sfx::kBossWavePulseMs});
+}
+
+TEST_F(WaveRulesTest, AWavesEndSavesTheWaveAndTheCountInOneUpdate) {
+  auto watched = std::make_unique<testsupport::WatchedStore>();
+  const testsupport::WatchedStore& store = *watched;
+  engine::SetStore(std::move(watched));
+  MakeWorld(Table({{1, 1, 0, 0}}));
+  engine::Store().SetInt("IsWallTutorialCompliete", 1);
+  MakePass<EnemySpawnSystem, WaveSystem, TimerSystem>();
+  Wave().GameIsNotStart = false;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(Step());
+  Kill(1);
+  ASSERT_TRUE(Step());
+  EXPECT_EQ(engine::Store().GetInt("CurrentWave", 0), 2);
+  const testsupport::WatchedStore::Group waveEnd = {"CurrentWave", "MaxLevelCompliete"};
+  EXPECT_EQ(store.GroupsWithAny(waveEnd), std::vector{waveEnd});
 }
 
 TEST_F(WaveRulesTest, WaveNumbersSaturateAtTheTop) {

@@ -13,6 +13,7 @@
 #include "game/turrets/WeaponValuesComponent.h"
 #include "game/upgrades/UpgradeFixture.h"
 #include "game/upgrades/WeaponUpgradeInstance.h"
+#include "support/WatchedStore.h"
 
 using namespace Client;
 using namespace upgradetest;
@@ -93,6 +94,19 @@ TEST_F(TurretUpgradeTest, BuyingDamageTakesTheMoneyAtOnceAndTheStatInTheNextPass
   game->First<MoneyCounterComponent>().SetCurrentMoney(engine::Store(), 50);
   EXPECT_EQ(ColorOf(*game, "SpeedCost"), kWhite);
   EXPECT_EQ(ColorOf(*game, "DamageCost"), kRed);
+}
+
+TEST_F(TurretUpgradeTest, APurchaseSavesTheMoneyAndTheLevelInOneUpdate) {
+  auto watched = std::make_unique<testsupport::WatchedStore>();
+  const testsupport::WatchedStore& store = *watched;
+  engine::SetStore(std::move(watched));
+  SetMoney(100);
+  auto game = Start();
+  Open(*game);
+  game->Click(std::string(kWindow) + "DamageBuy");
+  EXPECT_EQ(Money(), 60);
+  const testsupport::WatchedStore::Group purchase = {"CurrentMoney", "UpgradeValueId_10"};
+  EXPECT_EQ(store.GroupsWithAny({"UpgradeValueId_10"}), std::vector{purchase});
 }
 
 TEST_F(TurretUpgradeTest, TheTopLevelReadsMaxAndFurtherPressesOnlyLog) {

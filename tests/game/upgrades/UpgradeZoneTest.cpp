@@ -14,6 +14,7 @@
 #include "game/upgrades/WeaponUpgradeInstance.h"
 #include "game/wall/WallGenerationComponent.h"
 #include "game/wall/WallHealthComponent.h"
+#include "support/WatchedStore.h"
 
 using namespace Client;
 using namespace upgradetest;
@@ -66,6 +67,18 @@ TEST_F(UpgradeZoneTest, StandingFillsTheMaskAndBuysALevel) {
   Stand(*game, kBackpackPad, 0.1f);  // still inside: the fill goes on
   Leave(*game);
   EXPECT_EQ(game->Object("Pads/Backpack/Mask").GetComponent<engine::Image>()->FillAmount(), 0.0f);
+}
+
+TEST_F(UpgradeZoneTest, APurchaseSavesTheMoneyAndTheLevelInOneUpdate) {
+  auto watched = std::make_unique<testsupport::WatchedStore>();
+  const testsupport::WatchedStore& store = *watched;
+  engine::SetStore(std::move(watched));
+  SetMoney(100);
+  auto game = Start();
+  Stand(*game, kBackpackPad, 2.1f);
+  EXPECT_EQ(Money(), 90);
+  const testsupport::WatchedStore::Group purchase = {"CurrentMoney", "UpgradeValueId_0"};
+  EXPECT_EQ(store.GroupsWithAny({"UpgradeValueId_0"}), std::vector{purchase});
 }
 
 TEST_F(UpgradeZoneTest, TheGateComparesWithThePadsCopyUntilTheNextVisit) {
