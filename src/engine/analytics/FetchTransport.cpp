@@ -51,7 +51,7 @@ EM_JS(void, BgFetchStart, (const char* url, const char* body, const char* type, 
       return;
     }
     send('cors').then(function(response) {
-      results[id] = {status: response.status, retryAfter: response.headers.get('Retry-After') || ''};
+      results[id] = {status: response.status, retryAfter: response.headers.get('Retry-After') || ""};
     }, function(e) {
       if (!e || e.name !== 'TypeError') return failed(e);  // aborted after 15 s
       send('no-cors').then(unreadable, failed);
@@ -70,7 +70,7 @@ EM_JS(int, BgFetchPoll, (int id, int* flags, char* retryAfter, int size), {
   if (r.status < 0) return -1;
   delete results[id];
   HEAP32[flags >> 2] = r.unreadable ? 1 : 0;
-  stringToUTF8(String(r.retryAfter || r.error || ''), retryAfter, size);
+  stringToUTF8(String(r.retryAfter || r.error || ""), retryAfter, size);
   return r.status;
 });
 

@@ -35,7 +35,7 @@ EM_JS(int, BgOutboxLength, (const char* key), {
 // The entry's "next" (the writer puts it first), 0 when there is none.
 EM_JS(double, BgOutboxStoredNext, (const char* key), {
   try {
-    var m = /^\{"next": (\d+)/.exec(localStorage.getItem(UTF8ToString(key)) || "");
+    var m = /^[{]"next": ([0-9]+)/.exec(localStorage.getItem(UTF8ToString(key)) || "");
     return m ? Number(m[1]) : 0;
   } catch (e) {
     return 0;
