@@ -52,14 +52,16 @@ EM_JS(void, BgInstallStressHook, (), {
 
 // The deploy's analytics.json beside the page, fetched by shell.js: 1 with its text in `out` once it
 // arrived, -1 when there is none (or it failed to load), 0 while it is on its way.
+// clang-format off
 EM_JS(int, BgAnalyticsConfig, (char* out, int size), {
   var config = window['brickguardAnalyticsConfig'];
-  if (config == = undefined) return 0;
-  if (config == = null) return -1;
+  if (config === undefined) return 0;
+  if (config === null) return -1;
   if (lengthBytesUTF8(config) >= size) return -1;
   stringToUTF8(config, out, size);
   return 1;
 });
+// clang-format on
 
 namespace {
 
