@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Version.h"
@@ -66,22 +64,26 @@ double ParseRetryAfter(std::string_view value, double nowUtcSeconds) {
       seconds = seconds * 10 + (c - '0');
     return seconds;
   }
-  // IMF-fixdate: "Sun, 06 Nov 1994 08:49:37 GMT".
-  const std::string text(value);
-  char weekday[4] = {};
-  char month[4] = {};
-  int day = 0, year = 0, hour = 0, minute = 0, second = 0;
-  char zone[4] = {};
-  if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d %3s", weekday, &day, month, &year, &hour, &minute,
-                  &second, zone) != 8 ||
-      std::strcmp(zone, "GMT") != 0)
+  // IMF-fixdate: "Sun, 06 Nov 1994 08:49:37 GMT", read by position (no scanf in the page's code).
+  if (value.size() != 29 || value.substr(3, 2) != ", " || value.substr(25) != " GMT" || value[7] != ' ' ||
+      value[11] != ' ' || value[16] != ' ' || value[19] != ':' || value[22] != ':')
     return -1.0;
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  unsigned m = 0;
-  for (unsigned i = 0; i < 12; ++i)
-    if (std::strcmp(month, kMonths[i]) == 0) m = i + 1;
-  if (m == 0 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return -1.0;
+  const auto number = [&](size_t at, size_t length) {
+    int n = 0;
+    for (size_t i = at; i < at + length; ++i) {
+      if (value[i] < '0' || value[i] > '9') return -1;
+      n = n * 10 + (value[i] - '0');
+    }
+    return n;
+  };
+  static constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const size_t monthAt = kMonths.find(value.substr(8, 3));
+  const int day = number(5, 2), year = number(12, 4), hour = number(17, 2), minute = number(20, 2),
+            second = number(23, 2);
+  if (monthAt == std::string_view::npos || monthAt % 3 != 0 || day < 1 || day > 31 || year < 0 || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60)
+    return -1.0;
+  const auto m = static_cast<unsigned>(monthAt / 3 + 1);
   const double at = static_cast<double>(DaysFromCivil(year, m, static_cast<unsigned>(day))) * 86400.0 +
                     hour * 3600.0 + minute * 60.0 + second;
   return std::max(0.0, at - nowUtcSeconds);

@@ -27,9 +27,11 @@ EM_JS(void, BgFetchStart, (const char* url, const char* body, const char* type, 
   function send(mode) {
     var abort = typeof AbortController === 'function' ? new AbortController() : null;
     var timer = abort ? setTimeout(function() { abort.abort(); }, 15000) : 0;
+    // A no-cors request must follow redirects (the browser refuses it otherwise); its answer is
+    // opaque either way.
     var options = {
       method: 'POST', body: text, keepalive: lengthBytesUTF8(text) < 64000, credentials: 'omit',
-      redirect: 'error', mode: mode, headers: {'Content-Type': contentType}
+      redirect: mode === 'cors' ? 'error' : 'follow', mode: mode, headers: {'Content-Type': contentType}
     };
     if (abort) options.signal = abort.signal;
     return fetch(target, options).then(function(response) {
