@@ -39,20 +39,25 @@ async function openWithConfig(config, { storage = {}, init } = {}) {
   return { context, page, errors, console };
 }
 
-// A collector on another port (another origin) that answers 200 without any CORS header.
-async function startCollector() {
+// A collector on another port (another origin) that answers 200, without any CORS header unless
+// `cors`; with `silentFirst` the first request never gets an answer.
+async function startCollector({ cors = false, silentFirst = false } = {}) {
   const requests = [];
   const server = http.createServer((req, res) => {
     let body = '';
     req.on('data', (c) => { body += c; });
     req.on('end', () => {
-      requests.push({ method: req.method, type: req.headers['content-type'], body });
-      res.writeHead(200, { 'Content-Length': 0 });
+      requests.push({ method: req.method, type: req.headers['content-type'], body, at: Date.now() });
+      if (silentFirst && requests.length === 1) return;
+      res.writeHead(200, { 'Content-Length': 0, ...(cors ? { 'Access-Control-Allow-Origin': '*' } : {}) });
       res.end();
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { requests, url: `http://127.0.0.1:${server.address().port}/events`, close: () => server.close() };
+  return {
+    requests, url: `http://127.0.0.1:${server.address().port}/events`,
+    close: () => { server.closeAllConnections(); server.close(); },
+  };
 }
 
 const outboxText = (page) => page.evaluate(() => localStorage.getItem('brickguard-analytics') || '');
@@ -109,5 +114,23 @@ test('an outbox write that localStorage refused is made again once it takes writ
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
+  }
+});
+
+test('a request that never gets an answer is given up after 15 s and the batch goes again', async () => {
+  const collector = await startCollector({ cors: true, silentFirst: true });
+  const { context, page, errors } = await openWithConfig({ endpoint: collector.url }, { storage: outbox([[4, waiting]]) });
+  try {
+    await framesReached(page, 5);
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('brickguard-analytics')).events.length === 0,
+      null, { timeout: 40_000 });
+    assert.equal(collector.requests.length, 2);
+    assert.equal(collector.requests[0].body, collector.requests[1].body);
+    const waited = collector.requests[1].at - collector.requests[0].at;
+    assert.ok(waited >= 15_000 && waited < 40_000, `the second try came ${waited} ms after the first`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    collector.close();
   }
 });
