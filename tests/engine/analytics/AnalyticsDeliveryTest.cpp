@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/core/Version.h"
@@ -123,6 +124,27 @@ TEST_F(DeliveryTest, BatchBodyIsOneSelfContainedEventPerLineWithItsSeqAndEnvelop
   EXPECT_EQ(collector.Requests()[0].contentType, "text/plain");
   EXPECT_EQ(client->Outbox().InstallId().size(), 36u);
   EXPECT_NE(client->Outbox().InstallId(), client->SessionId());
+}
+
+TEST_F(DeliveryTest, PoisonedOutboxRowsAreDroppedAtOpenAndTheRestIsSentAsValidLines) {
+  storetest::TempDir dir;
+  const std::string path = dir.File("progress.db");
+  { engine::MakeSqliteOutbox(path); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO analytics_outbox VALUES(1, ''), (2, 'x'), "
+                         "(3, '{\"event\": \"e\", \"params\": {}}')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  AnalyticsClient::Options options;
+  options.clock = [this] { return now; };
+  AnalyticsClient client(engine::MakeSqliteOutbox(path), engine::MakeCurlTransport(), options);
+  client.SetEndpoint(collector.Url());
+  ASSERT_TRUE(PumpUntil(client, [&] { return client.Outbox().Count() == 0 && !client.Delivering(); }));
+  ASSERT_EQ(collector.Requests().size(), 1u);
+  EXPECT_EQ(collector.Requests()[0].body, "{\"seq\": 3, \"event\": \"e\", \"params\": {}}\n");
 }
 
 TEST_F(DeliveryTest, RefusalsThatAResendCannotFixDropTheBatchOthersKeepIt) {
