@@ -246,7 +246,7 @@ void AnalyticsClient::Finish(const TransportResult& result) {
     m_nextAttempt = 0.0;
     if (m_failing) {
       m_failing = false;
-      LogInfo("analytics: delivering works again");
+      if (delivered) LogInfo("analytics: delivering works again");
     }
     if (result.unreadable) {
       m_unconfirmed += m_batchCount;
