@@ -36,6 +36,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   foreach(f style.css shell.js manifest.webmanifest)
     configure_file(${PAGE_DIR}/${f} ${OUT_DIR}/${f} COPYONLY)
   endforeach()
+  # Where analytics go, edited where the page is deployed (docs/analytics.md): outside the build id,
+  # so changing it makes no new build. "{}" leaves the game's own setting.
+  configure_file(${PAGE_DIR}/analytics.json ${OUT_DIR}/analytics.json COPYONLY)
   file(WRITE ${OUT_DIR}/build-id.txt "${BRICKGUARD_BUILD_ID}\n")
   # Precompressed copies for scripts/web, which hands them to browsers that accept gzip (the PNG
   # icons are compressed already). -n keeps names and times out, so a rebuild gives the same bytes.
@@ -161,7 +164,8 @@ add_custom_command(
   BYPRODUCTS ${page_outputs} ${web_out}/build-id.txt
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${web_page_dir} -DOUT_DIR=${web_out} -P ${CMAKE_CURRENT_LIST_FILE}
   COMMAND ${CMAKE_COMMAND} -E touch ${page_stamp}
-  DEPENDS brickguard-web $<TARGET_FILE:brickguard-web> ${page_sources} ${icon_outputs} ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS brickguard-web $<TARGET_FILE:brickguard-web> ${page_sources} ${web_page_dir}/analytics.json ${icon_outputs}
+    ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Staging the web page"
   VERBATIM)
 add_custom_target(brickguard-web-page ALL DEPENDS ${page_stamp})

@@ -64,7 +64,13 @@ std::string HttpCollector::Url(const std::string& path) const {
 
 void HttpCollector::QueueStatuses(std::vector<int> statuses) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_statuses.insert(m_statuses.end(), statuses.begin(), statuses.end());
+  for (const int status : statuses)
+    m_statuses.emplace_back(status, std::string());
+}
+
+void HttpCollector::QueueAnswer(int status, std::string header) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_statuses.emplace_back(status, std::move(header));
 }
 
 void HttpCollector::Hold() {
@@ -147,6 +153,7 @@ void HttpCollector::Handle(int fd) {
   request.body = data.substr(headerEnd + 4, contentLength);
 
   int status = 200;
+  std::string extra;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_requests.push_back(std::move(request));
@@ -154,12 +161,14 @@ void HttpCollector::Handle(int fd) {
       m_released.wait_for(lock, std::chrono::milliseconds(kPollMs));
     if (m_stop) return;
     if (!m_statuses.empty()) {
-      status = m_statuses.front();
+      status = m_statuses.front().first;
+      extra = m_statuses.front().second;
       m_statuses.pop_front();
     }
   }
-  const std::string answer =
-      "HTTP/1.1 " + std::to_string(status) + " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  if (!extra.empty()) extra += "\r\n";
+  const std::string answer = "HTTP/1.1 " + std::to_string(status) + " Status\r\n" + extra +
+                             "Content-Length: 0\r\nConnection: close\r\n\r\n";
   send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
 }
 

@@ -1,8 +1,8 @@
 // A tiny HTTP receiver for delivery tests: listens on 127.0.0.1 at a port the system picks, reads
 // each request (headers and a Content-Length body), records it and answers with the next status
-// from a queue (200 when the queue is empty), then closes the connection. Answers can be held back
-// to look at what a client does while its request is in flight. Loopback only; the destructor stops
-// the server thread (every wait inside it is bounded by a short poll).
+// (and header) from a queue (200 when the queue is empty), then closes the connection. Answers can be held
+// back to look at what a client does while its request is in flight. Loopback only; the destructor stops the
+// server thread (every wait inside it is bounded by a short poll).
 #pragma once
 
 #include <condition_variable>
@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -36,6 +37,8 @@ class HttpCollector {
 
   /// The statuses of the next answers, in order.
   void QueueStatuses(std::vector<int> statuses);
+  /// The next answer: `status` with one more header line (such as "Retry-After: 30").
+  void QueueAnswer(int status, std::string header);
   /// While held, a request is recorded at once but answered only after Release().
   void Hold();
   void Release();
@@ -53,7 +56,7 @@ class HttpCollector {
   int m_port = 0;
   mutable std::mutex m_mutex;
   std::condition_variable m_released;
-  std::deque<int> m_statuses;
+  std::deque<std::pair<int, std::string>> m_statuses;
   std::vector<Request> m_requests;
   bool m_held = false;
   bool m_stop = false;

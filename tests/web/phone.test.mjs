@@ -412,7 +412,7 @@ test('after one visit the page plays offline', async () => {
       return { names, entries };
     });
     assert.deepEqual(cached.names, [`brickguard-${buildId}`]);
-    assert.equal(cached.entries, 11);
+    assert.equal(cached.entries, 12);  // the page, its 10 files and analytics.json
 
     await server.stop();
     await page.reload();

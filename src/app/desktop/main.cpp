@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <GLFW/glfw3.h>
@@ -41,6 +42,7 @@
 #include "app/headless/HeadlessInput.h"
 #include "app/shared/StickInput.h"
 #include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsConfig.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
 #include "engine/audio/AudioService.h"
@@ -73,6 +75,8 @@ struct Options {
   std::string record;
   bool seedGiven = false;
   uint64_t seed = 0;
+  std::optional<std::string> analyticsEndpoint;  // wins over the config file
+  std::string analyticsConfig;                   // empty: the user's (engine::DefaultAnalyticsConfigPath)
 };
 
 struct App {
@@ -217,7 +221,8 @@ int Usage() {
                "usage: brickguard [--scene PATH] [--width W --height H] [--stats]\n"
                "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N] "
                "[--store memory|PATH]\n"
-               "                  [--store-in-use exit|memory] [--seed N] [--input PATH] [--record PATH]\n");
+               "                  [--store-in-use exit|memory] [--seed N] [--input PATH] [--record PATH]\n"
+               "                  [--analytics-endpoint URL] [--analytics-config PATH]\n");
   return 2;
 }
 
@@ -266,6 +271,10 @@ int main(int argc, char** argv) {
       const std::string how = argv[++i];
       if (how != "exit" && how != "memory") return Usage();
       o.storeInUseMemory = how == "memory";
+    } else if (a == "--analytics-endpoint" && hasValue) {
+      o.analyticsEndpoint = argv[++i];
+    } else if (a == "--analytics-config" && hasValue) {
+      o.analyticsConfig = argv[++i];
     } else if (a == "--seed" && hasValue) {
       if (!ParseSeed(argv[++i], o.seed)) return Usage();
       o.seedGiven = true;
@@ -351,6 +360,27 @@ int main(int argc, char** argv) {
       o.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(o.store),
       // Beside another instance the events' numbers would repeat that instance's: they stay here.
       storeInUse ? nullptr : engine::MakeCurlTransport()));
+  // Where they go: --analytics-endpoint, else the config file (the user's unless named), else the
+  // game's configuration. A config that is named but unreadable, or a refused URL, stops the start.
+  {
+    engine::AnalyticsConfig config;
+    std::string error;
+    const bool named = !o.analyticsConfig.empty();
+    const std::string path = named ? o.analyticsConfig : engine::DefaultAnalyticsConfigPath();
+    if (!path.empty() && !engine::LoadAnalyticsConfigFile(path, named, config, error)) {
+      std::fprintf(stderr, "brickguard: %s\n", error.c_str());
+      return 2;
+    }
+    if (o.analyticsEndpoint) {
+      std::string why;
+      if (!o.analyticsEndpoint->empty() && !engine::IsAllowedAnalyticsEndpoint(*o.analyticsEndpoint, why)) {
+        std::fprintf(stderr, "brickguard: --analytics-endpoint: %s\n", why.c_str());
+        return 2;
+      }
+      config.endpoint = o.analyticsEndpoint;
+    }
+    engine::ApplyAnalyticsConfig(engine::Analytics(), config);
+  }
   // A picture taken without a screen stays silent too.
   engine::SetAudio(std::make_unique<engine::AudioService>(offline ? nullptr : engine::MakeOpenAlBackend()));
   uint64_t seed = engine::Random::kDefaultSeed;  // a picture is the same every time

@@ -1,12 +1,14 @@
 // brickguard-headless: the game without a screen, for tests, bots, benchmarks and curious engineers.
 // Options are documented in the README ("Headless runner"); existing options never change meaning.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BotInput.h"
@@ -14,6 +16,7 @@
 #include "StateDump.h"
 #include "Timeline.h"
 #include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsConfig.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
 #include "engine/audio/AudioService.h"
@@ -47,6 +50,10 @@ struct Options {
   std::string dumpState;
   std::string log;
   std::string analytics;
+  std::string analyticsEndpoint;  // set: overrides the config file and the game's configuration
+  bool analyticsEndpointGiven = false;
+  std::string analyticsConfig;
+  double analyticsWait = 0.0;
   bool strict = false;
   bool printPipeline = false;
   bool bot = false;
@@ -61,7 +68,8 @@ struct Options {
                "         [--store memory|PATH] [--store-in-use exit|memory] [--set-key KEY=INT]...\n"
                "         [--input PATH] [--record PATH]\n"
                "         [--dump-state PATH] [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n"
-               "         [--bot] [--timeline PATH [--timeline-every S]]\n");
+               "         [--bot] [--timeline PATH [--timeline-every S]]\n"
+               "         [--analytics-endpoint URL] [--analytics-config PATH] [--analytics-wait S]\n");
   std::exit(2);
 }
 
@@ -128,6 +136,17 @@ Options Parse(int argc, char** argv) {
       o.log = value();
     } else if (a == "--analytics") {
       o.analytics = value();
+    } else if (a == "--analytics-endpoint") {
+      o.analyticsEndpoint = value();
+      o.analyticsEndpointGiven = true;
+      std::string why;
+      if (!o.analyticsEndpoint.empty() && !engine::IsAllowedAnalyticsEndpoint(o.analyticsEndpoint, why))
+        Usage(("--analytics-endpoint: " + why).c_str());
+    } else if (a == "--analytics-config") {
+      o.analyticsConfig = value();
+    } else if (a == "--analytics-wait") {
+      if (!ParseDouble(value(), d) || d < 0 || d > 3600) Usage("--analytics-wait takes seconds (0 to 3600)");
+      o.analyticsWait = d;
     } else if (a == "--strict") {
       o.strict = true;
     } else if (a == "--print-pipeline") {
@@ -178,6 +197,23 @@ int PrintPipeline(engine::Loop& loop, engine::Scene& scene) {
     std::printf("  %2d %s\n", ++position, step.name.c_str());
   }
   return 0;
+}
+
+// After the last frame: goes on delivering (retries included) until the outbox is empty or `seconds`
+// of real time have passed.
+void WaitForDelivery(double seconds) {
+  engine::AnalyticsClient& client = engine::Analytics();
+  if (seconds <= 0 || client.Endpoint().empty()) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  client.FlushNow();
+  while ((client.Outbox().Count() > 0 || client.Delivering()) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    client.Pump();
+  }
+  if (client.Outbox().Count() > 0)
+    engine::LogWarning("analytics: " + std::to_string(client.Outbox().Count()) +
+                       " events not delivered before the end; they stay in the outbox");
 }
 
 }  // namespace
@@ -276,11 +312,29 @@ int main(int argc, char** argv) {
   }
   for (const auto& [key, value] : opt.setKeys)
     engine::Store().SetInt(key, value);
-  // The outbox sits next to the progress; an endpoint, if the configuration names one, gets the events.
+  // The outbox sits next to the progress; an endpoint, if an option, the config file or the game's
+  // configuration names one, gets the events. They are stamped with the time the game has played
+  // since the start, so a bot's forty minutes read as forty minutes however fast they ran.
+  engine::AnalyticsConfig analyticsConfig;
+  if (!opt.analyticsConfig.empty()) {
+    std::string error;
+    if (!engine::LoadAnalyticsConfigFile(opt.analyticsConfig, true, analyticsConfig, error)) {
+      std::fprintf(stderr, "brickguard-headless: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (opt.analyticsEndpointGiven) analyticsConfig.endpoint = opt.analyticsEndpoint;
+  static double playedSeconds = 0.0;
+  const int64_t startedUtcMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+  engine::AnalyticsClient::Options analyticsOptions;
+  analyticsOptions.utcClock = [startedUtcMs] { return startedUtcMs + std::llround(playedSeconds * 1000.0); };
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       opt.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(opt.store),
       // Beside another instance the events' numbers would repeat that instance's: they stay here.
-      storeInUse ? nullptr : engine::MakeCurlTransport()));
+      storeInUse ? nullptr : engine::MakeCurlTransport(), analyticsOptions));
+  engine::ApplyAnalyticsConfig(engine::Analytics(), analyticsConfig);
   if (analyticsFile != nullptr) {
     engine::Analytics().AddListener([analyticsFile](const engine::AnalyticsEvent& event) {
       const std::string line = engine::EventJson(event) + "\n";
@@ -325,6 +379,7 @@ int main(int argc, char** argv) {
       loop.Frame(frameDt);
       // Saving that failed (a full disk, a read-only folder) is tried again every 2 s of play.
       if ((f + 1) % 120 == 0) engine::Store().Flush();
+      playedSeconds += frameDt;
       engine::Analytics().Pump();
       engine::Audio().Pump(frameDt);
       if (timeline) timeline->AfterFrame(scenes, static_cast<double>(f + 1) * opt.dt);
@@ -354,6 +409,7 @@ int main(int argc, char** argv) {
     }
   }
   scenes.Unload();
+  WaitForDelivery(opt.analyticsWait);
   engine::SetAnalytics(nullptr);
   engine::SetStore(nullptr);  // closes the file while this process still holds its lock
   if (analyticsFile != nullptr) std::fclose(analyticsFile);

@@ -10,6 +10,7 @@
 #include "WebApp.h"
 #include "app/shared/StressScene.h"
 #include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsConfig.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Log.h"
@@ -50,9 +51,23 @@ EM_JS(void, BgInstallStressHook, (), {
   hook['timeStressFrames'] = function(n) { return _bg_stress_time_frames(n); };
 });
 
+// The deploy's analytics.json beside the page, fetched by shell.js: 1 with its text in `out` once it
+// arrived, -1 when there is none (or it failed to load), 0 while it is on its way.
+// clang-format off
+EM_JS(int, BgAnalyticsConfig, (char* out, int size), {
+  var config = window['brickguardAnalyticsConfig'];
+  if (config === undefined) return 0;
+  if (config === null) return -1;
+  if (lengthBytesUTF8(config) >= size) return -1;
+  stringToUTF8(config, out, size);
+  return 1;
+});
+// clang-format on
+
 namespace {
 
 int g_stressEnemies = 0;  // still to arrange (the world is published after the first frame)
+bool g_analyticsConfigured = false;
 bool g_stressed = false;
 std::string g_stressReply;
 
@@ -77,8 +92,26 @@ std::string StartScene() {
   return FileExists(main) ? main : assets.PathOf("scenes/demo.scene.json");
 }
 
+// Once analytics.json has arrived (or is known to be missing), what it names wins over the game's
+// configuration; events reported before then wait in the outbox.
+void ConfigureAnalytics() {
+  char text[4096];
+  const int state = BgAnalyticsConfig(text, sizeof text);
+  if (state == 0) return;
+  g_analyticsConfigured = true;
+  if (state < 0) return;
+  engine::AnalyticsConfig config;
+  std::string error;
+  if (!engine::ParseAnalyticsConfig(text, config, error)) {
+    engine::LogError("analytics.json: " + error + "; the game's own settings stay");
+    return;
+  }
+  engine::ApplyAnalyticsConfig(engine::Analytics(), config);
+}
+
 void Tick() {
   web::WebApp& app = web::App();
+  if (!g_analyticsConfigured) ConfigureAnalytics();
   app.Tick();
   if (g_stressEnemies <= 0) return;
   engine::Scene* scene = app.Scenes().Active();
@@ -136,11 +169,17 @@ int main() {
     // outbox are neither read nor touched, and nothing is delivered (shell.js takes no lock for it).
     engine::SetStore(engine::MakeMemoryStore());
     engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(engine::MakeMemoryOutbox(), nullptr));
+    g_analyticsConfigured = true;  // the deploy's endpoint is the player's game's, not theirs
   } else {
     engine::SetStore(engine::MakeLocalStorageStore("brickguard."));
-    // Its own entry, outside the progress store's "brickguard." keys.
-    engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
-        engine::MakeLocalStorageOutbox("brickguard-analytics"), engine::MakeFetchTransport()));
+    // Its own entry, outside the progress store's "brickguard." keys. text/plain: a type the browser
+    // posts to another origin without a CORS preflight (analytics.json may name another).
+    engine::AnalyticsClient::Options analyticsOptions;
+    analyticsOptions.platform = "web";
+    analyticsOptions.contentType = "text/plain;charset=UTF-8";
+    engine::SetAnalytics(
+        std::make_unique<engine::AnalyticsClient>(engine::MakeLocalStorageOutbox("brickguard-analytics"),
+                                                  engine::MakeFetchTransport(), analyticsOptions));
   }
   if (g_stressEnemies > 0) {
     stress::PrepareStore(engine::Store());

@@ -184,6 +184,22 @@
     }
   }
 
+  // Where analytics go is set where the page is deployed: analytics.json beside it (docs/analytics.md),
+  // never the address, so no link can send a player's events elsewhere. The network's copy first,
+  // past every cache (a deploy may change the file without a new build), else the copy the service
+  // worker keeps for offline play; the game reads window.brickguardAnalyticsConfig (null: none).
+  function analyticsConfig(text) { window.brickguardAnalyticsConfig = text; }
+  fetch('analytics.json?t=' + Date.now(), { cache: 'no-store', credentials: 'same-origin' })
+    .then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.text();
+    })
+    .catch(function () {
+      if (!window.caches) return null;
+      return caches.match('analytics.json').then(function (hit) { return hit ? hit.text() : null; });
+    })
+    .then(analyticsConfig, function () { analyticsConfig(null); });
+
   var started = false;
   function startGame() {
     if (started) return;

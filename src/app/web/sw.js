@@ -20,6 +20,7 @@ const FILES = [
   'icons/icon-512.png',
   'icons/icon-maskable-512.png',
   'icons/apple-touch-icon.png',
+  'analytics.json',
 ].concat(['style.css', 'shell.js', 'brickguard.js', 'brickguard.wasm', 'brickguard.data'].map((f) => f + '?v=' + BUILD));
 const NETWORK_WAIT_MS = 3000;
 

@@ -1,8 +1,9 @@
 // Delivery: at most one batch in flight. A batch is the oldest entries of the outbox, as many as fit
 // the count and size limits (at least one), so batches go out in the order the events were reported.
-// On a 2xx exactly the seq range of that batch is removed; events reported meanwhile have higher seqs
-// and stay. The outbox may have dropped some of the batch's oldest entries by the cap in the
-// meantime: removing a range only removes what is still there.
+// When a batch is done with (delivered, unreadable or refused for good) exactly the seq range of that
+// batch is removed; events reported meanwhile have higher seqs and stay. The outbox may have dropped
+// some of the batch's oldest entries by the cap in the meantime: removing a range only removes what
+// is still there. A failed outbox write is tried again every few seconds and on FlushNow.
 #include "engine/analytics/AnalyticsClient.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/core/Version.h"
 
 namespace engine {
 
@@ -32,7 +34,60 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
+constexpr double kSaveRetrySeconds = 5.0;
+// A Retry-After beyond this is a receiver's mistake; an hour is as long as a batch waits.
+constexpr double kMaxRetryAfterSeconds = 3600.0;
+
+bool Permanent(int status) { return status >= 400 && status < 500 && status != 408 && status != 429; }
+
+// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
 }  // namespace
+
+double ParseRetryAfter(std::string_view value, double nowUtcSeconds) {
+  while (!value.empty() && value.front() == ' ')
+    value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\r'))
+    value.remove_suffix(1);
+  if (value.empty() || value.size() > 64) return -1.0;
+  if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    double seconds = 0;
+    for (const char c : value)
+      seconds = seconds * 10 + (c - '0');
+    return seconds;
+  }
+  // IMF-fixdate: "Sun, 06 Nov 1994 08:49:37 GMT", read by position (no scanf in the page's code).
+  if (value.size() != 29 || value.substr(3, 2) != ", " || value.substr(25) != " GMT" || value[7] != ' ' ||
+      value[11] != ' ' || value[16] != ' ' || value[19] != ':' || value[22] != ':')
+    return -1.0;
+  const auto number = [&](size_t at, size_t length) {
+    int n = 0;
+    for (size_t i = at; i < at + length; ++i) {
+      if (value[i] < '0' || value[i] > '9') return -1;
+      n = n * 10 + (value[i] - '0');
+    }
+    return n;
+  };
+  static constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const size_t monthAt = kMonths.find(value.substr(8, 3));
+  const int day = number(5, 2), year = number(12, 4), hour = number(17, 2), minute = number(20, 2),
+            second = number(23, 2);
+  if (monthAt == std::string_view::npos || monthAt % 3 != 0 || day < 1 || day > 31 || year < 0 || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60)
+    return -1.0;
+  const auto m = static_cast<unsigned>(monthAt / 3 + 1);
+  const double at = static_cast<double>(DaysFromCivil(year, m, static_cast<unsigned>(day))) * 86400.0 +
+                    hour * 3600.0 + minute * 60.0 + second;
+  return std::max(0.0, at - nowUtcSeconds);
+}
 
 bool IsAllowedAnalyticsEndpoint(std::string_view url, std::string& why) {
   for (const char c : url) {
@@ -72,7 +127,8 @@ AnalyticsClient::AnalyticsClient(std::unique_ptr<AnalyticsOutbox> outbox,
                                  std::unique_ptr<AnalyticsTransport> transport, Options options)
     : m_outbox(outbox ? std::move(outbox) : MakeMemoryOutbox()),
       m_transport(std::move(transport)),
-      m_options(std::move(options)) {
+      m_options(std::move(options)),
+      m_sessionId(RandomId()) {
   m_options.maxBatchEvents = std::max<size_t>(1, m_options.maxBatchEvents);
   m_options.firstRetrySeconds = std::max(0.0, m_options.firstRetrySeconds);
   m_options.maxRetrySeconds = std::max(m_options.firstRetrySeconds, m_options.maxRetrySeconds);
@@ -88,7 +144,23 @@ double AnalyticsClient::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t AnalyticsClient::UtcMs() const {
+  if (m_options.utcClock) return m_options.utcClock();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 void AnalyticsClient::SetEndpoint(std::string_view url) {
+  if (!m_overridden) Apply(url);
+}
+
+void AnalyticsClient::OverrideEndpoint(std::string_view url) {
+  m_overridden = true;
+  Apply(url);
+}
+
+void AnalyticsClient::Apply(std::string_view url) {
   std::string why;
   if (!url.empty() && !IsAllowedAnalyticsEndpoint(url, why)) {
     if (m_refusedEndpoint != url) {
@@ -107,7 +179,9 @@ void AnalyticsClient::SetEndpoint(std::string_view url) {
 }
 
 void AnalyticsClient::Report(const AnalyticsEvent& event) {
-  m_outbox->Append(EventJson(event), m_options.capacity);
+  const AnalyticsEnvelope envelope{m_outbox->InstallId(), m_sessionId, UtcMs(), Version(),
+                                   m_options.platform};
+  m_outbox->Append(EnvelopedEventJson(event, envelope), m_options.capacity);
   // A copy: a listener may add or remove listeners.
   const auto listeners = m_listeners;
   for (const auto& [id, listener] : listeners)
@@ -117,6 +191,10 @@ void AnalyticsClient::Report(const AnalyticsEvent& event) {
 void AnalyticsClient::Send() { Pump(); }
 
 void AnalyticsClient::Pump() {
+  if (m_outbox->Behind() && Now() >= m_nextSave) {
+    m_outbox->SaveIfBehind();
+    m_nextSave = Now() + kSaveRetrySeconds;
+  }
   if (m_inFlight) {
     std::optional<TransportResult> result = m_transport->Poll();
     if (!result) return;
@@ -126,6 +204,7 @@ void AnalyticsClient::Pump() {
 }
 
 void AnalyticsClient::FlushNow() {
+  m_outbox->SaveIfBehind();
   if (m_inFlight) {
     if (std::optional<TransportResult> result = m_transport->Poll()) Finish(*result);
   }
@@ -137,38 +216,59 @@ void AnalyticsClient::StartBatch(bool ignoreDelay) {
   if (!ignoreDelay && m_nextAttempt > 0.0 && Now() < m_nextAttempt) return;
 
   const std::vector<OutboxEntry> entries = m_outbox->Oldest(m_options.maxBatchEvents);
-  std::string body = "{\"dropped\": " + std::to_string(m_outbox->Dropped()) + ", \"events\": [";
+  std::string body;
   size_t count = 0;
   for (const OutboxEntry& entry : entries) {
-    // The entry's text is an object written by EventJson; the seq goes in front of its members.
-    std::string item = "{\"seq\": " + std::to_string(entry.seq) + ", " + entry.text.substr(1);
-    if (count > 0 && body.size() + item.size() + 4 > m_options.maxBatchBytes) break;
-    if (count > 0) body += ", ";
-    body += item;
+    // The entry's text is an object (the outbox checks what it reads); the seq goes in front.
+    std::string line = "{\"seq\": " + std::to_string(entry.seq);
+    if (entry.text.size() > 2)
+      line += ", " + entry.text.substr(1);
+    else
+      line += "}";
+    line += '\n';
+    if (count > 0 && body.size() + line.size() > m_options.maxBatchBytes) break;
+    body += line;
     ++count;
   }
-  body += "]}";
   m_batchFirst = entries.front().seq;
   m_batchLast = entries[count - 1].seq;
+  m_batchCount = static_cast<int64_t>(count);
   m_inFlight = true;
-  m_transport->Start(m_endpoint, std::move(body));
+  m_transport->Start(m_endpoint, std::move(body), m_options.contentType);
 }
 
 void AnalyticsClient::Finish(const TransportResult& result) {
   m_inFlight = false;
-  if (result.status >= 200 && result.status < 300) {
+  const bool delivered = result.status >= 200 && result.status < 300;
+  if (delivered || result.unreadable || Permanent(result.status)) {
     m_outbox->Remove(m_batchFirst, m_batchLast);
     m_retryDelay = 0.0;
     m_nextAttempt = 0.0;
     if (m_failing) {
       m_failing = false;
-      LogInfo("analytics: delivering works again");
+      if (delivered) LogInfo("analytics: delivering works again");
+    }
+    if (result.unreadable) {
+      m_unconfirmed += m_batchCount;
+      if (!m_unconfirmedLogged) {
+        m_unconfirmedLogged = true;
+        LogWarning("analytics: '" + m_endpoint +
+                   "' takes the batches but its answers cannot be read (does it send CORS headers?); "
+                   "they count as delivered");
+      }
+    } else if (!delivered) {
+      // A resend cannot fix what the receiver refuses for good (a malformed batch, a wrong URL).
+      m_rejected += m_batchCount;
+      LogWarning("analytics: '" + m_endpoint + "' answered " + std::to_string(result.status) + "; " +
+                 std::to_string(m_batchCount) + (m_batchCount == 1 ? " event" : " events") + " dropped (" +
+                 std::to_string(m_rejected) + " refused in this run)");
     }
     return;
   }
   m_retryDelay = m_retryDelay <= 0.0 ? m_options.firstRetrySeconds
                                      : std::min(m_retryDelay * 2.0, m_options.maxRetrySeconds);
-  m_nextAttempt = Now() + m_retryDelay;
+  const double wait = std::max(m_retryDelay, std::min(result.retryAfterSeconds, kMaxRetryAfterSeconds));
+  m_nextAttempt = Now() + wait;
   if (!m_failing) {
     m_failing = true;
     // Once per run of failures; the events wait in the outbox meanwhile.

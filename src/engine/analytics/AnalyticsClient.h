@@ -1,19 +1,25 @@
 // The analytics client: the game reports named events with ordered parameters; each one goes into
-// the durable outbox at once and is delivered from there to the configured HTTP endpoint in batches.
-// An event leaves the outbox only when the endpoint answered 2xx to the batch that carried it; any
-// other outcome (refused, timed out, 4xx, 5xx) keeps the batch and retries it after a delay that
-// doubles from Options::firstRetrySeconds up to Options::maxRetrySeconds and resets after a success.
+// the durable outbox at once, in its envelope (install, session, UTC time, build, platform), and is
+// delivered from there to the configured HTTP endpoint in batches. What an answer means:
+//   2xx                      delivered: the batch leaves the outbox
+//   unreadable (web, CORS)   delivered as far as anyone can tell: it leaves, counted as unconfirmed
+//   4xx but 408 and 429      refused for good (a resend cannot fix it): it leaves, counted, logged
+//   no answer, 408, 429, 5xx kept and retried after a delay that doubles from
+//                            Options::firstRetrySeconds up to Options::maxRetrySeconds (at least
+//                            what Retry-After asks, up to an hour) and resets after a success
 // With no endpoint (the default) events stay in the outbox, capped at Options::capacity.
 //
-// Batch body (one POST):
-//   {"dropped": 0, "events": [{"seq": 7, "event": "level_start", "params": {"level_number": 3, ...}}]}
-// `seq` numbers events over the life of the install (a receiver drops repeats: an answer that got
-// lost makes us send a batch twice); `dropped` is how many events the cap has discarded so far.
+// Batch body (one POST), NDJSON: one event per line, each line a whole event with its seq:
+//   {"seq": 7, "install_id": "…", "session_id": "…", "ts": 1767225600000, "build": "0.1.0",
+//    "platform": "linux", "event": "level_start", "params": {"level_number": 3, ...}}
+// `seq` numbers events over the life of the install (a receiver drops repeats of (install_id, seq):
+// an answer that got lost makes us send a batch twice). docs/analytics.md has the whole schema.
 //
 // Main thread only. Nothing here waits for the network: a request is handed to the transport and its
 // answer is picked up by Pump on a later frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +47,12 @@ class AnalyticsClient {
     double maxRetrySeconds = 300.0;
     /// Seconds on a monotonic clock; the steady clock when empty (tests pass their own).
     std::function<double()> clock;
+    /// UTC milliseconds since 1970 for the events' `ts`; the system clock when empty.
+    std::function<int64_t()> utcClock;
+    std::string platform = "linux";
+    /// What a batch is sent as. NDJSON is what collectors take; the page sends text/plain, which
+    /// a browser posts to another origin without asking first (no CORS preflight).
+    std::string contentType = "application/x-ndjson";
   };
 
   /// `transport` may be null: events are then only kept.
@@ -52,9 +64,15 @@ class AnalyticsClient {
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
   /// Where batches go; "" keeps events local. A URL that IsAllowedAnalyticsEndpoint refuses is logged
-  /// and treated as "". Setting the same URL again changes nothing.
+  /// and treated as "". Setting the same URL again changes nothing. The game's configuration sets it
+  /// when the scene starts; it does nothing once OverrideEndpoint was called.
   void SetEndpoint(std::string_view url);
+  /// The endpoint chosen where the program is deployed (an option, a config file beside the page):
+  /// it wins over the game's configuration for the rest of the run, "" included (delivery off).
+  void OverrideEndpoint(std::string_view url);
   const std::string& Endpoint() const { return m_endpoint; }
+  void SetContentType(std::string contentType) { m_options.contentType = std::move(contentType); }
+  const std::string& ContentType() const { return m_options.contentType; }
 
   /// Puts the event into the outbox (durable when this returns, for file outboxes), then tells the
   /// listeners. Never throws for delivery problems; they are not the caller's business.
@@ -77,9 +95,16 @@ class AnalyticsClient {
   bool Delivering() const { return m_inFlight; }
   /// Seconds until the next attempt after a failure (0 when none is pending).
   double RetryDelay() const { return m_retryDelay; }
+  /// Events of batches refused for good (4xx) in this run.
+  int64_t Rejected() const { return m_rejected; }
+  /// Events of batches whose answer could not be read (web, no CORS headers) in this run.
+  int64_t Unconfirmed() const { return m_unconfirmed; }
+  const std::string& SessionId() const { return m_sessionId; }
 
  private:
   double Now() const;
+  int64_t UtcMs() const;
+  void Apply(std::string_view url);
   void StartBatch(bool ignoreDelay);
   void Finish(const TransportResult& result);
 
@@ -88,14 +113,21 @@ class AnalyticsClient {
   Options m_options;
   std::string m_endpoint;
   std::string m_refusedEndpoint;  // the last URL refused, so it is logged once
+  bool m_overridden = false;
+  std::string m_sessionId;
   std::vector<std::pair<int, std::function<void(const AnalyticsEvent&)>>> m_listeners;
   int m_nextListenerId = 1;
   bool m_inFlight = false;
   int64_t m_batchFirst = 0;
   int64_t m_batchLast = -1;
+  int64_t m_batchCount = 0;
   double m_retryDelay = 0.0;
   double m_nextAttempt = 0.0;
+  double m_nextSave = 0.0;  // when a failed outbox write is tried again
   bool m_failing = false;
+  bool m_unconfirmedLogged = false;
+  int64_t m_rejected = 0;
+  int64_t m_unconfirmed = 0;
 };
 
 /// The process-wide client; until SetAnalytics installs another, one with a memory outbox and no

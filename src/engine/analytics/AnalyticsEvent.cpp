@@ -3,7 +3,9 @@
 #include "engine/analytics/AnalyticsEvent.h"
 
 #include <cmath>
+#include <random>
 
+#include "engine/assets/Json.h"
 #include "engine/math/Format.h"
 
 namespace engine {
@@ -101,8 +103,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string EventJson(const AnalyticsEvent& event) {
-  std::string out = "{\"event\": ";
+namespace {
+
+void AppendEvent(std::string& out, const AnalyticsEvent& event) {
+  out += "\"event\": ";
   AppendJsonString(out, event.name);
   out += ", \"params\": {";
   bool first = true;
@@ -120,7 +124,55 @@ std::string EventJson(const AnalyticsEvent& event) {
     }
   }
   out += "}}";
+}
+
+}  // namespace
+
+std::string EventJson(const AnalyticsEvent& event) {
+  std::string out = "{";
+  AppendEvent(out, event);
   return out;
+}
+
+std::string EnvelopedEventJson(const AnalyticsEvent& event, const AnalyticsEnvelope& envelope) {
+  std::string out = "{\"install_id\": ";
+  AppendJsonString(out, envelope.installId);
+  out += ", \"session_id\": ";
+  AppendJsonString(out, envelope.sessionId);
+  out += ", \"ts\": " + std::to_string(envelope.ts) + ", \"build\": ";
+  AppendJsonString(out, envelope.build);
+  out += ", \"platform\": ";
+  AppendJsonString(out, envelope.platform);
+  out += ", ";
+  AppendEvent(out, event);
+  return out;
+}
+
+bool IsWellFormedEventJson(std::string_view text) {
+  try {
+    const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (!doc.is_object()) return false;
+    const auto name = doc.find("event");
+    const auto params = doc.find("params");
+    return name != doc.end() && name->is_string() && params != doc.end() && params->is_object();
+  } catch (const std::exception&) {  // a number no double holds, say
+    return false;
+  }
+}
+
+std::string RandomId() {
+  std::random_device device;
+  std::uniform_int_distribution<unsigned> nibble(0, 15);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) id += '-';
+    unsigned v = nibble(device);
+    if (i == 12) v = 4;            // version 4: random
+    if (i == 16) v = 8 | (v & 3);  // the RFC 4122 variant
+    id += kHex[v];
+  }
+  return id;
 }
 
 }  // namespace engine

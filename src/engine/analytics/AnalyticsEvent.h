@@ -1,8 +1,10 @@
-// An analytics event: a name and an ordered list of named values, and its two text forms: the JSON
-// object every sink receives (`{"event": NAME, "params": {...}}`, parameters in their order) and the
-// default text of a value that the game's debug lines use.
+// An analytics event: a name and an ordered list of named values, and its text forms: the JSON
+// object local sinks receive (`{"event": NAME, "params": {...}}`, parameters in their order), the
+// same object inside the envelope a collector receives (who, when, which build), and the default
+// text of a value that the game's debug lines use.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,6 +32,28 @@ std::string ValueText(const AnalyticsValue& value);
 /// decimal point or an exponent ("100.0"), so a reader tells them from integers; a float that is not
 /// finite is written as null. Texts are escaped; bytes that are not UTF-8 become U+FFFD.
 std::string EventJson(const AnalyticsEvent& event);
+
+/// What a collector needs besides the event itself to tell installs, sessions and builds apart.
+struct AnalyticsEnvelope {
+  std::string installId;  ///< random, made once per install and kept in the outbox's storage
+  std::string sessionId;  ///< random, made once per start of the program or page
+  int64_t ts = 0;         ///< when the event was reported: UTC milliseconds since 1970
+  std::string build;      ///< the program's version
+  std::string platform;   ///< "linux" or "web"
+};
+
+/// `{"install_id": "…", "session_id": "…", "ts": 1767225600000, "build": "0.1.0", "platform": "linux",
+/// "event": "level_start", "params": {…}}` on one line: what the outbox keeps and (with the batch's
+/// `seq` put in front) what a collector receives as one line of NDJSON.
+std::string EnvelopedEventJson(const AnalyticsEvent& event, const AnalyticsEnvelope& envelope);
+
+/// True when `text` is one JSON object with a text "event" and an object "params" and nothing after
+/// it: what the outbox accepts back from storage.
+bool IsWellFormedEventJson(std::string_view text);
+
+/// A random id in the form of a version-4 UUID ("1b4e28ba-2fa1-4d2e-883f-0016d3cca427"), from the
+/// system's random source (never the game's seeded one).
+std::string RandomId();
 
 /// Appends `text` as a JSON string literal (quotes included), with the rules of EventJson.
 void AppendJsonString(std::string& out, std::string_view text);

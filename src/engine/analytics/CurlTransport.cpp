@@ -6,6 +6,7 @@
 // flight within a fraction of a second, then the thread is joined.
 #ifndef __EMSCRIPTEN__
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -42,7 +43,7 @@ class CurlTransport final : public AnalyticsTransport {
     if (m_worker.joinable()) m_worker.join();
   }
 
-  void Start(const std::string& url, std::string body) override {
+  void Start(const std::string& url, std::string body, const std::string& contentType) override {
     if (!m_usable) {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_result = TransportResult{0, "libcurl could not be initialised"};
@@ -50,7 +51,7 @@ class CurlTransport final : public AnalyticsTransport {
     }
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_request = Request{url, std::move(body)};
+      m_request = Request{url, std::move(body), contentType};
     }
     if (!m_worker.joinable()) m_worker = std::thread([this] { Run(); });
     m_wake.notify_one();
@@ -67,6 +68,7 @@ class CurlTransport final : public AnalyticsTransport {
   struct Request {
     std::string url;
     std::string body;
+    std::string contentType;
   };
 
   void Run() {
@@ -102,7 +104,10 @@ class CurlTransport final : public AnalyticsTransport {
     curl_easy_reset(curl);
     size_t received = 0;
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    // The type comes from a setting: a line break in it must not start a header of its own.
+    std::string type = request.contentType;
+    std::erase_if(type, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + type).c_str());
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -128,11 +133,15 @@ class CurlTransport final : public AnalyticsTransport {
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t retryAfter = -1;  // libcurl reads both forms of the header into seconds from now
+    if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) != CURLE_OK || retryAfter <= 0)
+      retryAfter = -1;
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_slist_free_all(headers);
     // An answer whose body was cut off still carries its status: the receiver has the batch.
-    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && status > 0)) return {static_cast<int>(status), {}};
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && status > 0))
+      return {static_cast<int>(status), {}, static_cast<double>(retryAfter)};
     return {0, errorText[0] != '\0' ? errorText : curl_easy_strerror(code)};
   }
 

@@ -1,11 +1,17 @@
 // The desktop outbox: two tables in the progress store's SQLite file, through a connection of its own.
 //   analytics_outbox(seq INTEGER PRIMARY KEY, event TEXT NOT NULL)   one row per event
-//   analytics_meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)     "next_seq", "dropped"
+//   analytics_meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)     "next_seq", "dropped",
+//                                                                    "install_id" (a text)
 // The progress store has already checked the file, moved a damaged one aside and switched it to WAL;
 // this connection asks for synchronous=FULL too, so each change (one transaction) is on disk when
 // Append or Remove returns. A file that cannot be opened here leaves the outbox in memory, logged.
-// Rows whose event is not text are skipped at open.
+// The table is the one place seqs come from: an append reads "next_seq" (and the highest seq) inside
+// its write transaction and raises it there, so another program on the same file cannot hand out the
+// same number; removals name their seqs one by one and leave that program's rows alone.
+// Rows that are not well-formed events are dropped at open (counted, logged, deleted).
 #ifndef __EMSCRIPTEN__
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -29,16 +35,20 @@ class SqliteAnalyticsOutbox final : public AnalyticsOutbox {
   ~SqliteAnalyticsOutbox() override { Close(); }
 
  protected:
-  bool WriteChange(const Change& change, std::string& error) override;
-  bool WriteAll(std::string& error) override;
+  bool WriteChange(Change& change, std::string& error) override;
+  bool WriteAll(const std::vector<int64_t>& removed, std::string& error) override;
 
  private:
   bool Open(const std::string& path, std::string& error);
   bool Prepare(const char* sql, Statement& statement);
   bool Exec(const char* sql, std::string& error);
   bool Step(sqlite3_stmt* statement, std::string& error);
-  bool Insert(const OutboxEntry& entry, std::string& error);
+  bool Insert(sqlite3_stmt* statement, const OutboxEntry& entry, std::string& error);
   bool Meta(const char* key, int64_t value, std::string& error);
+  bool Delete(const std::vector<int64_t>& seqs, std::string& error);
+  // The seq storage hands out next: "next_seq", past every row. 0 when it cannot be read.
+  int64_t StoredNextSeq();
+  std::string ReadOrMakeInstallId();
   // Runs `body` inside one transaction; rolls back when it fails.
   template <class Body>
   bool Transaction(std::string& error, Body body);
@@ -46,8 +56,10 @@ class SqliteAnalyticsOutbox final : public AnalyticsOutbox {
 
   sqlite3* m_db = nullptr;
   Statement m_insert;
+  Statement m_insertKeep;  // leaves a row that is there alone
   Statement m_delete;
   Statement m_meta;
+  Statement m_nextSeq;
 };
 
 SqliteAnalyticsOutbox::SqliteAnalyticsOutbox(const std::string& path)
@@ -62,8 +74,10 @@ SqliteAnalyticsOutbox::SqliteAnalyticsOutbox(const std::string& path)
 
 void SqliteAnalyticsOutbox::Close() {
   m_insert.reset();
+  m_insertKeep.reset();
   m_delete.reset();
   m_meta.reset();
+  m_nextSeq.reset();
   if (m_db != nullptr) sqlite3_close(m_db);
   m_db = nullptr;
 }
@@ -110,11 +124,15 @@ bool SqliteAnalyticsOutbox::Open(const std::string& path, std::string& error) {
           error)) {
     return false;
   }
-  if (!Prepare("INSERT OR REPLACE INTO analytics_outbox(seq, event) VALUES(?1, ?2)", m_insert) ||
-      !Prepare("DELETE FROM analytics_outbox WHERE seq BETWEEN ?1 AND ?2", m_delete) ||
+  if (!Prepare("INSERT INTO analytics_outbox(seq, event) VALUES(?1, ?2)", m_insert) ||
+      !Prepare("INSERT OR IGNORE INTO analytics_outbox(seq, event) VALUES(?1, ?2)", m_insertKeep) ||
+      !Prepare("DELETE FROM analytics_outbox WHERE seq = ?1", m_delete) ||
       !Prepare("INSERT INTO analytics_meta(key, value) VALUES(?1, ?2) "
                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-               m_meta)) {
+               m_meta) ||
+      !Prepare("SELECT max(coalesce((SELECT value FROM analytics_meta WHERE key = 'next_seq'), 1),"
+               " coalesce((SELECT max(seq) FROM analytics_outbox), 0) + 1)",
+               m_nextSeq)) {
     error = sqlite3_errmsg(m_db);
     return false;
   }
@@ -142,28 +160,53 @@ bool SqliteAnalyticsOutbox::Open(const std::string& path, std::string& error) {
   }
 
   std::vector<OutboxEntry> entries;
-  int skipped = 0;
   if (!Prepare("SELECT seq, event FROM analytics_outbox ORDER BY seq", select)) {
     error = sqlite3_errmsg(m_db);
     return false;
   }
   while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
-    if (sqlite3_column_type(select.get(), 1) != SQLITE_TEXT) {
-      ++skipped;
-      continue;
+    // A row whose event is no text (a blob, a number) becomes an empty text, which Load drops.
+    std::string text;
+    if (sqlite3_column_type(select.get(), 1) == SQLITE_TEXT) {
+      const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
+      text.assign(chars, static_cast<size_t>(sqlite3_column_bytes(select.get(), 1)));
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
-    entries.push_back({sqlite3_column_int64(select.get(), 0),
-                       std::string(text, static_cast<size_t>(sqlite3_column_bytes(select.get(), 1)))});
+    entries.push_back({sqlite3_column_int64(select.get(), 0), std::move(text)});
   }
   if (code != SQLITE_DONE) {
     error = sqlite3_errmsg(m_db);
     return false;
   }
-  if (skipped > 0)
-    LogWarning(Description() + ": " + std::to_string(skipped) + " rows are not events; skipped");
+  select.reset();
   Load(std::move(entries), nextSeq, dropped);
+  SetInstallId(ReadOrMakeInstallId());
+  SaveIfBehind();  // deletes the rows Load dropped
   return true;
+}
+
+std::string SqliteAnalyticsOutbox::ReadOrMakeInstallId() {
+  // The first program to get here writes the id; every later one reads it (also one that started at
+  // the same moment: the insert keeps a row that is there already).
+  const std::string made = InstallId();
+  Statement statement;
+  if (Prepare("INSERT OR IGNORE INTO analytics_meta(key, value) VALUES('install_id', ?1)", statement)) {
+    sqlite3_bind_text(statement.get(), 1, made.c_str(), static_cast<int>(made.size()), SQLITE_STATIC);
+    sqlite3_step(statement.get());
+  }
+  std::string id;
+  if (Prepare("SELECT value FROM analytics_meta WHERE key = 'install_id'", statement) &&
+      sqlite3_step(statement.get()) == SQLITE_ROW && sqlite3_column_type(statement.get(), 0) == SQLITE_TEXT) {
+    id = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+  }
+  // Unwritable file: the id lives for this session.
+  return id.empty() ? made : id;
+}
+
+int64_t SqliteAnalyticsOutbox::StoredNextSeq() {
+  const int64_t next =
+      sqlite3_step(m_nextSeq.get()) == SQLITE_ROW ? sqlite3_column_int64(m_nextSeq.get(), 0) : 0;
+  sqlite3_reset(m_nextSeq.get());
+  return next;
 }
 
 template <class Body>
@@ -181,11 +224,18 @@ bool SqliteAnalyticsOutbox::Transaction(std::string& error, Body body) {
   return false;
 }
 
-bool SqliteAnalyticsOutbox::Insert(const OutboxEntry& entry, std::string& error) {
-  sqlite3_bind_int64(m_insert.get(), 1, entry.seq);
-  sqlite3_bind_text(m_insert.get(), 2, entry.text.c_str(), static_cast<int>(entry.text.size()),
-                    SQLITE_STATIC);
-  return Step(m_insert.get(), error);
+bool SqliteAnalyticsOutbox::Insert(sqlite3_stmt* statement, const OutboxEntry& entry, std::string& error) {
+  sqlite3_bind_int64(statement, 1, entry.seq);
+  sqlite3_bind_text(statement, 2, entry.text.c_str(), static_cast<int>(entry.text.size()), SQLITE_STATIC);
+  return Step(statement, error);
+}
+
+bool SqliteAnalyticsOutbox::Delete(const std::vector<int64_t>& seqs, std::string& error) {
+  for (const int64_t seq : seqs) {
+    sqlite3_bind_int64(m_delete.get(), 1, seq);
+    if (!Step(m_delete.get(), error)) return false;
+  }
+  return true;
 }
 
 bool SqliteAnalyticsOutbox::Meta(const char* key, int64_t value, std::string& error) {
@@ -194,28 +244,34 @@ bool SqliteAnalyticsOutbox::Meta(const char* key, int64_t value, std::string& er
   return Step(m_meta.get(), error);
 }
 
-bool SqliteAnalyticsOutbox::WriteChange(const Change& change, std::string& error) {
-  return Transaction(error, [&] {
-    if (change.appended != nullptr &&
-        (!Insert(*change.appended, error) || !Meta("next_seq", NextSeq(), error)))
-      return false;
-    if (change.removeFirst <= change.removeLast) {
-      sqlite3_bind_int64(m_delete.get(), 1, change.removeFirst);
-      sqlite3_bind_int64(m_delete.get(), 2, change.removeLast);
-      if (!Step(m_delete.get(), error)) return false;
+bool SqliteAnalyticsOutbox::WriteChange(Change& change, std::string& error) {
+  const int64_t proposed = change.appended != nullptr ? change.appended->seq : 0;
+  const bool ok = Transaction(error, [&] {
+    if (change.appended != nullptr) {
+      // Inside the write lock: no other program numbers an event between this read and the commit.
+      change.appended->seq = std::max(proposed, StoredNextSeq());
+      if (!Insert(m_insert.get(), *change.appended, error) ||
+          !Meta("next_seq", change.appended->seq + 1, error))
+        return false;
     }
+    if (!Delete(change.removed, error)) return false;
     // Dropping by the cap is the only thing that moves the count; writing it with every append is
     // one small row in a transaction that is being committed anyway.
     return change.appended == nullptr || Meta("dropped", Dropped(), error);
   });
+  // Rolled back: the number was not taken after all.
+  if (!ok && change.appended != nullptr) change.appended->seq = proposed;
+  return ok;
 }
 
-bool SqliteAnalyticsOutbox::WriteAll(std::string& error) {
+bool SqliteAnalyticsOutbox::WriteAll(const std::vector<int64_t>& removed, std::string& error) {
   return Transaction(error, [&] {
-    if (!Exec("DELETE FROM analytics_outbox", error)) return false;
+    if (!Delete(removed, error)) return false;
+    // A row with the same seq was written by this outbox before the failure, or by another program
+    // since: either way it stays as it is.
     for (const OutboxEntry& entry : Entries())
-      if (!Insert(entry, error)) return false;
-    return Meta("next_seq", NextSeq(), error) && Meta("dropped", Dropped(), error);
+      if (!Insert(m_insertKeep.get(), entry, error)) return false;
+    return Meta("next_seq", std::max(NextSeq(), StoredNextSeq()), error) && Meta("dropped", Dropped(), error);
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/AnalyticsEvent.h"
+#include "engine/analytics/AnalyticsTransport.h"
 
 namespace {
 
@@ -50,6 +51,70 @@ TEST(AnalyticsEventJson, ValuesThatNeedCareStayValidJson) {
     EXPECT_TRUE(ordered_json::accept(text));
     EXPECT_EQ(engine::ValueText(c.value), c.text);
   }
+}
+
+TEST(AnalyticsEventJson, TheEnvelopeComesFirstAndTheEventStaysAsItIs) {
+  const AnalyticsEvent event{"tutorial", {{"step_name", std::string("01_PickBrick_01")}}};
+  const engine::AnalyticsEnvelope envelope{"i\"d", "s", 1767225600123, "0.1.0", "web"};
+  const std::string text = engine::EnvelopedEventJson(event, envelope);
+  EXPECT_EQ(text, R"({"install_id": "i\"d", "session_id": "s", "ts": 1767225600123, "build": "0.1.0", )"
+                  R"("platform": "web", "event": "tutorial", "params": {"step_name": "01_PickBrick_01"}})");
+  EXPECT_TRUE(engine::IsWellFormedEventJson(text));
+}
+
+TEST(AnalyticsEventJson, WhatTheOutboxTakesBackFromStorage) {
+  struct Case {
+    const char* text;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {R"({"event": "e", "params": {}})", true},
+      {R"({"install_id": "a", "ts": 1, "event": "e", "params": {"n": 1}})", true},
+      {"", false},
+      {"x", false},
+      {"{", false},
+      {"[]", false},
+      {R"({"event": "e"})", false},
+      {R"({"event": 3, "params": {}})", false},
+      {R"({"event": "e", "params": []})", false},
+      {R"({"event": "e", "params": {}} {"event": "f", "params": {}})", false},
+      {R"({"event": "e", "params": {"n": 1e400}})", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::IsWellFormedEventJson(c.text), c.wellFormed) << c.text;
+}
+
+TEST(AnalyticsEventJson, RandomIdsLookLikeVersionFourUuidsAndDiffer) {
+  const std::string a = engine::RandomId();
+  const std::string b = engine::RandomId();
+  EXPECT_NE(a, b);
+  ASSERT_EQ(a.size(), 36u);
+  for (const size_t dash : {8u, 13u, 18u, 23u})
+    EXPECT_EQ(a[dash], '-');
+  EXPECT_EQ(a[14], '4');
+  EXPECT_NE(std::string("89ab").find(a[19]), std::string::npos);
+}
+
+TEST(AnalyticsRetryAfter, SecondsOrAnHttpDate) {
+  const double now = 784111777.0;  // Sun, 06 Nov 1994 08:49:37 GMT
+  struct Case {
+    const char* value;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"120", 120.0},
+      {" 0 ", 0.0},
+      {"Sun, 06 Nov 1994 08:50:07 GMT", 30.0},
+      {"Sun, 06 Nov 1994 08:00:00 GMT", 0.0},  // already past
+      {"Mon, 07 Nov 1994 08:49:37 GMT", 86400.0},
+      {"-5", -1.0},
+      {"1.5", -1.0},
+      {"soon", -1.0},
+      {"Sun, 06 Nov 1994 08:50:07 CET", -1.0},
+      {"", -1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(engine::ParseRetryAfter(c.value, now), c.seconds) << c.value;
 }
 
 TEST(AnalyticsEndpoint, OnlyHttpsOrPlainHttpToThisMachine) {

@@ -100,6 +100,75 @@ TEST_F(SqliteOutboxTest, AFailedWriteIsLoggedOnceKeptAndSavedWithTheNextOne) {
   EXPECT_EQ(Seqs(*engine::MakeSqliteOutbox(path)), (std::vector<int64_t>{2, 3, 4}));
 }
 
+TEST_F(SqliteOutboxTest, StorageCatchesUpWithoutAnotherEventOnceItTakesWritesAgain) {
+  auto outbox = engine::MakeSqliteOutbox(path);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  outbox->Append(Event(1), 1000);
+  EXPECT_TRUE(outbox->Behind());
+  EXPECT_FALSE(outbox->SaveIfBehind());
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(outbox->SaveIfBehind());
+  EXPECT_FALSE(outbox->Behind());
+  EXPECT_EQ(Seqs(*engine::MakeSqliteOutbox(path)), std::vector<int64_t>{1});
+}
+
+TEST_F(SqliteOutboxTest, RowsThatAreNotOneWellFormedEventAreDroppedAtOpenCountedAndLogged) {
+  { engine::MakeSqliteOutbox(path)->Append(Event(1), 1000); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO analytics_outbox VALUES(2, ''), (3, 'x'), (4, x'00ff'), "
+                         "(5, '{\"event\": \"e\", \"params\": {\"i\": 5}}')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  auto outbox = engine::MakeSqliteOutbox(path);
+  EXPECT_EQ(Seqs(*outbox), (std::vector<int64_t>{1, 5}));
+  EXPECT_EQ(outbox->Discarded(), 3);
+  EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+  outbox->Append(Event(6), 1000);  // numbering goes on past the dropped rows
+  EXPECT_EQ(Seqs(*outbox), (std::vector<int64_t>{1, 5, 6}));
+  outbox.reset();
+  auto reopened = engine::MakeSqliteOutbox(path);  // the file lost them too
+  EXPECT_EQ(reopened->Discarded(), 0);
+  EXPECT_EQ(Seqs(*reopened), (std::vector<int64_t>{1, 5, 6}));
+
+  // And a client sends what is left instead of stopping on what was there.
+  engine::AnalyticsClient client(std::move(reopened), nullptr);
+  EXPECT_EQ(client.Outbox().Count(), 3u);
+}
+
+TEST_F(SqliteOutboxTest, TwoProgramsOnOneFileNeverShareASeqNorRemoveTheOthersEvents) {
+  auto a = engine::MakeSqliteOutbox(path);
+  auto b = engine::MakeSqliteOutbox(path);
+  EXPECT_EQ(a->InstallId(), b->InstallId());
+  a->Append(Event(1), 1000);
+  b->Append(Event(2), 1000);
+  a->Append(Event(3), 1000);
+  b->Append(Event(4), 1000);
+  EXPECT_EQ(Seqs(*a), (std::vector<int64_t>{1, 3}));
+  EXPECT_EQ(Seqs(*b), (std::vector<int64_t>{2, 4}));
+  a->Remove(1, 3);  // a delivered its batch
+  a.reset();
+  b.reset();
+  auto reopened = engine::MakeSqliteOutbox(path);
+  EXPECT_EQ(Seqs(*reopened), (std::vector<int64_t>{2, 4}));
+  EXPECT_EQ(reopened->Oldest(1)[0].text, Event(2));
+  EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+}
+
+TEST_F(SqliteOutboxTest, TheInstallIdIsMadeOnceAndKept) {
+  std::string id;
+  { id = engine::MakeSqliteOutbox(path)->InstallId(); }
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(engine::MakeSqliteOutbox(path)->InstallId(), id);
+  EXPECT_NE(engine::MakeMemoryOutbox()->InstallId(), id);
+}
+
 TEST_F(SqliteOutboxTest, AFolderThatDoesNotExistKeepsEventsInMemoryWithOneReport) {
   auto outbox = engine::MakeSqliteOutbox(dir.File("missing/progress.db"));
   outbox->Append(Event(1), 1000);
@@ -115,7 +184,8 @@ TEST(MemoryOutboxTest, TheClientKeepsTheNewestThousandAndCountsTheRest) {
   EXPECT_EQ(client.Outbox().Count(), 1000u);
   EXPECT_EQ(client.Outbox().Dropped(), 3);
   EXPECT_EQ(client.Outbox().Oldest(1)[0].seq, 4);
-  EXPECT_EQ(client.Outbox().Oldest(1)[0].text, Event(4));
+  const std::string text = client.Outbox().Oldest(1)[0].text;
+  EXPECT_EQ(text.substr(text.find("\"event\"")), Event(4).substr(1));
 }
 
 TEST(MemoryOutboxTest, RemoveTakesOnlyTheRangeStillThere) {
