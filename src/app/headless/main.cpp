@@ -1,5 +1,6 @@
 // brickguard-headless: the game without a screen, for tests, bots, benchmarks and curious engineers.
-// Options are documented in the README ("Headless runner"); existing options never change meaning.
+// Options are declared in AddOptions (`--help` lists them) and documented in the README ("Headless
+// runner"), whose table a test holds to the program's; existing options never change meaning.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,7 +78,8 @@ CLI::Validator SetKeyCheck() {
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 done; 1 a load error (one line on stderr names the file, the JSON pointer and what was\n"
-    "expected); 2 bad options or an unwritable output; 3 an error under --strict.";
+    "expected, or the places tried when no asset folder is there); 2 bad options or an unwritable output;\n"
+    "3 an error under --strict.";
 
 // Every option, one line each, in the README's order.
 void AddOptions(CLI::App& app, Options& o) {
