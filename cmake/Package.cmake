@@ -50,10 +50,9 @@ set(CPACK_PACKAGE_NAME brickguard)
 set(CPACK_PACKAGE_VENDOR "Brickguard developers")
 set(CPACK_PACKAGE_CONTACT ${BRICKGUARD_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Steer a character over a small map, gather and mine bricks, sell them and repair the wall while waves\n"
-  "of enemies walk up to it; turrets on the wall shoot them down. Also brickguard-headless, which plays\n"
-  "the game without a screen (tests, bots, benchmarks).")
+set(CPACK_PACKAGE_DESCRIPTION "Steer a character over a small map, gather and mine bricks, sell them and \
+repair the wall while waves of enemies walk up to it; turrets on the wall shoot them down. Also \
+brickguard-headless, which plays the game without a screen (tests, bots, benchmarks).")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)

@@ -12,13 +12,11 @@
 // HeadlessInput.h, compiled into both programs), so a recording holds the mouse, the keyboard stick and
 // the window's visibility alike, stamped with the frame they came before and with every frame's time: the
 // headless runner replays a desktop session frame for frame.
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 

@@ -2,10 +2,10 @@
 // Options are declared in AddOptions (`--help` lists them) and documented in the README ("Headless
 // runner"), whose table a test holds to the program's; existing options never change meaning.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
