@@ -1,7 +1,7 @@
 // Runs the headless program the way tools and bots do: options, scripted input, the state dump.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -155,23 +155,33 @@ TEST(HeadlessRunner, RejectsBadOptions) {
 TEST(HeadlessRunner, HelpListsTheReadmesOptionsAndVersionPrintsTheBuilds) {
   std::string help, err;
   ASSERT_EQ(RunHeadless("--help", &err, &help), 0) << err;
-  const std::regex helpLine(R"(^\s+(?:-h,)?(--[a-z-]+))");
+  // "--name" at `at`, or "" when no option name starts there.
+  const auto nameAt = [](const std::string& text, size_t at) {
+    if (text.compare(at, 2, "--") != 0) return std::string();
+    size_t end = at + 2;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+      ++end;
+    return text.substr(at, end - at);
+  };
   std::set<std::string> inHelp;
   std::istringstream helpLines(help);
-  for (std::string line; std::getline(helpLines, line);)
-    if (std::smatch m; std::regex_search(line, m, helpLine)) inHelp.insert(m[1]);
+  for (std::string line; std::getline(helpLines, line);) {
+    size_t at = line.find_first_not_of(' ');
+    if (at == 0 || at == std::string::npos) continue;  // option lines are indented
+    if (line.compare(at, 3, "-h,") == 0) at += 3;
+    if (std::string option = nameAt(line, at); !option.empty()) inHelp.insert(option);
+  }
 
   const std::string readme = ReadText(std::string(BRICKGUARD_TEST_DATA_DIR) + "/../../README.md");
   const size_t from = readme.find("## Headless runner");
   ASSERT_NE(from, std::string::npos);
   std::set<std::string> inReadme;
   std::istringstream readmeLines(readme.substr(from, readme.find("\nExit codes:", from) - from));
-  const std::regex name("`(--[a-z-]+)");
   for (std::string line; std::getline(readmeLines, line);) {
     if (line.rfind("| `--", 0) != 0) continue;
     const std::string firstCell = line.substr(0, line.find(" | "));
-    for (std::sregex_iterator it(firstCell.begin(), firstCell.end(), name), end; it != end; ++it)
-      inReadme.insert((*it)[1]);
+    for (size_t at = firstCell.find("`--"); at != std::string::npos; at = firstCell.find("`--", at + 1))
+      inReadme.insert(nameAt(firstCell, at + 1));
   }
   EXPECT_GT(inReadme.size(), 15u);
   EXPECT_EQ(inHelp, inReadme);

@@ -2,7 +2,7 @@
 // switches and their saved state, the two restarts (the window's, which clears everything, and the lose
 // screen's, which only takes the run back to wave 1), a run of reloads that must leave nothing of the old
 // scenes behind, the frame-rate label and the version line.
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,7 +64,9 @@ TEST_F(SettingsTest, TheWindowOpensAndClosesFromItsButtons) {
 // Written when the scene starts, so it is there the first time the window opens.
 TEST_F(SettingsTest, TheWindowShowsTheBuildsVersion) {
   const std::string version(engine::BuildVersion());
-  EXPECT_TRUE(std::regex_match(version, std::regex(R"(\d+\.\d+\.\d+)"))) << version;
+  int major = 0, minor = 0, patch = 0;
+  char after = 0;
+  EXPECT_EQ(std::sscanf(version.c_str(), "%d.%d.%d%c", &major, &minor, &patch, &after), 3) << version;
   auto game = RuleHarness::FromFile("scenes/main.scene.json");
   game->Step();
   game->Click("Canvas/SettingsButton");
