@@ -73,10 +73,11 @@ if(NOT EMSCRIPTEN)
   file(GLOB desktop_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/app/desktop/*.cpp)
   if(desktop_srcs)
     # The input script (playback and recording) is the headless runner's, compiled in here too.
-    add_executable(brickguard ${desktop_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/src/app/headless/HeadlessInput.cpp)
+    add_executable(brickguard ${desktop_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/src/app/headless/HeadlessInput.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/src/app/shared/CommandLine.cpp)
     brickguard_link_render(brickguard)
     brickguard_link_audio(brickguard)
-    target_link_libraries(brickguard PRIVATE glfw brickguard_warnings)
+    target_link_libraries(brickguard PRIVATE glfw brickguard_warnings CLI11::CLI11)
     brickguard_link_game(brickguard)
     if(BRICKGUARD_TESTS)
       find_program(BRICKGUARD_XVFB xvfb-run)

@@ -733,6 +733,9 @@ def ui():
             children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Restart", 54)])]),
         obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
                                 text("-- FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
+        # The build's version, small in the bottom corner (written when the scene starts).
+        obj("Version", comps=[rect((1, 0), pivot=(1, 0), pos=(-30, 14), size=(260, 44)),
+                              text("", 30, (0.45, 0.47, 0.55, 1), align="Right", bold=False, outline=(0, 0, 0, 0))]),
     ], close_view="Canvas/SettingsView", close_method="CloseSettings")
     # The restart's question, over the settings window: a wipe of everything takes a second tap.
     answer = lambda name, label, x, colour, method: obj(name, comps=[
@@ -759,6 +762,9 @@ def ui():
     # Counts frames while the window is closed too, so it shows a full ring when opened.
     frame_rate = obj("FrameRateCounter", comps=[
         rect(size=(0, 0)), {"type": "FPSCounter", "text": "Canvas/SettingsWindow/Panel/FrameRate"}])
+    # On an active holder, so the window shows the version the first time it opens.
+    version = obj("VersionLabel", comps=[
+        rect(size=(0, 0)), {"type": "VersionLabel", "text": "Canvas/SettingsWindow/Panel/Version"}])
     lose = obj("LoseScreen", active=False, comps=[rect((0, 0), (1, 1), size=(0, 0)), image("", (0.30, 0.02, 0.02, 0.6))],
                children=[obj("Panel", comps=[rect(pos=(0, 60), size=(900, 820)), image("panel", (0.97, 0.95, 0.90, 1))],
                              children=[
@@ -789,7 +795,7 @@ def ui():
         for n in [w[0] for w in WALLS] + ["Tutorial"]])
     return obj("Canvas", comps=[{"type": "Canvas"}], children=[
         pointers, joystick, money, wave, skip, hint, settings, settings_window, restart_question, settings_view,
-        frame_rate, turret_window, lose, lose_instance])
+        frame_rate, version, turret_window, lose, lose_instance])
 
 
 def turret_upgrade_window():

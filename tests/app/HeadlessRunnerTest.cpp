@@ -1,13 +1,17 @@
 // Runs the headless program the way tools and bots do: options, scripted input, the state dump.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/assets/Json.h"
+#include "engine/core/Version.h"
 #include "support/HeadlessProgram.h"
 
 using testsupport::ReadText;
@@ -188,11 +192,69 @@ TEST(HeadlessRunner, HostileInputFilesAreRefusedWithAPointer) {
   std::filesystem::remove(huge);
 }
 
+// Exit code 2 and one line that names the option (the README's exit codes).
 TEST(HeadlessRunner, RejectsBadOptions) {
-  EXPECT_EQ(RunHeadless("--frames many"), 2);
-  EXPECT_EQ(RunHeadless("--set-key NoValue"), 2);
-  EXPECT_EQ(RunHeadless("--bogus"), 2);
-  EXPECT_EQ(RunHeadless("--frames 1 --analytics " + TempFile("no-such-folder/events.jsonl")), 2);
+  const struct {
+    std::string args, names;
+  } cases[] = {
+      {"--frames many", "--frames"},
+      {"--set-key NoValue", "--set-key"},
+      {"--bogus", "--bogus"},
+      {"--frames 1 --analytics " + TempFile("no-such-folder/events.jsonl"), "events.jsonl"},
+      {"--dt 0", "--dt"},
+      {"--seed -1", "--seed"},
+      {"--frames 5 --seconds 1", "--seconds"},
+      {"--scene", "--scene"},
+      {"--frames 1 stray", "stray"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string err;
+    EXPECT_EQ(RunHeadless(c.args, &err), 2);
+    EXPECT_EQ(err.rfind("brickguard-headless: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.names), std::string::npos) << err;
+  }
+}
+
+// --help (on stdout, exit 0) lists exactly the options of the README's table, so neither can drift;
+// --version prints the build's version.
+TEST(HeadlessRunner, HelpListsTheReadmesOptionsAndVersionPrintsTheBuilds) {
+  std::string help, err;
+  ASSERT_EQ(RunHeadless("--help", &err, &help), 0) << err;
+  // "--name" at `at`, or "" when no option name starts there.
+  const auto nameAt = [](const std::string& text, size_t at) {
+    if (text.compare(at, 2, "--") != 0) return std::string();
+    size_t end = at + 2;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+      ++end;
+    return text.substr(at, end - at);
+  };
+  std::set<std::string> inHelp;
+  std::istringstream helpLines(help);
+  for (std::string line; std::getline(helpLines, line);) {
+    size_t at = line.find_first_not_of(' ');
+    if (at == 0 || at == std::string::npos) continue;  // option lines are indented
+    if (line.compare(at, 3, "-h,") == 0) at += 3;
+    if (std::string option = nameAt(line, at); !option.empty()) inHelp.insert(option);
+  }
+
+  const std::string readme = ReadText(std::string(BRICKGUARD_TEST_DATA_DIR) + "/../../README.md");
+  const size_t from = readme.find("## Headless runner");
+  ASSERT_NE(from, std::string::npos);
+  std::set<std::string> inReadme;
+  std::istringstream readmeLines(readme.substr(from, readme.find("\nExit codes:", from) - from));
+  for (std::string line; std::getline(readmeLines, line);) {
+    if (line.rfind("| `--", 0) != 0) continue;
+    const std::string firstCell = line.substr(0, line.find(" | "));
+    for (size_t at = firstCell.find("`--"); at != std::string::npos; at = firstCell.find("`--", at + 1))
+      inReadme.insert(nameAt(firstCell, at + 1));
+  }
+  EXPECT_GT(inReadme.size(), 15u);
+  EXPECT_EQ(inHelp, inReadme);
+
+  std::string version;
+  ASSERT_EQ(RunHeadless("--version", &err, &version), 0) << err;
+  EXPECT_EQ(version, "brickguard-headless " + std::string(engine::BuildVersion()) + "\n");
 }
 
 // A fresh player mines, repairs the tutorial wall and sees wave 1 through: the analytics file holds the

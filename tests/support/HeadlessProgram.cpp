@@ -16,15 +16,19 @@ std::string TempFile(const std::string& name) {
          std::to_string(getpid()) + "-" + name;
 }
 
-int RunHeadless(const std::string& args, std::string* err) {
+int RunHeadless(const std::string& args, std::string* err, std::string* out) {
 #ifdef BRICKGUARD_HEADLESS_BIN
   const std::string errFile = TempFile("stderr.txt");
-  const std::string cmd = std::string(BRICKGUARD_HEADLESS_BIN) + " " + args + " >/dev/null 2>" + errFile;
+  const std::string outFile = out != nullptr ? TempFile("stdout.txt") : "/dev/null";
+  const std::string cmd =
+      std::string(BRICKGUARD_HEADLESS_BIN) + " " + args + " >" + outFile + " 2>" + errFile;
   const int status = std::system(cmd.c_str());
   if (err != nullptr) *err = ReadText(errFile);
+  if (out != nullptr) *out = ReadText(outFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #else
   (void)args;
+  (void)out;
   if (err != nullptr) *err = "no headless program in this build";
   return -1;
 #endif

@@ -12,8 +12,8 @@ std::string TempFile(const std::string& name);
 
 /// Runs brickguard-headless with `args` (a shell command line: quote what needs it) and returns its exit
 /// status, -1 if it did not exit. Its standard error goes to a temporary file; `err`, if given, gets the
-/// text. Standard output is dropped.
-int RunHeadless(const std::string& args, std::string* err = nullptr);
+/// text. Standard output is dropped unless `out` is given to receive it.
+int RunHeadless(const std::string& args, std::string* err = nullptr, std::string* out = nullptr);
 
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);

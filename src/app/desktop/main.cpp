@@ -3,17 +3,7 @@
 // (engine::KeyboardStick), the gamepad's main button on the button shown (app::GamepadButton), and the frame:
 // engine::Loop with the real frame time, then the renderer.
 //
-//   brickguard [--scene PATH] [--width W --height H] [--stats]
-//              [--screenshot PATH --frames N]       render N frames (fixed 1/60 s steps), save a PNG, exit
-//              [--render-png DIR --render-every N]  also save every Nth frame as DIR/frame_NNNNN.png
-//              [--store memory|PATH]               saved progress (default: the player's data folder;
-//                                                  memory for --screenshot and --input runs)
-//              [--store-in-use exit|memory]        another instance holds the store: exit (code 4) or
-//                                                  play on a memory store
-//              [--seed N]                          the random seed (default: from the clock; fixed for
-//                                                  --screenshot runs; a recording's under --input)
-//              [--input PATH]                      plays an input script (the headless runner's format)
-//              [--record PATH]                     writes what the player did as such a script
+// The options are declared in AddOptions below (`brickguard --help` lists them).
 //
 // Without --scene it loads assets/scenes/main.scene.json if it exists, else the renderer's demo scene
 // assets/scenes/demo.scene.json. Headless visual checks run this program under Xvfb
@@ -23,13 +13,11 @@
 // HeadlessInput.h, compiled into both programs), so a recording holds the mouse, the keyboard stick and
 // the window's visibility alike, stamped with the frame they came before and with every frame's time: the
 // headless runner replays a desktop session frame for frame.
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +28,7 @@
 #include <stb/stb_image_write.h>
 
 #include "app/headless/HeadlessInput.h"
+#include "app/shared/CommandLine.h"
 #include "app/shared/StickInput.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/AnalyticsConfig.h"
@@ -199,31 +188,55 @@ bool SavePng(const std::string& path, render::Renderer& renderer) {
   return true;
 }
 
-bool ParseSeed(const char* text, uint64_t& out) {
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long v = std::strtoull(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || text[0] == '-') return false;
-  out = v;
-  return true;
-}
+constexpr const char* kExitCodes =
+    "Exit codes: 0 done; 1 no display, no GLES 3 context, a load error or an unwritable screenshot;\n"
+    "2 bad options or an unwritable recording; 4 the store is in use by another instance of the game.";
 
-bool ParseInt(const char* text, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v <= 0 || v > 1000000) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: brickguard [--scene PATH] [--width W --height H] [--stats]\n"
-               "                  [--screenshot PATH --frames N] [--render-png DIR --render-every N] "
-               "[--store memory|PATH]\n"
-               "                  [--store-in-use exit|memory] [--seed N] [--input PATH] [--record PATH]\n"
-               "                  [--analytics-endpoint URL] [--analytics-config PATH]\n");
-  return 2;
+// Every option, one line each.
+void AddOptions(CLI::App& app, Options& o) {
+  const auto count = app::Within(1, 1000000);
+  app.add_option("--scene", o.scene,
+                 "The scene to load (default: scenes/main.scene.json in the asset folder)")
+      ->type_name("PATH");
+  app.add_option("--width", o.width, "The window's width (default 540)")->type_name("W")->check(count);
+  app.add_option("--height", o.height, "The window's height (default 960)")->type_name("H")->check(count);
+  app.add_flag("--stats", o.stats, "Prints draw calls, triangles and CPU time per frame");
+  app.add_option("--screenshot", o.screenshot,
+                 "Renders --frames frames at fixed 1/60 s steps, saves a PNG, exits")
+      ->type_name("PATH");
+  app.add_option("--frames", o.frames, "Frames to render for --screenshot (default 60)")
+      ->type_name("N")
+      ->check(count);
+  app.add_option("--render-png", o.renderDir,
+                 "Also saves every --render-every-th frame as DIR/frame_NNNNN.png")
+      ->type_name("DIR");
+  app.add_option("--render-every", o.renderEvery, "Frames between saved pictures (default 30)")
+      ->type_name("N")
+      ->check(count);
+  app.add_option("--store", o.store,
+                 "Saved progress: memory or an SQLite file (default: the player's data folder; memory under "
+                 "--input or --screenshot)")
+      ->type_name("memory|PATH");
+  app.add_option_function<std::string>(
+         "--store-in-use", [&o](const std::string& how) { o.storeInUseMemory = how == "memory"; },
+         "When another instance holds the store: exit (code 4, the default) or play on a memory store")
+      ->type_name("exit|memory")
+      ->check(CLI::IsMember({"exit", "memory"}));
+  app.add_option_function<std::string>(
+         "--analytics-endpoint", [&o](const std::string& url) { o.analyticsEndpoint = url; },
+         "Where analytics batches go (over the config file and the game's setting; empty: none)")
+      ->type_name("URL");
+  app.add_option("--analytics-config", o.analyticsConfig,
+                 "An analytics config file (default: ~/.config/brickguard/analytics.json)")
+      ->type_name("PATH");
+  app.add_option("--seed", o.seed,
+                 "The random seed (default: from the clock; fixed for --screenshot; a recording's)")
+      ->type_name("N")
+      ->check(app::Within(0, HUGE_VAL))
+      ->each([&o](const std::string&) { o.seedGiven = true; });
+  app.add_option("--input", o.input, "Plays an input script (the headless runner's format)")
+      ->type_name("PATH");
+  app.add_option("--record", o.record, "Writes what the player did as such a script")->type_name("PATH");
 }
 
 GLFWwindow* MakeWindow(const Options& o) {
@@ -246,46 +259,10 @@ GLFWwindow* MakeWindow(const Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (a == "--scene" && hasValue) {
-      o.scene = argv[++i];
-    } else if (a == "--screenshot" && hasValue) {
-      o.screenshot = argv[++i];
-    } else if (a == "--frames" && hasValue) {
-      if (!ParseInt(argv[++i], o.frames)) return Usage();
-    } else if (a == "--render-png" && hasValue) {
-      o.renderDir = argv[++i];
-    } else if (a == "--render-every" && hasValue) {
-      if (!ParseInt(argv[++i], o.renderEvery)) return Usage();
-    } else if (a == "--width" && hasValue) {
-      if (!ParseInt(argv[++i], o.width)) return Usage();
-    } else if (a == "--height" && hasValue) {
-      if (!ParseInt(argv[++i], o.height)) return Usage();
-    } else if (a == "--stats") {
-      o.stats = true;
-    } else if (a == "--store" && hasValue) {
-      o.store = argv[++i];
-    } else if (a == "--store-in-use" && hasValue) {
-      const std::string how = argv[++i];
-      if (how != "exit" && how != "memory") return Usage();
-      o.storeInUseMemory = how == "memory";
-    } else if (a == "--analytics-endpoint" && hasValue) {
-      o.analyticsEndpoint = argv[++i];
-    } else if (a == "--analytics-config" && hasValue) {
-      o.analyticsConfig = argv[++i];
-    } else if (a == "--seed" && hasValue) {
-      if (!ParseSeed(argv[++i], o.seed)) return Usage();
-      o.seedGiven = true;
-    } else if (a == "--input" && hasValue) {
-      o.input = argv[++i];
-    } else if (a == "--record" && hasValue) {
-      o.record = argv[++i];
-    } else {
-      return Usage();
-    }
-  }
+  app::CommandLine commandLine("brickguard", "brickguard: the game in a window (OpenGL ES 3)", kExitCodes);
+  AddOptions(commandLine.Options(), o);
+  if (const std::optional<int> stop = commandLine.Parse(argc, argv)) return *stop;
+  if (!commandLine.UseAssets()) return app::kExitLoadError;
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   if (!o.renderDir.empty() && o.renderEvery == 0) o.renderEvery = 30;
   if (!o.renderDir.empty()) {

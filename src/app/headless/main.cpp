@@ -1,11 +1,12 @@
 // brickguard-headless: the game without a screen, for tests, bots, benchmarks and curious engineers.
-// Options are documented in the README ("Headless runner"); existing options never change meaning.
+// Options are declared in AddOptions (`--help` lists them) and documented in the README ("Headless
+// runner"), whose table a test holds to the program's; existing options never change meaning.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "HeadlessInput.h"
 #include "StateDump.h"
 #include "Timeline.h"
+#include "app/shared/CommandLine.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/AnalyticsConfig.h"
 #include "engine/assets/Assets.h"
@@ -36,15 +38,15 @@ namespace {
 
 struct Options {
   std::string scene;
-  long long frames = -1;
+  long long frames = -1;  // -1: not given
   double seconds = -1.0;
   double dt = 1.0 / 60.0;
   unsigned long long seed = 1;
   bool seedGiven = false;  // else a recording's seed, if --input names one
   bool dtGiven = false;
   std::string store = "memory";
-  bool storeInUseMemory = false;  // another instance holds the store: play on memory, not exit 4
-  std::vector<std::pair<std::string, int>> setKeys;
+  bool storeInUseMemory = false;     // another instance holds the store: play on memory, not exit 4
+  std::vector<std::string> setKeys;  // KEY=INT
   std::string input;
   std::string record;
   std::string dumpState;
@@ -61,18 +63,6 @@ struct Options {
   double timelineEvery = 60.0;
 };
 
-[[noreturn]] void Usage(const char* why) {
-  std::fprintf(stderr, "brickguard-headless: %s\n", why);
-  std::fprintf(stderr,
-               "usage: brickguard-headless [--scene PATH] [--frames N | --seconds S] [--dt S] [--seed N]\n"
-               "         [--store memory|PATH] [--store-in-use exit|memory] [--set-key KEY=INT]...\n"
-               "         [--input PATH] [--record PATH]\n"
-               "         [--dump-state PATH] [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n"
-               "         [--bot] [--timeline PATH [--timeline-every S]]\n"
-               "         [--analytics-endpoint URL] [--analytics-config PATH] [--analytics-wait S]\n");
-  std::exit(2);
-}
-
 bool ParseInt(const char* text, long long& out) {
   char* end = nullptr;
   errno = 0;
@@ -80,92 +70,95 @@ bool ParseInt(const char* text, long long& out) {
   return errno == 0 && end != text && *end == '\0';
 }
 
-bool ParseDouble(const char* text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == '\0' && std::isfinite(out);
+// --set-key KEY=INT: a key and a 32-bit value.
+std::optional<std::pair<std::string, int>> SplitSetKey(const std::string& kv) {
+  const size_t eq = kv.find('=');
+  long long n = 0;
+  if (eq == std::string::npos || eq == 0 || !ParseInt(kv.c_str() + eq + 1, n) || n < INT32_MIN ||
+      n > INT32_MAX)
+    return std::nullopt;
+  return std::make_pair(kv.substr(0, eq), static_cast<int>(n));
 }
 
-Options Parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) Usage(("missing value after " + a).c_str());
-      return argv[++i];
-    };
-    long long n = 0;
-    double d = 0;
-    if (a == "--scene") {
-      o.scene = value();
-    } else if (a == "--frames") {
-      if (!ParseInt(value(), n) || n < 0) Usage("--frames takes a whole number");
-      o.frames = n;
-    } else if (a == "--seconds") {
-      if (!ParseDouble(value(), d) || d < 0) Usage("--seconds takes a number of seconds");
-      o.seconds = d;
-    } else if (a == "--dt") {
-      if (!ParseDouble(value(), d) || d <= 0 || d > 10)
-        Usage("--dt takes a frame time in seconds (0 < dt <= 10)");
-      o.dt = d;
-      o.dtGiven = true;
-    } else if (a == "--seed") {
-      if (!ParseInt(value(), n) || n < 0) Usage("--seed takes a whole number");
-      o.seed = static_cast<unsigned long long>(n);
-      o.seedGiven = true;
-    } else if (a == "--store") {
-      o.store = value();
-    } else if (a == "--store-in-use") {
-      const std::string how = value();
-      if (how != "exit" && how != "memory") Usage("--store-in-use takes exit or memory");
-      o.storeInUseMemory = how == "memory";
-    } else if (a == "--set-key") {
-      const std::string kv = value();
-      const size_t eq = kv.find('=');
-      if (eq == std::string::npos || eq == 0 || !ParseInt(kv.c_str() + eq + 1, n) || n < INT32_MIN ||
-          n > INT32_MAX)
-        Usage("--set-key takes KEY=INT");
-      o.setKeys.emplace_back(kv.substr(0, eq), static_cast<int>(n));
-    } else if (a == "--input") {
-      o.input = value();
-    } else if (a == "--record") {
-      o.record = value();
-    } else if (a == "--dump-state") {
-      o.dumpState = value();
-    } else if (a == "--log") {
-      o.log = value();
-    } else if (a == "--analytics") {
-      o.analytics = value();
-    } else if (a == "--analytics-endpoint") {
-      o.analyticsEndpoint = value();
-      o.analyticsEndpointGiven = true;
-      std::string why;
-      if (!o.analyticsEndpoint.empty() && !engine::IsAllowedAnalyticsEndpoint(o.analyticsEndpoint, why))
-        Usage(("--analytics-endpoint: " + why).c_str());
-    } else if (a == "--analytics-config") {
-      o.analyticsConfig = value();
-    } else if (a == "--analytics-wait") {
-      if (!ParseDouble(value(), d) || d < 0 || d > 3600) Usage("--analytics-wait takes seconds (0 to 3600)");
-      o.analyticsWait = d;
-    } else if (a == "--strict") {
-      o.strict = true;
-    } else if (a == "--print-pipeline") {
-      o.printPipeline = true;
-    } else if (a == "--bot") {
-      o.bot = true;
-    } else if (a == "--timeline") {
-      o.timeline = value();
-    } else if (a == "--timeline-every") {
-      if (!ParseDouble(value(), d) || d <= 0) Usage("--timeline-every takes a number of seconds (> 0)");
-      o.timelineEvery = d;
-    } else if (a == "--help" || a == "-h") {
-      Usage("the game without a screen");
-    } else {
-      Usage(("unknown option " + a).c_str());
-    }
-  }
-  if (o.frames >= 0 && o.seconds >= 0) Usage("give --frames or --seconds, not both");
-  return o;
+CLI::Validator SetKeyCheck() {
+  return {[](std::string& kv) { return SplitSetKey(kv) ? std::string() : "takes KEY=INT, not " + kv; }, ""};
+}
+
+CLI::Validator AnalyticsEndpointCheck() {
+  return {[](std::string& url) {
+            std::string why;
+            return url.empty() || engine::IsAllowedAnalyticsEndpoint(url, why) ? std::string() : why;
+          },
+          ""};
+}
+
+constexpr const char* kExitCodes =
+    "Exit codes: 0 done; 1 a load error (one line on stderr names the file, the JSON pointer and what was\n"
+    "expected, or the places tried when no asset folder is there); 2 bad options or an unwritable output;\n"
+    "3 an error under --strict; 4 the store is in use by another instance of the game (see --store-in-use).";
+
+// Every option, one line each, in the README's order.
+void AddOptions(CLI::App& app, Options& o) {
+  app.add_option("--scene", o.scene,
+                 "The scene to load (default: scenes/main.scene.json in the asset folder)")
+      ->type_name("PATH");
+  auto* frames = app.add_option("--frames", o.frames, "How many frames to run (default 600)")
+                     ->type_name("N")
+                     ->check(app::Within(0, HUGE_VAL));
+  app.add_option("--seconds", o.seconds, "How many simulated seconds to run")
+      ->type_name("S")
+      ->check(app::Within(0, HUGE_VAL))
+      ->excludes(frames);
+  app.add_option("--dt", o.dt, "The frame time in seconds (default 1/60)")
+      ->type_name("S")
+      ->check(app::Within(0, 10, true))
+      ->each([&o](const std::string&) { o.dtGiven = true; });
+  app.add_option("--seed", o.seed, "The random seed (default 1)")
+      ->type_name("N")
+      ->check(app::Within(0, HUGE_VAL))
+      ->each([&o](const std::string&) { o.seedGiven = true; });
+  app.add_option("--store", o.store, "Saved progress: memory (default) or an SQLite file")
+      ->type_name("memory|PATH");
+  app.add_option_function<std::string>(
+         "--store-in-use", [&o](const std::string& how) { o.storeInUseMemory = how == "memory"; },
+         "When another instance holds the store: exit (code 4, the default) or play on memory")
+      ->type_name("exit|memory")
+      ->check(CLI::IsMember({"exit", "memory"}));
+  app.add_option("--set-key", o.setKeys, "Seeds a saved-progress key before the scene loads (repeatable)")
+      ->type_name("KEY=INT")
+      ->check(SetKeyCheck())
+      ->take_all();
+  app.add_option("--input", o.input,
+                 "Scripted input to play (a recording also sets its seed, scene, dt, keys, length)")
+      ->type_name("PATH");
+  app.add_option("--record", o.record,
+                 "Writes every input event the game got as a script that replays the run")
+      ->type_name("PATH");
+  app.add_option("--dump-state", o.dumpState, "Writes the final state as JSON")->type_name("PATH");
+  app.add_option("--log", o.log, "Writes the debug log, sound effects and vibration pulses, a line each")
+      ->type_name("PATH");
+  app.add_option("--analytics", o.analytics, "Writes every analytics event as a JSON line")
+      ->type_name("PATH");
+  app.add_option("--analytics-endpoint", o.analyticsEndpoint,
+                 "Where analytics batches go (over the config file and the game's setting; empty: none)")
+      ->type_name("URL")
+      ->check(AnalyticsEndpointCheck())
+      ->each([&o](const std::string&) { o.analyticsEndpointGiven = true; });
+  app.add_option("--analytics-config", o.analyticsConfig, "An analytics config file (endpoint, content type)")
+      ->type_name("PATH");
+  app.add_option("--analytics-wait", o.analyticsWait,
+                 "After the last frame, goes on delivering for up to S seconds until every event is through")
+      ->type_name("S")
+      ->check(app::Within(0, 3600));
+  app.add_flag("--strict", o.strict, "The first error raised while the game runs ends the run (exit code 3)");
+  app.add_flag("--print-pipeline", o.printPipeline, "Starts the scene, prints its pass and exits");
+  app.add_flag("--bot", o.bot, "The autoplay bot plays, like a player, after the --input events of a frame");
+  app.add_option("--timeline", o.timeline,
+                 "Writes a JSON line every --timeline-every seconds and as each wave ends")
+      ->type_name("PATH");
+  app.add_option("--timeline-every", o.timelineEvery, "Simulated seconds between timeline lines (default 60)")
+      ->type_name("S")
+      ->check(app::Within(0, HUGE_VAL, true));
 }
 
 std::string DefaultScene() {
@@ -219,7 +212,13 @@ void WaitForDelivery(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options opt = Parse(argc, argv);
+  Options opt;
+  app::CommandLine commandLine(
+      "brickguard-headless", "brickguard-headless: the game without a screen, for tests, bots and benchmarks",
+      kExitCodes);
+  AddOptions(commandLine.Options(), opt);
+  if (const std::optional<int> stop = commandLine.Parse(argc, argv)) return *stop;
+  if (!commandLine.UseAssets()) return app::kExitLoadError;
 
   // A recording carries the run's settings; the command line wins over them.
   headless::InputScript input;
@@ -232,7 +231,9 @@ int main(int argc, char** argv) {
   if (!opt.seedGiven && input.seed) opt.seed = *input.seed;
   if (!opt.dtGiven && input.dt) opt.dt = *input.dt;
   if (opt.scene.empty() && !input.scene.empty()) opt.scene = headless::ResolveScriptScene(input.scene);
-  opt.setKeys.insert(opt.setKeys.begin(), input.setKeys.begin(), input.setKeys.end());
+  std::vector<std::pair<std::string, int>> setKeys = input.setKeys;
+  for (const std::string& kv : opt.setKeys)
+    setKeys.push_back(*SplitSetKey(kv));  // checked while parsing
   if (opt.scene.empty()) opt.scene = DefaultScene();
   if (!opt.record.empty() && !headless::CanWriteRecording(opt.record)) {
     std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
@@ -310,7 +311,7 @@ int main(int argc, char** argv) {
   } else {
     engine::SetStore(engine::MakeSqliteStore(opt.store));
   }
-  for (const auto& [key, value] : opt.setKeys)
+  for (const auto& [key, value] : setKeys)
     engine::Store().SetInt(key, value);
   // The outbox sits next to the progress; an endpoint, if an option, the config file or the game's
   // configuration names one, gets the events. They are stamped with the time the game has played

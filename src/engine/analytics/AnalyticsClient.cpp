@@ -179,7 +179,7 @@ void AnalyticsClient::Apply(std::string_view url) {
 }
 
 void AnalyticsClient::Report(const AnalyticsEvent& event) {
-  const AnalyticsEnvelope envelope{m_outbox->InstallId(), m_sessionId, UtcMs(), Version(),
+  const AnalyticsEnvelope envelope{m_outbox->InstallId(), m_sessionId, UtcMs(), std::string(BuildVersion()),
                                    m_options.platform};
   m_outbox->Append(EnvelopedEventJson(event, envelope), m_options.capacity);
   // A copy: a listener may add or remove listeners.

@@ -10,7 +10,7 @@
 // With no endpoint (the default) events stay in the outbox, capped at Options::capacity.
 //
 // Batch body (one POST), NDJSON: one event per line, each line a whole event with its seq:
-//   {"seq": 7, "install_id": "…", "session_id": "…", "ts": 1767225600000, "build": "0.1.0",
+//   {"seq": 7, "install_id": "…", "session_id": "…", "ts": 1767225600000, "build": "1.0.0",
 //    "platform": "linux", "event": "level_start", "params": {"level_number": 3, ...}}
 // `seq` numbers events over the life of the install (a receiver drops repeats of (install_id, seq):
 // an answer that got lost makes us send a batch twice). docs/analytics.md has the whole schema.

@@ -42,7 +42,7 @@ struct AnalyticsEnvelope {
   std::string platform;   ///< "linux" or "web"
 };
 
-/// `{"install_id": "…", "session_id": "…", "ts": 1767225600000, "build": "0.1.0", "platform": "linux",
+/// `{"install_id": "…", "session_id": "…", "ts": 1767225600000, "build": "1.0.0", "platform": "linux",
 /// "event": "level_start", "params": {…}}` on one line: what the outbox keeps and (with the batch's
 /// `seq` put in front) what a collector receives as one line of NDJSON.
 std::string EnvelopedEventJson(const AnalyticsEvent& event, const AnalyticsEnvelope& envelope);

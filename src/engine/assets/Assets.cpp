@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/assets/AssetRoot.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Scene.h"
-
-#ifndef BRICKGUARD_ASSET_DIR
-#define BRICKGUARD_ASSET_DIR "assets"
-#endif
 
 namespace engine {
 
@@ -18,7 +15,22 @@ Assets& Assets::Instance() {
   return assets;
 }
 
-Assets::Assets() : m_root(BRICKGUARD_ASSET_DIR) {
+namespace {
+
+// Programs set the root themselves (SetRoot, after their own search with --assets); this default
+// serves what does not: the tests and benchmarks find the build tree's assets/ beside them.
+std::string DefaultRoot() {
+#ifdef __EMSCRIPTEN__
+  return "/assets";
+#else
+  std::string found = FindAssetRoot(ProgramAssetRootSearch()).root;
+  return found.empty() ? std::string("assets") : found;
+#endif
+}
+
+}  // namespace
+
+Assets::Assets() : m_root(DefaultRoot()) {
   // Cached templates are handled objects: the handle table must be made first so that it is destroyed
   // after this cache at exit (statics go in reverse order of construction).
   (void)Handled::LiveCount();

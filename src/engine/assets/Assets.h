@@ -19,7 +19,8 @@ class Assets {
  public:
   static Assets& Instance();
 
-  /// Folder holding scenes/, templates/, config/, anim/ ... (default: the source tree's assets/).
+  /// Folder holding scenes/, templates/, config/, anim/ ... (default: as FindAssetRoot finds it for
+  /// the running program, without --assets; "assets" if none is there).
   void SetRoot(std::string root);
   const std::string& Root() const { return m_root; }
   /// root + "/" + relative, unless relative is absolute.

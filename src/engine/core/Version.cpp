@@ -1,12 +1,12 @@
 #include "engine/core/Version.h"
 
-// Only this file is compiled with the number (CMakeLists.txt), so a new version rebuilds one file.
+// Set on this file alone by the build (root CMakeLists.txt), so a new version recompiles one file.
 #ifndef BRICKGUARD_VERSION
-#error "BRICKGUARD_VERSION is set by the build (the project version)"
+#error "BRICKGUARD_VERSION is set by the build"
 #endif
 
 namespace engine {
 
-const char* Version() { return BRICKGUARD_VERSION; }
+std::string_view BuildVersion() { return BRICKGUARD_VERSION; }
 
 }  // namespace engine

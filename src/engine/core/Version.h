@@ -1,9 +1,12 @@
-// The program's version: CMake's project version, the one number every front end reports.
+// The game's version: CMake's project version, the one number the programs' --version, the settings
+// window and the packages show.
 #pragma once
+
+#include <string_view>
 
 namespace engine {
 
-/// "0.1.0": the project version the build was made from.
-const char* Version();
+/// "MAJOR.MINOR.PATCH".
+std::string_view BuildVersion();
 
 }  // namespace engine

@@ -114,7 +114,7 @@ TEST_F(DeliveryTest, BatchBodyIsOneSelfContainedEventPerLineWithItsSeqAndEnvelop
   ASSERT_EQ(collector.Requests().size(), 1u);
   const std::string envelope = R"("install_id": ")" + client->Outbox().InstallId() + R"(", "session_id": ")" +
                                client->SessionId() + R"(", "ts": 1767225600123, "build": ")" +
-                               engine::Version() + R"(", "platform": "linux", )";
+                               std::string(engine::BuildVersion()) + R"(", "platform": "linux", )";
   EXPECT_EQ(
       collector.Requests()[0].body,
       R"({"seq": 1, )" + envelope + R"("event": "tutorial", "params": {"step_name": "01_PickBrick_01"}})" +

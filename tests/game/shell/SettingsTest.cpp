@@ -1,7 +1,8 @@
 // The settings window on the main map: opening and closing it, the shadows, sound and vibration
 // switches and their saved state, the two restarts (the window's, which clears everything, and the lose
 // screen's, which only takes the run back to wave 1), a run of reloads that must leave nothing of the old
-// scenes behind, and the frame-rate label.
+// scenes behind, the frame-rate label and the version line.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Version.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +49,7 @@ constexpr const char* kYes = "Canvas/RestartQuestion/Panel/Yes";
 constexpr const char* kNo = "Canvas/RestartQuestion/Panel/No";
 constexpr const char* kTryAgain = "Canvas/LoseScreen/Panel/RestartButton";
 constexpr const char* kFrameRate = "Canvas/SettingsWindow/Panel/FrameRate";
+constexpr const char* kVersion = "Canvas/SettingsWindow/Panel/Version";
 
 class SettingsTest : public testsupport::GameTest {
  protected:
@@ -66,6 +69,18 @@ TEST_F(SettingsTest, TheWindowOpensAndClosesFromItsButtons) {
   EXPECT_TRUE(game->Object(kWindow).ActiveSelf());
   game->Click("Canvas/SettingsWindow/Panel/Close");
   EXPECT_FALSE(game->Object(kWindow).ActiveSelf());
+}
+
+// Written when the scene starts, so it is there the first time the window opens.
+TEST_F(SettingsTest, TheWindowShowsTheBuildsVersion) {
+  const std::string version(engine::BuildVersion());
+  int major = 0, minor = 0, patch = 0;
+  char after = 0;
+  EXPECT_EQ(std::sscanf(version.c_str(), "%d.%d.%d%c", &major, &minor, &patch, &after), 3) << version;
+  auto game = RuleHarness::FromFile("scenes/main.scene.json");
+  game->Step();
+  game->Click("Canvas/SettingsButton");
+  EXPECT_EQ(game->Label(kVersion), "v" + version);
 }
 
 TEST_F(SettingsTest, ShadowsFollowTheSavedSettingAndTogglingTwiceComesBack) {
