@@ -658,7 +658,7 @@ def ui():
     joystick = obj("Joystick", comps=[
         # The lower part of the screen, 1056 units tall (0.55 of the reference screen): on a screen lying
         # on its side that is most of it, and the ring's rest place stays whole above the bottom edge.
-        rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 0), size=(0, 1056)),
+        rect((0, 0), (1, 0), pivot=(0.5, 0.5), pos=(0, 528), size=(0, 1056)),
         image("", (1, 1, 1, 0)),
         {"type": "JoystickMovement", "joystickBackground": "Canvas/Joystick/Ring", "joystickArea": "Canvas/Joystick",
          "joystickHead": "Canvas/Joystick/Ring/Knob"},

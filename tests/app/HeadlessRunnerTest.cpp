@@ -153,7 +153,7 @@ TEST(HeadlessRunner, AFreshPlayerMinesAFullBackpackAndSellsIt) {
   const std::string store = TempFile("loop-progress.db");
   std::remove(store.c_str());
   WriteText(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]},
-                              {"t": 15.0, "place": "Player", "at": [-2.85, 0, 9]}]})");
+                              {"t": 15.0, "place": "Player", "at": [-1.35, 0, 9]}]})");
   std::string err;
   ASSERT_EQ(RunHeadless("--seconds 20 --strict --store " + store + " --input " + input + " --dump-state " +
                             dump + " --analytics " + analytics,
