@@ -294,10 +294,10 @@ def wall(name, pos, yaw):
         # Over the wall beside the turret: in view from anywhere in the repair zone, and off the
         # turret's head and muzzle, which it hid when it stood in the middle.
         billboard("HealthBadge", [-2.8, 4.9, -0.3], path=path + "/HealthBadge", children=[
-            obj("Icon", pos=[-1.9, 0, 0], active=False, children=[
-                part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.1, 1.1, 1], shadows=False)]),
+            obj("Icon", pos=[-2.4, 0, 0], active=False, children=[
+                part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.4, 1.4, 1], shadows=False)]),
             obj("Label", pos=[0.3, 0, 0], comps=[
-                {"type": "WorldText", "text": "%d/%d" % (WALL_MAX_HEALTH, WALL_MAX_HEALTH), "fontSize": 0.7,
+                {"type": "WorldText", "text": "%d/%d" % (WALL_MAX_HEALTH, WALL_MAX_HEALTH), "fontSize": 1.0,
                  "color": [1, 1, 1, 1], "bold": True, "outlineColor": [0.1, 0.1, 0.15, 0.9]}]),
         ]),
     ])
@@ -461,15 +461,15 @@ def sell_point(pos):
     # the batch counter above; the character stands at its left end (the sell zone; the turret pad of the top wall lies off the right end), next to the
     # table rather than between it and the camera, so the bricks hopping over stay in view.
     slots = [obj("Slot%d" % i, pos=p) for i, p in enumerate(SELL_SLOTS)]
-    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 4.0, 0.55], size=0.9),
+    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 4.0, 0.55], size=1.2),
                              "SellPoint/Counter")
     # The price on the board faces the camera like every label, a coin before the pay and a brick after
     # the batch: "(coin) 20=10 (brick)" reads as twenty coins for ten bricks at a glance.
     price = billboard("PriceBoard", [0, 1.75, 0.45], path="SellPoint/PriceBoard", children=[
-        obj("Price", comps=[{"type": "WorldText", "text": "%d=%d" % (SELL_PAY, SELL_BATCH), "fontSize": 0.62,
+        obj("Price", comps=[{"type": "WorldText", "text": "%d=%d" % (SELL_PAY, SELL_BATCH), "fontSize": 0.8,
                              "color": [1, 0.95, 0.6, 1], "bold": True, "outlineColor": [0.1, 0.1, 0.15, 0.9]}]),
-        part("CoinIcon", "cylinder", "Coin", [-1.25, 0, 0], [0.5, 0.06, 0.5], euler=[90, 0, 0], shadows=False),
-        part("BrickIcon", "bevelbox", "Brick", [1.25, 0, 0], [0.56, 0.32, 0.08], shadows=False),
+        part("CoinIcon", "cylinder", "Coin", [-1.45, 0, 0], [0.6, 0.06, 0.6], euler=[90, 0, 0], shadows=False),
+        part("BrickIcon", "bevelbox", "Brick", [1.45, 0, 0], [0.62, 0.36, 0.08], shadows=False),
     ])
     legs = [part("Leg%d" % i, "bevelbox", "Wood", [x, 0.38, z], [0.16, 0.76, 0.16])
             for i, (x, z) in enumerate([(-1.42, -0.58), (1.42, -0.58), (-1.42, 0.58), (1.42, 0.58)])]
@@ -507,8 +507,8 @@ def pad(name, pos, material, label, path, title, comps=()):
         ]),
         part("Icon", "bevelbox", "Coin", [0, 0.12, 0.6], [0.5, 0.12, 0.5], shadows=False),
         # The title lies beyond the pad's far edge, where the character standing on it does not hide it.
-        fix_label_refs(world_label("Title", title, [0, 0.1, 1.75], size=0.5), path + "/Title"),
-        fix_label_refs(world_label("Cost", label, [0, 0.3, -0.5]), path + "/Cost"),
+        fix_label_refs(world_label("Title", title, [0, 0.1, 1.85], size=0.75), path + "/Title"),
+        fix_label_refs(world_label("Cost", label, [0, 0.3, -0.5], size=1.0), path + "/Cost"),
     ])
 
 
@@ -770,10 +770,10 @@ def ui():
     # Laid out by the short side: a phone held either way, or a desktop window, shows the HUD at one
     # size (text and buttons keep their size in CSS pixels) along the screen's edges.
     # The HUD's elements: world labels, badges and guide arrows fade out where they meet one, and
-    # the edge arrows slide along their edge off them.
+    # the edge arrows slide along their edge off them. The joystick's ring counts while it is held.
     hud_space = obj("HudSpace", comps=[rect(size=(0, 0)), {"type": "HudSpace", "hud": [
-        "Canvas/Money", "Canvas/Wave", "Canvas/SettingsButton", "Canvas/SkipWaveButton", "Canvas/FixWallHint",
-        "Canvas/Joystick/Ring"]}])
+        "Canvas/Money", "Canvas/Wave", "Canvas/SettingsButton", "Canvas/SkipWaveButton", "Canvas/FixWallHint"],
+        "whileHeld": ["Canvas/Joystick/Ring"]}])
     return obj("Canvas", comps=[{"type": "Canvas", "matchShortSide": True}], children=[hud_space,
         pointers, joystick, money, wave, skip, hint, settings, settings_window, settings_view, frame_rate, turret_window, lose,
         lose_instance])

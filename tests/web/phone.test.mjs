@@ -85,7 +85,8 @@ describe('on a phone', () => {
       return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height,
                loading: getComputedStyle(document.getElementById('loading')).display };
     });
-    assert.deepEqual(layout, { width: 1170, height: 2532, cssWidth: 390, cssHeight: 844, loading: 'none' });
+    const { width, height } = phone.viewport;
+    assert.deepEqual(layout, { width: width * 3, height: height * 3, cssWidth: width, cssHeight: height, loading: 'none' });
 
     fs.mkdirSync(artifacts, { recursive: true });
     const shot = await page.screenshot({ path: path.join(artifacts, 'phone.png') });
@@ -195,16 +196,16 @@ describe('on a phone', () => {
     assert.equal(await page.evaluate(() => window.brickguard.pointerEvents()) - before, 1, 'the touchend after the release is not a second lift');
   });
 
-  test('the drawing buffer follows the window', async () => {
-    await page.setViewportSize({ width: 844, height: 390 });
+  test('the drawing buffer follows the window, held either way', async () => {
+    await page.setViewportSize({ width: 915, height: 412 });
     await moreFrames(page);
     const layout = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       const r = c.getBoundingClientRect();
-      return { width: c.width, height: c.height, expected: [Math.round(r.width * 3), Math.round(r.height * 3)], portrait: r.width < r.height };
+      return { width: c.width, height: c.height, css: [r.width, r.height], expected: [Math.round(r.width * 3), Math.round(r.height * 3)] };
     });
     assert.deepEqual([layout.width, layout.height], layout.expected);
-    assert.ok(layout.portrait, 'a landscape window keeps a portrait column');
+    assert.deepEqual(layout.css, [915, 412], 'the game fills a phone lying on its side');
     await page.setViewportSize(phone.viewport);
   });
 });
@@ -220,7 +221,7 @@ function joystickPose(page, parts) {
   return page.evaluate((paths) => paths.map((p) => window.brickguard.query(p)?.anchoredPosition ?? null), parts);
 }
 
-test('on a desktop the mouse drives the joystick in the portrait column', async () => {
+test('on a desktop the mouse drives the joystick, the game filling the window', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   try {
     const page = await context.newPage();
@@ -229,7 +230,7 @@ test('on a desktop the mouse drives the joystick in the portrait column', async 
     const parts = await joystickParts(page);
     if (!parts.length) return;
     const { rect } = await page.evaluate(() => window.brickguard.query('Canvas/Joystick'));
-    assert.ok(rect.left > 0, 'the canvas is a column in the middle of a wide window');
+    assert.ok(rect.width > 1000, 'the joystick spans a wide window');
     const x = rect.left + rect.width / 2;
     const y = rect.top + rect.height / 2;
     const rest = await joystickPose(page, parts);
@@ -339,9 +340,11 @@ test('the turrets fight a wave on their own, and the fight is on screen', async 
       await touch('touchEnd', []);
       await moreFrames(page);
     };
-    await walk(60, 0, 0, 2.5);
+    // Left of the table (the ore and the rock lie to the right), up past its left end, then back in
+    // front of the middle of the wall. Frames are slow here, so a leg may overshoot by a unit or two.
+    await walk(-60, 0, 0, -1.2);
     await walk(0, -60, 2, 13);
-    await walk(-60, 0, 0, 0.3);
+    await walk(60, 0, 0, -0.3);
     const money = () => page.evaluate(() => Number(window.brickguard.dump().labels['Canvas/Money/Text']));
     const before = await money();
     fs.mkdirSync(artifacts, { recursive: true });

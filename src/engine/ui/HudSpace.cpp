@@ -13,6 +13,7 @@
 #include "engine/ui/HudLabel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiElements.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -51,8 +52,15 @@ bool Shown(const SceneObject& object) {
 
 std::vector<ScreenRect> HudSpace::Rects() const {
   std::vector<ScreenRect> rects;
-  for (const Ref<RectTransform>& ref : hud) {
-    const RectTransform* rect = ref.Get();
+  std::vector<const RectTransform*> shown;
+  for (const Ref<RectTransform>& ref : hud)
+    shown.push_back(ref.Get());
+  Scene* scene = Object().GetScene();
+  for (const Ref<RectTransform>& ref : whileHeld)
+    if (const RectTransform* r = ref.Get();
+        r != nullptr && scene != nullptr && scene->Ui().IsHeld(r->Object()))
+      shown.push_back(r);
+  for (const RectTransform* rect : shown) {
     if (rect == nullptr || !Shown(rect->Object())) continue;
     Vec3 corners[4];
     rect->ScreenCorners(corners);
@@ -147,6 +155,8 @@ void HudSpace::OnLateUpdate() {
   }
 }
 
-BG_REGISTER(HudSpace, t.Field("hud", &HudSpace::hud).Field("fadeSeconds", &HudSpace::fadeSeconds));
+BG_REGISTER(HudSpace, t.Field("hud", &HudSpace::hud)
+                          .Field("whileHeld", &HudSpace::whileHeld)
+                          .Field("fadeSeconds", &HudSpace::fadeSeconds));
 
 }  // namespace engine

@@ -36,6 +36,8 @@ class HudSpace : public Script {
   /// The HUD's elements; an inactive one, or one whose own image or text is wholly transparent,
   /// takes no space.
   std::vector<Ref<RectTransform>> hud;
+  /// Elements that take space only while a finger holds them (or their parent): the joystick.
+  std::vector<Ref<RectTransform>> whileHeld;
   float fadeSeconds = 0.15f;  ///< a full fade, in real seconds
 
   /// The screen rectangles of the HUD elements shown now.

@@ -107,7 +107,7 @@ TEST_P(FramingTest, EachWallsRepairZoneShowsTheWallItsTurretBadgeAndTheRoadBeyon
     marks.push_back({"the turret's foot", turret});
     marks.push_back({"the turret's head", turret + Vec3(0, 1.3f, 0)});
     const engine::SceneNode& badge = game->Object(path + "/HealthBadge").Node();
-    for (float x : {-2.5f, 1.9f})
+    for (float x : {-3.1f, 2.4f})
       for (float y : {-0.4f, 0.4f})
         marks.push_back({"the badge", badge.Position() + badge.Right() * x + badge.Up() * y});
     // The road outside: from the wall's outer face 6 units on, and its 8-unit width there.

@@ -40,13 +40,13 @@ class HudSpaceTest : public testsupport::GameTest {
   }
 
   // Every label group shown now (not faded) lies wholly on the screen and meets none of the HUD's
-  // elements; returns how many groups were faded.
-  int ExpectLabelsClear(const std::string& frame) {
+  // elements (the joystick's ring while `held`); returns how many groups were faded.
+  int ExpectLabelsClear(const std::string& frame, bool held = false) {
     const engine::Camera& camera = *engine::Camera::Main(game->Scene());
     std::vector<ScreenRect> hud;
-    for (const char* path : {"Canvas/Money", "Canvas/Wave", "Canvas/SettingsButton", "Canvas/SkipWaveButton",
-                             "Canvas/Joystick/Ring"})
+    for (const char* path : {"Canvas/Money", "Canvas/Wave", "Canvas/SettingsButton", "Canvas/SkipWaveButton"})
       if (game->Object(path).ActiveInHierarchy()) hud.push_back(RectOf(path));
+    if (held) hud.push_back(RectOf("Canvas/Joystick/Ring"));
     int faded = 0;
     for (const HudLabel* group : game->Scene().FindAll<HudLabel>()) {
       if (!group->Object().ActiveInHierarchy()) continue;
@@ -93,6 +93,12 @@ TEST_F(HudSpaceTest, NoLabelIsShownOverTheHudOrCutByTheEdge) {
     game->StepSeconds(0.5f);
     EXPECT_GT(ExpectLabelsClear(place.name), 0) << place.name << ": nothing needed fading";
   }
+  // A finger on the joystick over the pad row (the stick held still).
+  game->Place("Player", {0, 0, -6});
+  game->HoldStick({0.0f, 0.0f});
+  game->StepSeconds(0.5f);
+  ExpectLabelsClear("the joystick held", true);
+  game->ReleaseStick();
 }
 
 TEST_F(HudSpaceTest, AGroupFadesOutUnderTheHudAndBackInWhenClear) {
