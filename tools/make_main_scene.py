@@ -465,7 +465,7 @@ def sell_point(pos):
                              "SellPoint/Counter")
     # The price on the board faces the camera like every label, a coin before the pay and a brick after
     # the batch: "(coin) 20=10 (brick)" reads as twenty coins for ten bricks at a glance.
-    price = billboard("PriceBoard", [0, 1.75, 0.45], path="SellPoint/PriceBoard", children=[
+    price = billboard("PriceBoard", [0, 2.05, 0.45], path="SellPoint/PriceBoard", children=[
         obj("Price", comps=[{"type": "WorldText", "text": "%d=%d" % (SELL_PAY, SELL_BATCH), "fontSize": 0.8,
                              "color": [1, 0.95, 0.6, 1], "bold": True, "outlineColor": [0.1, 0.1, 0.15, 0.9]}]),
         part("CoinIcon", "cylinder", "Coin", [-1.45, 0, 0], [0.6, 0.06, 0.6], euler=[90, 0, 0], shadows=False),
@@ -483,7 +483,7 @@ def sell_point(pos):
     ], children=[
         part("Top", "bevelbox", "SellTable", [0, 0.83, 0], [3.3, 0.14, 1.55]),
         *legs,
-        part("Board", "bevelbox", "Wood", [0, 1.55, 0.8], [3.3, 1.1, 0.1]),
+        part("Board", "bevelbox", "Wood", [0, 1.75, 0.8], [3.3, 1.5, 0.1]),
         obj("Slots", children=slots),
         obj("CoinsFrom", pos=[0, 1.2, 0]),
         price,
@@ -896,7 +896,8 @@ def scene():
 
 def ground_model():
     return {"materials": [mat("Outside"), mat("Path"), mat("Grass")], "parts": [
-        {"mesh": "plane", "position": [0, 0, 0], "scale": [84, 1, 84], "slot": 2},
+        # Far beyond the bounds: a tall phone sees 50 units past the top wall.
+        {"mesh": "plane", "position": [0, 0, 0], "scale": [220, 1, 220], "slot": 2},
         {"mesh": "plane", "position": [0, 0.005, 0], "scale": [31, 1, 31], "slot": 1},
         {"mesh": "plane", "position": [0, 0.01, 0], "scale": [27, 1, 27], "slot": 2},
         {"mesh": "plane", "position": [0, 0.008, 25], "scale": [8, 1, 18], "slot": 0},

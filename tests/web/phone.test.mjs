@@ -247,6 +247,20 @@ test('on a desktop the mouse drives the joystick, the game filling the window', 
   }
 });
 
+test('a phone whose drawing buffer has the reference size (360 x 640 at 3x) gets it', async () => {
+  // The screen record starts at 1080 x 1920: the canvas must be sized all the same.
+  const context = await browser.newContext({ ...phone, viewport: { width: 360, height: 640 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await framesReached(page, 2);
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepEqual(size, [1080, 1920]);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a scene that does not load shows the error screen', async () => {
   const { context, page } = await openPhone(browser, `${pageUrl}?scene=scenes/missing.scene.json`);
   try {

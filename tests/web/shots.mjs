@@ -25,34 +25,37 @@ async function walk(page, cdp, dx, dy, axis, until) {
   await page.waitForFunction(([a, v, up]) => {
     const p = window.brickguard.query('Player').position[a];
     return up ? p >= v : p <= v;
-  }, [axis, until, dx > 0 || dy < 0], { timeout: 60_000 });
+  }, [axis, until, dx > 0 || dy < 0], { timeout: 120_000 });
   await touch('touchEnd', []);
   await moreFrames(page);
+  if (process.env.SHOTS_TRACE) console.log('at', (await page.evaluate(() => window.brickguard.query('Player'))).position.map((v) => v.toFixed(2)));
 }
 
 async function shot(page, name) {
-  await page.screenshot({ path: path.join(out, name) });
+  await page.screenshot({ path: path.join(out, name), scale: 'css' });
   console.log(`wrote ${path.join(out, name)}`);
 }
 
 try {
   {
     const { context, page } = await openPhone(browser);
-    await framesReached(page, 90);
+    await framesReached(page, 20);
     await shot(page, 'start.png');
     const cdp = await context.newCDPSession(page);
     // The lower field: three lines of four bricks at z -1.4, -2.5 and -3.6, x -9 to -5.6.
-    await walk(page, cdp, 0, -60, 2, -1.4);
-    await walk(page, cdp, -60, 0, 0, -9.6);
-    await walk(page, cdp, 0, 60, 2, -2.5);
-    await walk(page, cdp, 60, 0, 0, -5.0);
-    await walk(page, cdp, 0, 60, 2, -3.6);
-    await walk(page, cdp, -60, 0, 0, -9.6);
+    await walk(page, cdp, 0, -18, 2, -1.4);
+    await walk(page, cdp, -18, 0, 0, -9.6);
+    await walk(page, cdp, 0, 18, 2, -2.5);
+    await walk(page, cdp, 18, 0, 0, -5.0);
+    await walk(page, cdp, 0, 18, 2, -3.6);
+    await walk(page, cdp, -18, 0, 0, -9.6);
+    // A step up the screen: the character turns its back, and the stack, to the camera.
+    await walk(page, cdp, 0, -18, 2, -4.3);
     await moreFrames(page, 20);
     await shot(page, 'full-backpack.png');
     // To the sell zone at the table's left end, (-1.35, 9).
-    await walk(page, cdp, 60, 0, 0, -1.35);
-    await walk(page, cdp, 0, -60, 2, 9);
+    await walk(page, cdp, 18, 0, 0, -1.35);
+    await walk(page, cdp, 0, -18, 2, 9);
     await page.waitForTimeout(1500);
     await shot(page, 'sell-point.png');
     await context.close();
@@ -65,7 +68,7 @@ try {
     const context = await browser.newContext(options);
     const page = await context.newPage();
     await page.goto(pageUrl);
-    await framesReached(page, 90);
+    await framesReached(page, 20);
     await shot(page, name);
     await context.close();
   }
