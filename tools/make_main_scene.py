@@ -687,7 +687,7 @@ def ui():
     ])
     # START / skip: a tab on the right edge, anchored there so its hidden place (anchored x 400) is
     # wholly off the screen; it slides in to x 0. It starts hidden: the button shows itself.
-    skip = obj("SkipWaveButton", comps=[rect((1, 1), pivot=(1, 1), pos=(400, -250), size=(360, 130)),
+    skip = obj("SkipWaveButton", comps=[rect((1, 1), pivot=(1, 1), pos=(400, -250), size=(360, 132)),
                                         image("button", (0.30, 0.78, 0.40, 1)),
                                         {"type": "Button", "target": "Canvas/SkipWaveButton", "method": "ClickButton"},
                                         {"type": "SkipWaveSingleton", "Label": "Canvas/SkipWaveButton/Text",
@@ -714,7 +714,7 @@ def ui():
             *children])])
     # The switches, one under the other: a name on the left, its state on the right.
     toggle = lambda name, label, y, method, value: obj(name, comps=[
-        rect(pos=(0, y), size=(640, 130)), image("button", (0.25, 0.55, 0.95, 1)),
+        rect(pos=(0, y), size=(640, 132)), image("button", (0.25, 0.55, 0.95, 1)),
         {"type": "Button", "target": "Canvas/SettingsView", "method": method}], children=[
         obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(50, 0), size=(-100, 0)),
                            text(label, 54, align="Left")]),
@@ -725,7 +725,7 @@ def ui():
         toggle("SoundToggle", "Sound", 90, "ChangeSound", "ON"),
         toggle("VibrationToggle", "Vibration", -60, "ChangeVibration", "ON"),
         # Everything from the start: wave 1, no money, no upgrades (the tutorial is not repeated).
-        obj("RestartButton", comps=[rect(pos=(0, -240), size=(640, 130)), image("button", (0.9, 0.45, 0.25, 1)),
+        obj("RestartButton", comps=[rect(pos=(0, -240), size=(640, 132)), image("button", (0.9, 0.45, 0.25, 1)),
                                     {"type": "Button", "target": "Canvas/SettingsView", "method": "Restart"}],
             children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Restart", 54)])]),
         obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
