@@ -1,7 +1,6 @@
 #include "engine/ui/HudSpace.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Screen.h"
@@ -32,7 +31,8 @@ int CodePoints(const std::string& s) {
   return n;
 }
 
-void VisitActive(const SceneNode& node, const std::function<void(SceneObject&)>& visit) {
+template <class Visit>
+void VisitActive(const SceneNode& node, Visit& visit) {
   SceneObject& object = node.Object();
   if (!object.ActiveInHierarchy()) return;
   visit(object);
@@ -94,7 +94,7 @@ bool HudSpace::GroupRect(const HudLabel& group, const Camera& camera, ScreenRect
     out.max = any ? glm::max(out.max, Vec2(s)) : Vec2(s);
     any = true;
   };
-  VisitActive(group.Node(), [&](SceneObject& object) {
+  auto measure = [&](SceneObject& object) {
     const Mat4& m = object.Node().LocalToWorld();
     if (const WorldText* t = object.GetComponent<WorldText>();
         t != nullptr && t->Enabled() && !t->text.empty()) {
@@ -119,7 +119,8 @@ bool HudSpace::GroupRect(const HudLabel& group, const Camera& camera, ScreenRect
       for (int k = 0; k < 8; ++k)
         add(m, Vec3((k & 1) != 0 ? 0.5f : -0.5f, (k & 2) != 0 ? y : -y, (k & 4) != 0 ? 0.5f : -0.5f));
     }
-  });
+  };
+  VisitActive(group.Node(), measure);
   return any && inFront;
 }
 
@@ -148,10 +149,11 @@ void HudSpace::OnLateUpdate() {
     const float target = clear ? 1.0f : 0.0f;
     group->alpha =
         group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
-    VisitActive(group->Node(), [&](SceneObject& object) {
+    auto apply = [&](SceneObject& object) {
       if (WorldText* t = object.GetComponent<WorldText>()) t->fade = group->alpha;
       if (MeshRenderer* mesh = object.GetComponent<MeshRenderer>()) mesh->tint.w = group->alpha;
-    });
+    };
+    VisitActive(group->Node(), apply);
   }
 }
 
