@@ -76,14 +76,16 @@ brickguard_link_audio(brickguard-web)
 target_link_libraries(brickguard-web PRIVATE brickguard_warnings brickguard_bot)
 brickguard_link_game(brickguard-web)
 
-# Download size over speed: the page's budget is 600 KB (gzip) for wasm + js + data, and about half
-# of the wasm is baked atlases that no optimiser shrinks. All-round -O2 code is some 95 KB (gzip)
-# larger than -Oz, far over the budget; but -Oz inlines next to nothing, not even glm's vector
+# Download size over speed: the page's budget is 450 KB (gzip) for wasm + js + data (the browser test
+# fails above it), and about a quarter of the wasm is baked atlases that no optimiser shrinks.
+# All-round -O2 code is some 95 KB (gzip) larger than -Oz, far over the budget; but -Oz inlines next
+# to nothing, not even glm's vector
 # operators or a vector's push_back, and the crowded stress frame ran at about 4.5 times its native
 # time (-O2: 2.5). So the size build is -Oz with glm forced inline and the hot paths of a crowded
 # frame (BRICKGUARD_WEB_HOT_CODE: physics, animation, the scene graph and the frame loop) compiled
-# for speed: about 3.8 times native, for 10 KB. tests/web/run prints the stress frame alone (headless
-# Chromium; its figures wander by a third between runs) next to the download size.
+# for speed: about 3.8 times native, for 10 KB. With link-time optimisation (BRICKGUARD_WEB_LTO, on)
+# the link's level decides and the list changes nothing. tests/web/run prints the stress frame alone
+# (headless Chromium; its figures wander by a third between runs) next to the download size.
 # "speed" keeps the build type's flags (-O2 for Release) everywhere.
 set(BRICKGUARD_WEB_OPTIMIZE size CACHE STRING "Code of the web page: size (-Oz) or speed (the build type's flags)")
 set_property(CACHE BRICKGUARD_WEB_OPTIMIZE PROPERTY STRINGS size speed)
