@@ -372,6 +372,8 @@ FIELD_LINES = 3            # lines (z); the brick-field upgrade adds one of each
 FIELD_SPACING = 1.1        # a stroll along a line picks it clean; 7 x 6 at the top level fits the soil
 FIELD_RESPAWN = 12.0       # about the time of a trip to the sell point and back: the field is full again
 ROCK_INTERVAL = 1.5        # slower than mining, but the rock stands beside the sell point
+ROCK_BRICK_LIFETIME = 8.0  # a rock's drop nobody took shrinks away after this long on the ground
+ROCK_BRICKS_LYING = 4      # and no more than this lie at the rock at once (the oldest goes first)
 BRICK_FLIGHT = 0.4         # field pickup flight (the template's value)
 ORE_FLIGHT = 0.5           # mined brick flight
 
@@ -392,6 +394,16 @@ def field_brick_template():
         box_collider([0.9, 1.0, 0.8], [0, 0.5, 0], trigger=True),
         {"type": "BrickCollision", "brickClone": "@Brick", "moveTime": BRICK_FLIGHT},
     ], children=[BRICK_MESH])
+
+
+def rock_brick_template():
+    """The rock's drop: a field brick that no field keeps, so it must not lie there for good when the
+    character standing at the rock has no room for it."""
+    brick = field_brick_template()
+    brick["name"] = "RockBrick"
+    brick["components"].append({"type": "LooseBrickLifetime", "lifetime": ROCK_BRICK_LIFETIME,
+                                "shrinkTime": 0.4, "maxLying": ROCK_BRICKS_LYING, "spotRadius": 3.0})
+    return brick
 
 
 def carried_brick_template():
@@ -447,8 +459,9 @@ def rock(pos):
         part("Chip", "bevelbox", "Brick", [0.7, 1.3, 0.4], [0.5, 0.3, 0.28], euler=[0, 20, 10]),
         obj("PickupZone", comps=[
             box_collider([3.6, 2, 3.6], [0, 1, 0], trigger=True),
-            # The drop is a field brick at the character's feet: picked up at once when there is room.
-            {"type": "RockBrickCollision", "takeBrickInterval": ROCK_INTERVAL, "bickPrefab": "@FieldBrick",
+            # The drop is a loose brick at the character's feet: picked up at once when there is room,
+            # shrinking away after a while when there is none.
+            {"type": "RockBrickCollision", "takeBrickInterval": ROCK_INTERVAL, "bickPrefab": "@RockBrick",
              "player": "player"},
         ]),
     ])
@@ -974,5 +987,6 @@ if __name__ == "__main__":
     write("assets/templates/WallBrick.json", wall_brick())
     write("assets/templates/WallBrickBurst.json", wall_brick_burst())
     write("assets/templates/FieldBrick.json", field_brick_template())
+    write("assets/templates/RockBrick.json", rock_brick_template())
     write("assets/templates/Brick.json", carried_brick_template())
     write("assets/templates/Coin.json", coin_template())

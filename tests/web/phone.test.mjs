@@ -4,8 +4,8 @@
 // screen, the stress scene (?stress) holds its state, the turrets fight a wave on their own (with a
 // burst of screenshots of it), and after one visit the page plays with the server gone.
 // Run through tests/web/run, which serves the build and sets BRICKGUARD_WEB_URL, BRICKGUARD_WEB_DIR
-// and CHROMIUM. Prints the download size, the time to the first frame and the CPU frame times of the
-// main and the stress scene (figures, not checks).
+// and CHROMIUM. Fails when the gzip download passes its budget; prints it (with brotli beside it), the
+// time to the first frame and the CPU frame times of the main and the stress scene (figures, not checks).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -28,15 +28,31 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  const sizes = ['brickguard.wasm', 'brickguard.js', 'brickguard.data'].map((f) => {
-    const gz = zlib.gzipSync(fs.readFileSync(path.join(buildDir, f)), { level: 9 }).length;
-    return [f, gz];
-  });
-  const total = sizes.reduce((sum, [, gz]) => sum + gz, 0);
-  figures.unshift(`web download (gzip -9): ${sizes.map(([f, gz]) => `${f} ${kb(gz)}`).join(' + ')}` +
-    ` = ${kb(total)} (budget 600 KB)`);
   for (const line of figures) console.log(`# ${line}`);
 });
+
+// What a phone downloads on its first visit: the build's compressed copies, which scripts/web sends.
+const downloadBudgetKB = 450;
+
+test('the download stays within its budget', () => {
+  const files = ['brickguard.wasm', 'brickguard.js', 'brickguard.data'];
+  const sized = (suffix) => files.map((f) => [f, fs.statSync(path.join(buildDir, f + suffix)).size]);
+  const line = (sizes) => `${sizes.map(([f, n]) => `${f} ${kb(n)}`).join(' + ')} = ${kb(sum(sizes))}`;
+  const gzip = sized('.gz');
+  const brotli = sized('.br');
+  figures.unshift(`web download: gzip ${line(gzip)} (budget ${downloadBudgetKB} KB); brotli ${line(brotli)}`);
+  for (const f of files) {
+    const original = fs.readFileSync(path.join(buildDir, f));
+    assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(buildDir, `${f}.gz`))).equals(original), `${f}.gz is stale`);
+    assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(buildDir, `${f}.br`))).equals(original),
+      `${f}.br is stale`);
+  }
+  assert.ok(sum(gzip) <= downloadBudgetKB * 1024, `the gzip download is ${kb(sum(gzip))}, over ${downloadBudgetKB} KB`);
+});
+
+function sum(sizes) {
+  return sizes.reduce((total, [, n]) => total + n, 0);
+}
 
 function kb(bytes) {
   return `${(bytes / 1024).toFixed(1)} KB`;
@@ -69,7 +85,7 @@ describe('on a phone', () => {
     ({ context, page, errors } = await openPhone(browser));
     await framesReached(page, 1);
     const firstFrameMs = await page.evaluate(() => window.brickguard.firstFrameMs);
-    figures.push(`first frame ${firstFrameMs.toFixed(0)} ms after navigation (cold cache; target 1500 ms)`);
+    figures.push(`first frame ${firstFrameMs.toFixed(0)} ms after navigation (cold cache; target 1000 ms on an idle machine)`);
   });
 
   after(async () => {
