@@ -109,11 +109,8 @@ std::vector<unsigned int> Codepoints() {
     cps.push_back(c);
   for (unsigned int c : {0xA0u, 0xA9u, 0xABu, 0xB0u, 0xB7u, 0xBBu, 0xD7u})
     cps.push_back(c);
-  // Cyrillic: the Russian alphabet with Ё/ё (the other Cyrillic letters are not needed).
-  for (unsigned int c = 0x410; c <= 0x44F; ++c)
-    cps.push_back(c);
-  for (unsigned int c : {0x401u, 0x451u})
-    cps.push_back(c);
+  // No Cyrillic: the game's Russian texts are log lines, which no screen draws; 66 glyphs more would
+  // be about a third of the atlas's download.
   for (unsigned int c :
        {0x2013u, 0x2014u, 0x2022u, 0x2026u, 0x20BDu, 0x2116u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x221Eu})
     cps.push_back(c);
