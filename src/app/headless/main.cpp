@@ -49,6 +49,7 @@ struct Options {
   bool strict = false;
   bool printPipeline = false;
   bool bot = false;
+  bool idle = false;  // the bot as an idle player: START and "Try again", nothing else
   std::string timeline;
   double timelineEvery = 60.0;
 };
@@ -59,7 +60,7 @@ struct Options {
                "usage: brickguard-headless [--scene PATH] [--frames N | --seconds S] [--dt S] [--seed N]\n"
                "         [--store memory|PATH] [--set-key KEY=INT]... [--input PATH] [--record PATH]\n"
                "         [--dump-state PATH] [--log PATH] [--analytics PATH] [--strict] [--print-pipeline]\n"
-               "         [--bot] [--timeline PATH [--timeline-every S]]\n");
+               "         [--bot | --bot-idle] [--timeline PATH [--timeline-every S]]\n");
   std::exit(2);
 }
 
@@ -128,6 +129,9 @@ Options Parse(int argc, char** argv) {
       o.printPipeline = true;
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--bot-idle") {
+      o.bot = true;
+      o.idle = true;
     } else if (a == "--timeline") {
       o.timeline = value();
     } else if (a == "--timeline-every") {
@@ -280,7 +284,8 @@ int main(int argc, char** argv) {
   // A recording made at the real frame rate gives every frame its time (unless --dt says otherwise).
   const std::vector<float> frameTimes = opt.dtGiven ? std::vector<float>() : input.frameTimes;
 
-  bot::Bot player;
+  // The seed also gives the bot its leanings, so seeds are different players as well as different draws.
+  bot::Bot player(opt.seed, opt.idle ? bot::Bot::Profile::Idle : bot::Bot::Profile::Player);
   std::optional<headless::Timeline> timeline;
   if (timelineFile != nullptr) timeline.emplace(timelineFile, opt.timelineEvery);
   int exitCode = 0;
