@@ -29,8 +29,8 @@ constexpr int kSeeds[] = {1, 2};
 
 TEST(BalanceGuard, AnIdlePlayerLosesTheFirstRunByWaveSix) {
   for (int seed : kSeeds) {
-    const std::vector<engine::Json> lines =
-        Timeline("--bot-idle --set-key IsWallTutorialCompliete=1 --seconds 360 --seed " + std::to_string(seed));
+    const std::vector<engine::Json> lines = Timeline(
+        "--bot-idle --set-key IsWallTutorialCompliete=1 --seconds 360 --seed " + std::to_string(seed));
     const engine::Json* loss = nullptr;
     for (const engine::Json& line : lines)
       if (line["at"] == "loss" && loss == nullptr) loss = &line;

@@ -46,11 +46,12 @@ TEST(HeadlessBot, PlaysFromAFreshStoreThroughTheTutorialIntoTheWaves) {
   int samples = 0, waveEnds = 0;
   double last = -1.0;
   for (const engine::Json& line : lines) {
-    for (const char* key : {"t", "at", "wave", "money", "lowestWall", "deaths", "upgrades", "maxedLines", "earned",
-                            "spent", "hits", "waveLowest", "handles", "rssKiB", "counts"})
+    for (const char* key : {"t", "at", "wave", "money", "lowestWall", "deaths", "upgrades", "maxedLines",
+                            "earned", "spent", "hits", "waveLowest", "handles", "rssKiB", "counts"})
       ASSERT_TRUE(line.contains(key)) << key << " missing in " << line.dump();
     // From a fresh store the money is what was earned less what was spent, counted frame by frame.
-    EXPECT_EQ(line["earned"].get<long>() - line["spent"].get<long>(), line["money"].get<long>()) << line.dump();
+    EXPECT_EQ(line["earned"].get<long>() - line["spent"].get<long>(), line["money"].get<long>())
+        << line.dump();
     if (line["at"] == "wave") {
       EXPECT_EQ(line["left"].get<int>() + 1, line["wave"].get<int>()) << "no run was lost: " << line.dump();
       EXPECT_GE(line["waveLowest"].get<int>(), 0);
