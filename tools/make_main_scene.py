@@ -554,7 +554,7 @@ STAT_PADS = [
     ("MoneyPerBatch", "SELL +1", 2, 20, 1.45, 10, "TradeMoneyCountTagProvider", "SellPoint", [0, 0, -9.5]),
     ("MoneyPerKill", "KILL +1", 3, 40, 2.0, 5, "KillMoneyCountTagProvider", None, [4, 0, -9.5]),
     # The walls find this pad through their UpgradeEntity; all four grow with it.
-    ("WallHealth", "WALL", 4, 20, 1.55, 8, None, None, [8, 0, -9.5]),
+    ("WallHealth", "WALL", 4, 20, 1.5, 8, None, None, [8, 0, -9.5]),
     # One pad beside each brick field; record k sizes field k (creation order).
     # Beside its field's inner edge, clear of the field at its top level and of the sell zone.
     ("BrickField0", "FIELD", 5, 60, 3.0, 3, "BrickZoneTagProvider", "BrickFields/BrickField[0]", [-1.6, 0, -2.5]),

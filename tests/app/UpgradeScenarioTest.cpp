@@ -79,7 +79,7 @@ TEST(UpgradeScenario, StandingOnEachStatPadBuysALevelThatSurvivesAReload) {
     int paid;
   };
   const Pad pads[] = {{"MoneyPerBatch", 2, "29", 20}, {"MiningSpeed", 1, "30", 20},
-                      {"Backpack", 0, "30", 20},      {"WallHealth", 4, "31", 20},
+                      {"Backpack", 0, "30", 20},      {"WallHealth", 4, "30", 20},
                       {"MoneyPerKill", 3, "80", 40},  {"BrickField0", 5, "180", 60},
                       {"BrickField1", 6, "180", 60}};
   int spent = 0;
