@@ -53,9 +53,10 @@ try {
     await walk(page, cdp, 0, -18, 2, -4.3);
     await moreFrames(page, 20);
     await shot(page, 'full-backpack.png');
-    // To the sell zone at the table's left end, (7.15, 1.5).
-    await walk(page, cdp, 18, 0, 0, 7.15);
+    // To the sell zone at the table's left end, (7.15, 1.5): up past the field, then right between
+    // the field pads.
     await walk(page, cdp, 0, -18, 2, 1.5);
+    await walk(page, cdp, 18, 0, 0, 7.15);
     await page.waitForTimeout(1500);
     await shot(page, 'sell-point.png');
     await context.close();
