@@ -36,6 +36,10 @@ after(async () => {
 // Puts the page into the served folder as build `id` (null: an empty folder, every answer a 404):
 // the page's files as the build made them (the precompressed copies left out), with the build id
 // in index.html and sw.js replaced.
+// Each deploy's files are stamped at least two seconds after the last one's: HTTP dates count whole
+// seconds, and two deploys within one second would otherwise answer the browser's If-Modified-Since
+// for sw.js with 304, so the new worker would never be found (a real deploy is never that quick).
+let deployedAt = 0;
 function deploy(id) {
   fs.rmSync(site, { recursive: true, force: true });
   fs.mkdirSync(site);
@@ -48,6 +52,16 @@ function deploy(id) {
       const content = fs.readFileSync(path.join(buildDir, name), text ? 'utf8' : null);
       fs.writeFileSync(path.join(site, name), text ? content.replaceAll(builtId, id) : content);
     }
+  }
+  deployedAt = Math.max(deployedAt + 2, Math.ceil(Date.now() / 1000));
+  stampTree(site, deployedAt);
+}
+
+function stampTree(dir, seconds) {
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const full = path.join(dir, entry.name);
+    if (entry.isDirectory()) stampTree(full, seconds);
+    else fs.utimesSync(full, seconds, seconds);
   }
 }
 
@@ -134,6 +148,8 @@ test('a deployed build is served after one reload, offline after that, and to a 
     // install, and B stays.
     deploy(b);
     fs.writeFileSync(path.join(site, 'sw.js'), fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8').replaceAll(builtId, d));
+    deployedAt += 2;
+    fs.utimesSync(path.join(site, 'sw.js'), deployedAt, deployedAt);
     server = await startServer(site, server.port);
     assert.equal(await installOfNewWorker(page), 'redundant', 'a worker installed beside a page of another build');
     await cachedBuildIs(page, b);
