@@ -27,8 +27,8 @@ void WireFeatures() {
   Fill(calls.LevelStart, [](int currentLevel) {
     if (SDKManager* sdk = SDKManager::Live()) sdk->LevelStart(currentLevel);
   });
-  Fill(calls.LevelFinish, [](int currentLevel, bool isCompliete, float share) {
-    if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isCompliete, share);
+  Fill(calls.LevelFinish, [](int currentLevel, bool isComplete, float share) {
+    if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isComplete, share);
   });
   Fill(calls.NextTutorialStep, [](int stepID, int arrowID, std::string_view stepName, bool isFinish) {
     if (TutorialSingleton* guide = TutorialSingleton::Live())

@@ -11,13 +11,13 @@
 #include "game/bricks/SellPointComponent.h"
 #include "game/frame/Events.h"
 #include "game/frame/Require.h"
+#include "game/frame/SceneTags.h"
 #include "game/frame/Sounds.h"
 
 namespace Client {
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
 constexpr float kHopSeconds = 0.2f;
 constexpr float kHopHeight = 2.0f;
 

@@ -20,7 +20,7 @@ namespace Client {
 struct FeatureCalls {
   /// SDKManager: a level's start and finish reports.
   std::function<void(int currentLevel)> LevelStart;
-  std::function<void(int currentLevel, bool isCompliete, float complieteProcent)> LevelFinish;
+  std::function<void(int currentLevel, bool isComplete, float completedShare)> LevelFinish;
   /// TutorialSingleton: a step of the first-run guide was reached (`arrowID` -1: no arrow next).
   std::function<void(int stepID, int arrowID, std::string_view stepName, bool isFinish)> NextTutorialStep;
   /// SkipWaveSingleton: the START button shows for a pause and hides for a wave; it moves aside while

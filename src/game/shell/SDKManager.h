@@ -34,15 +34,15 @@ class SDKManager : public engine::Script {
   /// Reports "level_start" for level `currentLevel`.
   void LevelStart(int currentLevel);
   /// Reports "level_finish" for level `currentLevel` − 1 (callers pass the level that follows the
-  /// finished one); `complieteProcent` is the completed share, 0 to 1.
-  void LevelFinish(int currentLevel, bool isCompliete, float complieteProcent);
+  /// finished one); `completedShare` is the completed share, 0 to 1.
+  void LevelFinish(int currentLevel, bool isComplete, float completedShare);
   /// Reports "tutorial" for step `stepID`.
   void TutorialStep(int stepID, std::string_view tutorialStepName);
 
  private:
-  int _lastStartedLevel = -10;
-  int _lastFinishedLevel = -10;
-  int _lastTutorialStep = -10;
+  int m_lastStartedLevel = -10;
+  int m_lastFinishedLevel = -10;
+  int m_lastTutorialStep = -10;
 };
 
 }  // namespace Client
