@@ -172,14 +172,10 @@ InputScript LoadInputScript(const std::string& path) {
         // A finger may leave the screen, but not by more than a few screens.
         const double x = e["x"].get<double>();
         const double y = e["y"].get<double>();
-        if (!(x >= -kPointerReach * kReferenceWidth && x <= (1 + kPointerReach) * kReferenceWidth)) {
-          engine::LoadContext::Scope at(ctx, "x");
-          ctx.Fail("expected a point at most 3 screen widths off the screen (-3240 to 4320)");
-        }
-        if (!(y >= -kPointerReach * kReferenceHeight && y <= (1 + kPointerReach) * kReferenceHeight)) {
-          engine::LoadContext::Scope at(ctx, "y");
-          ctx.Fail("expected a point at most 3 screen heights off the screen (-5760 to 7680)");
-        }
+        if (!(x >= -kPointerReach * kReferenceWidth && x <= (1 + kPointerReach) * kReferenceWidth))
+          ctx.FailAt("x", "expected a point at most 3 screen widths off the screen (-3240 to 4320)");
+        if (!(y >= -kPointerReach * kReferenceHeight && y <= (1 + kPointerReach) * kReferenceHeight))
+          ctx.FailAt("y", "expected a point at most 3 screen heights off the screen (-5760 to 7680)");
         ev.x = static_cast<float>(x);
         ev.y = static_cast<float>(y);
       } else {

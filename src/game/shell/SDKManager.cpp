@@ -26,10 +26,8 @@ int LevelCount() { return engine::Store().GetInt(kMaxLevelComplieteKey, 0); }
 
 engine::Ref<SDKManager> SDKManager::Instance;
 
-SDKManager* SDKManager::Live() { return LiveInstance(Instance); }
-
 void SDKManager::OnStart() {
-  if (Live() != nullptr && Live() != this) {
+  if (Live<SDKManager>() != nullptr && Live<SDKManager>() != this) {
     if (engine::Scene* scene = GetScene()) scene->Destroy(&Object());
     return;
   }

@@ -18,11 +18,9 @@ class SDKManager : public engine::Script {
   BG_COMPONENT(SDKManager, engine::Script)
 
  public:
-  /// The instance in use. Read it through Live(): an instance destroyed with an earlier scene, or
-  /// destroyed during this frame, counts as none.
+  /// The instance in use. Read it through Live<SDKManager>(): an instance destroyed with an earlier
+  /// scene, or destroyed during this frame, counts as none.
   static engine::Ref<SDKManager> Instance;
-  /// The live instance, or null.
-  static SDKManager* Live();
 
   /// Optional: names the endpoint analytics batches go to (StaticData.AnalyticsEndpoint).
   engine::AssetRef<StaticData> configuration;
