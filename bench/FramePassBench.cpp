@@ -5,6 +5,9 @@
 //   BM_FramePass/stress/N:   the stress state of app/shared/StressScene.h with N enemies in all: the
 //                            crowd pressing at the four walls, the four turrets firing every frame with
 //                            about 100 bullets on their way, the map's bricks in the fields and walls.
+//   BM_LoosePile/N:          the main map before START with N loose field bricks in a pile at one spot
+//                            and the character, its backpack full, standing among them: what a
+//                            pile of unpicked bricks adds to a frame (N = 0 is the quiet map).
 // Counters: what was alive at the end of the run — "enemies", "attacking" (those hitting a wall),
 // "bullets" (in flight), "bricks" (in the fields and walls), "inside" (enemies behind the walls) and,
 // under stress, "pairs" (open trigger pairs). A stress run whose state is not what it claims (too
@@ -21,6 +24,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/UiElements.h"
+#include "game/bricks/PlayerBackpackController.h"
 #include "game/wall/WallHealthComponent.h"
 
 namespace {
@@ -100,5 +104,40 @@ BENCHMARK(BM_FramePassStress)
     ->Arg(300)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_LoosePile(benchmark::State& state) {
+  const int bricks = static_cast<int>(state.range(0));
+  engine::SetStore(engine::MakeMemoryStore());
+  engine::Store().SetInt("IsWallTutorialCompliete", 1);
+  engine::SceneManager scenes;
+  scenes.Load(engine::Assets::Instance().PathOf("scenes/main.scene.json"));
+  {
+    engine::Loop loop(scenes);
+    StepFrames(loop, 1);
+    engine::Scene& scene = *scenes.Active();
+    ecs::World& world = *ecs::PublishedWorld();
+    Client::PlayerBackpackController& pack =
+        world.GetQuery<Client::PlayerBackpackController>().Get<Client::PlayerBackpackController>(0);
+    while (!pack.IsMax())
+      pack.Push(&scene.CreateObject("Carried").Node());
+    const engine::Vec3 spot(3.0f, 0.0f, 2.0f);  // open ground between the fields, the ore and the rock
+    engine::SceneObject& brick = engine::Assets::Instance().Template("FieldBrick");
+    for (int i = 0; i < bricks; ++i) {
+      // A square pile about a unit and a half across, every brick touching many others.
+      const float x = 0.1f * static_cast<float>(i % 15) - 0.7f;
+      const float z = 0.1f * static_cast<float>((i / 15) % 15) - 0.7f;
+      scene.Clone(brick, spot + engine::Vec3(x, 0.0f, z), engine::IdentityQuat());
+    }
+    engine::SceneObject& player = *scene.Find("Player");
+    player.Node().SetPosition(spot);
+    StepFrames(loop, 60);
+    for (auto _ : state)
+      loop.Frame(kDt);
+    state.counters["pairs"] = static_cast<double>(scene.Physics().TriggerPairCount());
+    state.counters["loose"] = scene.LiveCountsByTemplate()["FieldBrick"];
+  }
+  scenes.Unload();
+}
+BENCHMARK(BM_LoosePile)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,17 +2,14 @@
 #
 # Included by the root CMakeLists.txt when BRICKGUARD_RENDER is on (desktop and web builds).
 # Build-time baking: assets/sprites/*.svg → PNG (rsvg-convert) → one sprite atlas, and DejaVu Sans
-# (regular and bold) → one SDF glyph atlas; both become generated C++ sources compiled into
+# Bold (every text is bold; no regular weight is baked) → one SDF glyph atlas; both become generated C++ sources compiled into
 # brickguard_render. The baker is a host program (zlib deflates its PNGs), also when cross-compiling
 # for the web.
 
-set(BRICKGUARD_FONT_REGULAR /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "UI font")
-set(BRICKGUARD_FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH "UI bold font")
-foreach(f ${BRICKGUARD_FONT_REGULAR} ${BRICKGUARD_FONT_BOLD})
-  if(NOT EXISTS ${f})
-    message(FATAL_ERROR "${f} is missing: run ./scripts/setup (fonts-dejavu-core)")
-  endif()
-endforeach()
+set(BRICKGUARD_FONT_BOLD /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH "UI font (bold)")
+if(NOT EXISTS ${BRICKGUARD_FONT_BOLD})
+  message(FATAL_ERROR "${BRICKGUARD_FONT_BOLD} is missing: run ./scripts/setup (fonts-dejavu-core)")
+endif()
 find_program(BRICKGUARD_RSVG rsvg-convert REQUIRED)
 
 set(bake_src ${CMAKE_CURRENT_SOURCE_DIR}/src/render/bake/Bake.cpp)
@@ -47,8 +44,8 @@ add_custom_command(OUTPUT ${gen}/BakedSprites.cpp
   COMMAND ${bake_exe} sprites ${gen}/BakedSprites.cpp ${CMAKE_CURRENT_SOURCE_DIR}/assets/sprites ${sprite_pngs}
   DEPENDS ${bake_dep} ${sprite_pngs} ${sprite_svgs} COMMENT "Packing the sprite atlas")
 add_custom_command(OUTPUT ${gen}/BakedFont.cpp
-  COMMAND ${bake_exe} font ${gen}/BakedFont.cpp ${BRICKGUARD_FONT_REGULAR} ${BRICKGUARD_FONT_BOLD}
-  DEPENDS ${bake_dep} ${BRICKGUARD_FONT_REGULAR} ${BRICKGUARD_FONT_BOLD} COMMENT "Baking the glyph atlas")
+  COMMAND ${bake_exe} font ${gen}/BakedFont.cpp ${BRICKGUARD_FONT_BOLD}
+  DEPENDS ${bake_dep} ${BRICKGUARD_FONT_BOLD} COMMENT "Baking the glyph atlas")
 
 # src/render/batch is brickguard_render_batch (root CMakeLists.txt), the part without GL.
 file(GLOB_RECURSE render_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/render/*.cpp)

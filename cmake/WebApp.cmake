@@ -13,7 +13,7 @@ set(BRICKGUARD_WEB_PAGE_FILES index.html style.css shell.js sw.js manifest.webma
 set(BRICKGUARD_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  # -DPAGE_DIR=<src/app/web> -DOUT_DIR=<build folder>
+  # -DPAGE_DIR=<src/app/web> -DOUT_DIR=<build folder> -DBROTLI=<the brotli program>
   set(content "")
   foreach(f brickguard.js brickguard.wasm brickguard.data)
     file(SHA256 ${OUT_DIR}/${f} h)
@@ -40,13 +40,21 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # so changing it makes no new build. "{}" leaves the game's own setting.
   configure_file(${PAGE_DIR}/analytics.json ${OUT_DIR}/analytics.json COPYONLY)
   file(WRITE ${OUT_DIR}/build-id.txt "${BRICKGUARD_BUILD_ID}\n")
-  # Precompressed copies for scripts/web, which hands them to browsers that accept gzip (the PNG
-  # icons are compressed already). -n keeps names and times out, so a rebuild gives the same bytes.
+  # Precompressed copies for scripts/web, which hands browsers the brotli one when they accept it,
+  # else the gzip one (the PNG icons are compressed already). gzip's -n keeps names and times out, so
+  # a rebuild gives the same bytes (brotli stores neither).
   foreach(f brickguard.js brickguard.wasm brickguard.data ${BRICKGUARD_WEB_PAGE_FILES})
     execute_process(COMMAND gzip -9 -n -k -f ${OUT_DIR}/${f} RESULT_VARIABLE gz_result)
     if(NOT gz_result EQUAL 0)
       message(FATAL_ERROR "gzip ${f} failed (${gz_result})")
     endif()
+    # -n: the copy is stamped now, not with the file's time cut to whole seconds (older than the
+    # file, so scripts/web would take it for stale); it is then made readable like the rest.
+    execute_process(COMMAND ${BROTLI} -q 11 -n -k -f ${OUT_DIR}/${f} RESULT_VARIABLE br_result)
+    if(NOT br_result EQUAL 0)
+      message(FATAL_ERROR "brotli ${f} failed (${br_result})")
+    endif()
+    file(CHMOD ${OUT_DIR}/${f}.br PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   endforeach()
   return()
 endif()
@@ -71,23 +79,29 @@ brickguard_link_audio(brickguard-web)
 target_link_libraries(brickguard-web PRIVATE brickguard_warnings brickguard_bot)
 brickguard_link_game(brickguard-web)
 
-# Download size over speed: the page's budget is 600 KB (gzip) for wasm + js + data, and about half
-# of the wasm is baked atlases that no optimiser shrinks. All-round -O2 code is some 95 KB (gzip)
-# larger than -Oz, far over the budget; but -Oz inlines next to nothing, not even glm's vector
+# Download size over speed: the page's budget is 450 KB (gzip) for wasm + js + data (the browser test
+# fails above it), and about a quarter of the wasm is baked atlases that no optimiser shrinks.
+# All-round -O2 code is some 95 KB (gzip) larger than -Oz, far over the budget; but -Oz inlines next
+# to nothing, not even glm's vector
 # operators or a vector's push_back, and the crowded stress frame ran at about 4.5 times its native
 # time (-O2: 2.5). So the size build is -Oz with glm forced inline and the hot paths of a crowded
 # frame (BRICKGUARD_WEB_HOT_CODE: physics, animation, the scene graph and the frame loop) compiled
-# for speed: about 3.8 times native, for 10 KB. tests/web/run prints the stress frame alone (headless
-# Chromium; its figures wander by a third between runs) next to the download size.
+# for speed: about 3.8 times native, for 10 KB. With link-time optimisation (BRICKGUARD_WEB_LTO, on)
+# the link's level decides and the list changes nothing. tests/web/run prints the stress frame alone
+# (headless Chromium; its figures wander by a third between runs) next to the download size.
 # "speed" keeps the build type's flags (-O2 for Release) everywhere.
 set(BRICKGUARD_WEB_OPTIMIZE size CACHE STRING "Code of the web page: size (-Oz) or speed (the build type's flags)")
 set_property(CACHE BRICKGUARD_WEB_OPTIMIZE PROPERTY STRINGS size speed)
+option(BRICKGUARD_WEB_LTO "Link-time optimisation of the page's size build" ON)
 set(BRICKGUARD_WEB_HOT_CODE src/engine/physics/*.cpp src/engine/anim/*.cpp src/engine/scene/*.cpp
     src/engine/loop/*.cpp CACHE STRING "Sources a size build of the page still compiles for speed (globs)")
 if(BRICKGUARD_WEB_OPTIMIZE STREQUAL "size")
   foreach(t brickguard_engine brickguard_ecs brickguard_game brickguard_render brickguard_render_batch
-      brickguard_audio_device brickguard-web)
+      brickguard_audio_device brickguard_bot brickguard-web)
     target_compile_options(${t} PRIVATE -Oz)
+    if(BRICKGUARD_WEB_LTO)
+      target_compile_options(${t} PRIVATE -flto)
+    endif()
   endforeach()
   target_compile_definitions(brickguard_engine PUBLIC GLM_FORCE_INLINE)
   set(hot_code)
@@ -97,7 +111,11 @@ if(BRICKGUARD_WEB_OPTIMIZE STREQUAL "size")
   endforeach()
   # Source options come after the target's on the command line, so -O2 wins for these.
   set_source_files_properties(${hot_code} PROPERTIES COMPILE_OPTIONS -O2)
-  target_link_options(brickguard-web PRIVATE -Oz)
+  # emscripten's small allocator instead of dlmalloc: a few KB less code to download.
+  target_link_options(brickguard-web PRIVATE -Oz -sMALLOC=emmalloc)
+  if(BRICKGUARD_WEB_LTO)
+    target_link_options(brickguard-web PRIVATE -flto)
+  endif()
 elseif(NOT BRICKGUARD_WEB_OPTIMIZE STREQUAL "speed")
   message(FATAL_ERROR "BRICKGUARD_WEB_OPTIMIZE must be size or speed, not '${BRICKGUARD_WEB_OPTIMIZE}'")
 endif()
@@ -107,9 +125,23 @@ endif()
 # every file, so an edited asset repackages.
 set(BRICKGUARD_WEB_ASSET_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets CACHE PATH
   "Folder packaged as /assets into the web build (another one serves a test scene)")
+# The package holds a copy with the JSON files written without whitespace (tools/minify_web_assets.py).
 set(web_asset_excludes *.svg *.md *.txt *.blend *.blend1 *.xcf *.psd *.kra */.* *~)
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${BRICKGUARD_WEB_ASSET_DIR}/*)
-set(web_preload "SHELL:--preload-file ${BRICKGUARD_WEB_ASSET_DIR}@/assets")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(web_asset_copy ${CMAKE_BINARY_DIR}/web-assets)
+set(web_asset_stamp ${CMAKE_BINARY_DIR}/CMakeFiles/brickguard-web-assets.stamp)
+add_custom_command(
+  OUTPUT ${web_asset_stamp}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/minify_web_assets.py ${BRICKGUARD_WEB_ASSET_DIR}
+          ${web_asset_copy}
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_asset_stamp}
+  DEPENDS ${web_assets} ${CMAKE_CURRENT_SOURCE_DIR}/tools/minify_web_assets.py
+  COMMENT "Packing the web page's assets"
+  VERBATIM)
+add_custom_target(brickguard-web-assets DEPENDS ${web_asset_stamp})
+add_dependencies(brickguard-web brickguard-web-assets)
+set(web_preload "SHELL:--preload-file ${web_asset_copy}@/assets")
 foreach(pattern ${web_asset_excludes})
   list(APPEND web_preload "SHELL:--exclude-file \"${pattern}\"")
 endforeach()
@@ -122,8 +154,13 @@ target_link_options(brickguard-web PRIVATE
   # No fullscreen or pointer-lock requests are deferred to a later user gesture; drop that machinery.
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
   # Nothing runs after main returns but the animation frames; never tear the runtime down.
-  -sEXIT_RUNTIME=0)
-set_property(TARGET brickguard-web APPEND PROPERTY LINK_DEPENDS ${web_assets})
+  -sEXIT_RUNTIME=0
+  # Less JS glue: only the Module properties shell.js sets (and the runtime's own hooks) are read,
+  # GL errors are the browser's (no shadow error state), and JS syscalls set no errno.
+  "-sINCOMING_MODULE_JS_API=[locateFile,instantiateWasm,setStatus,monitorRunDependencies,onAbort,print,printErr,preRun,postRun,onRuntimeInitialized,canvas]"
+  -sGL_TRACK_ERRORS=0
+  -sSUPPORT_ERRNO=0)
+set_property(TARGET brickguard-web APPEND PROPERTY LINK_DEPENDS ${web_asset_stamp})
 
 # Icons, rasterised from the one SVG: the plain ones keep its rounded corners; the maskable one and
 # Apple's (the systems cut their own shape) are square, through a style sheet that drops the
@@ -159,10 +196,15 @@ foreach(f ${BRICKGUARD_WEB_PAGE_FILES})
   list(APPEND page_outputs ${web_out}/${f})
 endforeach()
 set(page_stamp ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/brickguard-web-page.stamp)
+find_program(BRICKGUARD_BROTLI brotli)
+if(NOT BRICKGUARD_BROTLI)
+  message(FATAL_ERROR "brotli is missing: run ./scripts/setup")
+endif()
 add_custom_command(
   OUTPUT ${page_stamp}
   BYPRODUCTS ${page_outputs} ${web_out}/build-id.txt
-  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${web_page_dir} -DOUT_DIR=${web_out} -P ${CMAKE_CURRENT_LIST_FILE}
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${web_page_dir} -DOUT_DIR=${web_out} -DBROTLI=${BRICKGUARD_BROTLI}
+          -P ${CMAKE_CURRENT_LIST_FILE}
   COMMAND ${CMAKE_COMMAND} -E touch ${page_stamp}
   DEPENDS brickguard-web $<TARGET_FILE:brickguard-web> ${page_sources} ${web_page_dir}/analytics.json ${icon_outputs}
     ${CMAKE_CURRENT_LIST_FILE}

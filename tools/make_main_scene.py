@@ -94,6 +94,7 @@ def world_label(name, t, pos, size=0.7, color=(1, 1, 1, 1)):
     return obj(name, pos=pos, euler=[60, 0, 0], comps=[
         {"type": "WorldText", "text": t, "fontSize": size, "color": list(color), "bold": True,
          "outlineColor": [0.1, 0.1, 0.15, 0.9]},
+        {"type": "HudLabel"},
         {"type": "ConvertToEntity"},
         {"type": "LookAtCameraComponentProvider", "Transform": None},
     ])
@@ -139,6 +140,10 @@ def player():
     ])
     legs = [limb("LegL", [-0.15, 0.82, 0], [0, -0.4, 0], [0.22, 0.8, 0.26], "Pants"),
             limb("LegR", [0.15, 0.82, 0], [0, -0.4, 0], [0.22, 0.8, 0.26], "Pants")]
+    # Where the stack on its back, a tower, the wall or an enemy covers the character, its body and
+    # legs show through in a flat light blue (the stack itself is not marked: it is what covers).
+    for part_ in [body] + legs:
+        part_.setdefault("components", []).append({"type": "Silhouette", "color": [0.45, 0.85, 1.0, 1.0]})
     bar = obj("HealthBar", pos=[0, 2.35, 0], euler=[60, 0, 0], active=False, comps=[
         {"type": "ConvertToEntity"},
         {"type": "LookAtCameraComponentProvider", "Transform": "Player/HealthBar"},
@@ -150,7 +155,7 @@ def player():
             {"type": "WorldFillBar", "width": 1.0},
         ]),
     ])
-    return obj("Player", id="player", tag="Player", pos=[0, 0, -6], comps=[
+    return obj("Player", id="player", tag="Player", pos=PLAYER_START, comps=[
         {"type": "RigidBody", "useGravity": True, "mass": 1.0,
          "freezeRotationX": True, "freezeRotationY": True, "freezeRotationZ": True},
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0], "direction": 1},
@@ -256,7 +261,9 @@ def turret(wall_name):
 
 
 def billboard(name, pos, comps=(), children=(), active=None, path=None):
+    """A group that faces the camera and keeps off the HUD (HudSpace fades it there)."""
     return obj(name, pos=pos, euler=[60, 0, 0], active=active, comps=list(comps) + [
+        {"type": "HudLabel"},
         {"type": "ConvertToEntity"},
         {"type": "LookAtCameraComponentProvider", "Transform": path},
     ], children=list(children))
@@ -299,10 +306,10 @@ def wall(name, pos, yaw):
         # Over the wall beside the turret: in view from anywhere in the repair zone, and off the
         # turret's head and muzzle, which it hid when it stood in the middle.
         billboard("HealthBadge", [-2.8, 4.9, -0.3], path=path + "/HealthBadge", children=[
-            obj("Icon", pos=[-1.9, 0, 0], active=False, children=[
-                part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.1, 1.1, 1], shadows=False)]),
+            obj("Icon", pos=[-2.4, 0, 0], active=False, children=[
+                part("Sprite", "quad", "RepairIcon", [0, 0, 0], [1.4, 1.4, 1], shadows=False)]),
             obj("Label", pos=[0.3, 0, 0], comps=[
-                {"type": "WorldText", "text": "%d/%d" % (WALL_MAX_HEALTH, WALL_MAX_HEALTH), "fontSize": 0.7,
+                {"type": "WorldText", "text": "%d/%d" % (WALL_MAX_HEALTH, WALL_MAX_HEALTH), "fontSize": 1.0,
                  "color": [1, 1, 1, 1], "bold": True, "outlineColor": [0.1, 0.1, 0.15, 0.9]}]),
         ]),
     ])
@@ -362,9 +369,11 @@ def waves():
 BACKPACK_CAPACITY = 10     # one backpack is one sell batch of 10
 FIELD_ROW = 4              # bricks per line (x); with FIELD_LINES, 12 per field: a full backpack and some
 FIELD_LINES = 3            # lines (z); the brick-field upgrade adds one of each per level
-FIELD_SPACING = 1.3        # a stroll along a line picks it clean; 6 x 5 after upgrades still fits the soil
+FIELD_SPACING = 1.1        # a stroll along a line picks it clean; 7 x 6 at the top level fits the soil
 FIELD_RESPAWN = 12.0       # about the time of a trip to the sell point and back: the field is full again
 ROCK_INTERVAL = 1.5        # slower than mining, but the rock stands beside the sell point
+ROCK_BRICK_LIFETIME = 8.0  # a rock's drop nobody took shrinks away after this long on the ground
+ROCK_BRICKS_LYING = 4      # and no more than this lie at the rock at once (the oldest goes first)
 BRICK_FLIGHT = 0.4         # field pickup flight (the template's value)
 ORE_FLIGHT = 0.5           # mined brick flight
 
@@ -387,9 +396,23 @@ def field_brick_template():
     ], children=[BRICK_MESH])
 
 
+def rock_brick_template():
+    """The rock's drop: a field brick that no field keeps, so it must not lie there for good when the
+    character standing at the rock has no room for it."""
+    brick = field_brick_template()
+    brick["name"] = "RockBrick"
+    brick["components"].append({"type": "LooseBrickLifetime", "lifetime": ROCK_BRICK_LIFETIME,
+                                "shrinkTime": 0.4, "maxLying": ROCK_BRICKS_LYING, "spotRadius": 3.0})
+    return brick
+
+
 def carried_brick_template():
     """A brick on the back: no collider, so a stack never bumps into anything."""
     return obj("Brick", children=[BRICK_MESH])
+
+
+# The soil under the top level's 7 x 6 bricks and their pickup triggers (0.9 x 0.8).
+FIELD_SOIL = [round(6 * FIELD_SPACING + 0.9, 2), 1, round(5 * FIELD_SPACING + 0.8, 2)]
 
 
 def brick_field(name, pos, path):
@@ -402,7 +425,7 @@ def brick_field(name, pos, path):
         {"type": "CooldownComponentProvider", "CooldownTime": FIELD_RESPAWN, "CurrentValue": FIELD_RESPAWN,
          "IsStop": False},
     ], children=[
-        part("Soil", "plane", "Path", [0, 0.02, 0], [6.5, 1, 5.5], shadows=False),
+        part("Soil", "plane", "Path", [0, 0.02, 0], FIELD_SOIL, shadows=False),
         obj("Bricks", pos=[0, 0.75, 0]),
     ])
 
@@ -436,8 +459,9 @@ def rock(pos):
         part("Chip", "bevelbox", "Brick", [0.7, 1.3, 0.4], [0.5, 0.3, 0.28], euler=[0, 20, 10]),
         obj("PickupZone", comps=[
             box_collider([3.6, 2, 3.6], [0, 1, 0], trigger=True),
-            # The drop is a field brick at the character's feet: picked up at once when there is room.
-            {"type": "RockBrickCollision", "takeBrickInterval": ROCK_INTERVAL, "bickPrefab": "@FieldBrick",
+            # The drop is a loose brick at the character's feet: picked up at once when there is room,
+            # shrinking away after a while when there is none.
+            {"type": "RockBrickCollision", "takeBrickInterval": ROCK_INTERVAL, "bickPrefab": "@RockBrick",
              "player": "player"},
         ]),
     ])
@@ -449,10 +473,14 @@ def rock(pos):
 SELL_BATCH = 10
 SELL_PAY = 20
 SELL_INTERVAL = 0.3
+# On the right, between the ore and the rock, off the paths from the start and from the ore to the
+# tutorial wall (a straight walk there never bumps the table or crosses the zone), and a short walk
+# from the ore for the guide's sale. Its zone at the table's left end faces the middle.
+SELL_POINT = [10, 0, 1.5]
+FIELD_CENTRES = [[-7.3, 0, -2.5], [-7.3, 0, 7]]
 # Slots on the table top (y 0.9) for bricks of about 0.5 x 0.3 x 0.28: two rows of five along x,
 # filled from the end next to the sell zone, back row first so later bricks never hide earlier ones.
 SELL_SLOTS = [[-1.2 + 0.6 * (i % 5), 1.05, 0.28 - 0.56 * (i // 5)] for i in range(SELL_BATCH)]
-SELL_POINT = [0, 0, 9]
 SELL_ZONE = [-2.85, 0, 0]  # from the sell point
 
 
@@ -461,10 +489,16 @@ def sell_point(pos):
     # the batch counter above; the character stands at its left end (the sell zone; the turret pad of the top wall lies off the right end), next to the
     # table rather than between it and the camera, so the bricks hopping over stay in view.
     slots = [obj("Slot%d" % i, pos=p) for i, p in enumerate(SELL_SLOTS)]
-    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 4.0, 0.55], size=0.9),
+    counter = fix_label_refs(world_label("Counter", "0/%d" % SELL_BATCH, [0, 4.0, 0.55], size=1.2),
                              "SellPoint/Counter")
-    price = fix_label_refs(world_label("Price", "%d=%d" % (SELL_PAY, SELL_BATCH), [0, 1.6, 0.66], size=0.5,
-                                       color=(1, 0.95, 0.6, 1)), "SellPoint/Price")
+    # The price on the board faces the camera like every label, a coin before the pay and a brick after
+    # the batch: "(coin) 20=10 (brick)" reads as twenty coins for ten bricks at a glance.
+    price = billboard("PriceBoard", [0, 2.05, 0.45], path="SellPoint/PriceBoard", children=[
+        obj("Price", comps=[{"type": "WorldText", "text": "%d=%d" % (SELL_PAY, SELL_BATCH), "fontSize": 0.8,
+                             "color": [1, 0.95, 0.6, 1], "bold": True, "outlineColor": [0.1, 0.1, 0.15, 0.9]}]),
+        part("CoinIcon", "cylinder", "Coin", [-1.45, 0, 0], [0.6, 0.06, 0.6], euler=[90, 0, 0], shadows=False),
+        part("BrickIcon", "bevelbox", "Brick", [1.45, 0, 0], [0.62, 0.36, 0.08], shadows=False),
+    ])
     legs = [part("Leg%d" % i, "bevelbox", "Wood", [x, 0.38, z], [0.16, 0.76, 0.16])
             for i, (x, z) in enumerate([(-1.42, -0.58), (1.42, -0.58), (-1.42, 0.58), (1.42, 0.58)])]
     return obj("SellPoint", pos=pos, comps=[
@@ -472,14 +506,12 @@ def sell_point(pos):
         {"type": "ConvertToEntity"},
         {"type": "EntityBinding"},
         {"type": "SellPointComponentProvider", "sellPointPosition": "SellPoint/CoinsFrom", "CurrentBrick": 0,
-         "MaxBricksForSale": SELL_BATCH, "MoneyForSale": SELL_PAY, "BrickCountText": "SellPoint/Price",
+         "MaxBricksForSale": SELL_BATCH, "MoneyForSale": SELL_PAY, "BrickCountText": "SellPoint/PriceBoard/Price",
          "SellCubes": [], "PointMove": ["SellPoint/Slots/Slot%d" % i for i in range(SELL_BATCH)]},
     ], children=[
         part("Top", "bevelbox", "SellTable", [0, 0.83, 0], [3.3, 0.14, 1.55]),
         *legs,
-        part("Board", "bevelbox", "Wood", [0, 1.55, 0.8], [3.3, 1.1, 0.1]),
-        part("CoinIcon", "cylinder", "Coin", [-1.3, 1.6, 0.72], [0.36, 0.05, 0.36], euler=[90, 0, 0]),
-        part("BrickIcon", "bevelbox", "Brick", [1.3, 1.6, 0.72], [0.4, 0.22, 0.1]),
+        part("Board", "bevelbox", "Wood", [0, 1.75, 0.8], [3.3, 1.5, 0.1]),
         obj("Slots", children=slots),
         obj("CoinsFrom", pos=[0, 1.2, 0]),
         price,
@@ -503,8 +535,8 @@ def pad(name, pos, material, label, path, title, comps=()):
         ]),
         part("Icon", "bevelbox", "Coin", [0, 0.12, 0.6], [0.5, 0.12, 0.5], shadows=False),
         # The title lies beyond the pad's far edge, where the character standing on it does not hide it.
-        fix_label_refs(world_label("Title", title, [0, 0.1, 1.75], size=0.5), path + "/Title"),
-        fix_label_refs(world_label("Cost", label, [0, 0.3, -0.5]), path + "/Cost"),
+        fix_label_refs(world_label("Title", title, [0, 0.1, 1.85], size=0.75), path + "/Title"),
+        fix_label_refs(world_label("Cost", label, [0, 0.3, -0.5], size=1.0), path + "/Cost"),
     ])
 
 
@@ -520,8 +552,9 @@ STAT_PADS = [
     # The walls find this pad through their UpgradeEntity; all four grow with it.
     ("WallHealth", "WALL", 4, 30, 1.5, 8, None, None, [8, 0, -9.5]),
     # One pad beside each brick field; record k sizes field k (creation order).
-    ("BrickField0", "FIELD", 5, 25, 1.6, 3, "BrickZoneTagProvider", "BrickFields/BrickField[0]", [-3, 0, -3]),
-    ("BrickField1", "FIELD", 6, 25, 1.6, 3, "BrickZoneTagProvider", "BrickFields/BrickField[1]", [-3, 0, 7]),
+    # Beside its field's inner edge, clear of the field at its top level and of the sell zone.
+    ("BrickField0", "FIELD", 5, 25, 1.6, 3, "BrickZoneTagProvider", "BrickFields/BrickField[0]", [-1.6, 0, -2.5]),
+    ("BrickField1", "FIELD", 6, 25, 1.6, 3, "BrickZoneTagProvider", "BrickFields/BrickField[1]", [-1.6, 0, 5.3]),
 ]
 
 # The turret upgrades: per turret a damage and an attack-speed record (ids 7 .. 14, all within the
@@ -661,7 +694,9 @@ def tutorial():
 
 def ui():
     joystick = obj("Joystick", comps=[
-        rect((0, 0), (1, 0.55), pos=(0, 0), size=(0, 0)),
+        # The lower part of the screen, 1056 units tall (0.55 of the reference screen): on a screen lying
+        # on its side that is most of it, and the ring's rest place stays whole above the bottom edge.
+        rect((0, 0), (1, 0), pivot=(0.5, 0.5), pos=(0, 528), size=(0, 1056)),
         image("", (1, 1, 1, 0)),
         {"type": "JoystickMovement", "joystickBackground": "Canvas/Joystick/Ring", "joystickArea": "Canvas/Joystick",
          "joystickHead": "Canvas/Joystick/Ring/Knob"},
@@ -671,7 +706,7 @@ def ui():
     ])
     # The money counter's entity: the pads and the turret window spend through it.
     money = obj("Money", comps=[rect((0, 1), pivot=(0, 1), pos=(36, -48), size=(380, 110)),
-                                image("panel", (0.08, 0.10, 0.16, 0.55), raycastTarget=False),
+                                image("panel", (0.08, 0.10, 0.16, 0.8), raycastTarget=False),
                                 {"type": "ConvertToEntity"},
                                 {"type": "MoneyCounterComponentProvider", "CurrentMoneyText": "Canvas/Money/Text"},
                                 {"type": "CoinAnimationView", "coinPrefab": "@Coin", "target": "Canvas/Money/Icon",
@@ -690,7 +725,7 @@ def ui():
     ])
     # START / skip: a tab on the right edge, anchored there so its hidden place (anchored x 400) is
     # wholly off the screen; it slides in to x 0. It starts hidden: the button shows itself.
-    skip = obj("SkipWaveButton", comps=[rect((1, 1), pivot=(1, 1), pos=(400, -250), size=(360, 130)),
+    skip = obj("SkipWaveButton", comps=[rect((1, 1), pivot=(1, 1), pos=(400, -250), size=(360, 132)),
                                         image("button", (0.30, 0.78, 0.40, 1)),
                                         {"type": "Button", "target": "Canvas/SkipWaveButton", "method": "ClickButton"},
                                         {"type": "SkipWaveSingleton", "Label": "Canvas/SkipWaveButton/Text",
@@ -701,7 +736,8 @@ def ui():
                                      text("Bring bricks to the wall\nto repair it!", 58, (1, 1, 1, 0)),
                                      {"type": "FixWallTextView", "text": "Canvas/FixWallHint"}])
     # On the money panel's dark backing: the white gear must read over the snow look's ground too.
-    settings = obj("SettingsButton", comps=[rect((1, 1), pivot=(1, 1), pos=(-36, -48), size=(120, 120)),
+    # 132 units: 44 CSS pixels on the narrowest phone (360 wide) and on a phone lying on its side.
+    settings = obj("SettingsButton", comps=[rect((1, 1), pivot=(1, 1), pos=(-36, -48), size=(132, 132)),
                                             image("panel", (0.08, 0.10, 0.16, 0.55)),
                                             {"type": "Button", "target": "Canvas/SettingsView", "method": "OpenSettings"}],
                    children=[obj("Icon", comps=[rect(size=(96, 96)), image("gear", (1, 1, 1, 0.95), raycastTarget=False)])])
@@ -710,13 +746,13 @@ def ui():
         obj("Panel", comps=[rect(size=(900, 1000)), image("panel", (0.97, 0.95, 0.90, 1))], children=[
             obj("Title", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 110)),
                                 text(title, 72, (0.2, 0.22, 0.3, 1), outline=(0, 0, 0, 0))]),
-            obj("Close", comps=[rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(110, 110)),
+            obj("Close", comps=[rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(132, 132)),
                                 image("button", (0.9, 0.35, 0.3, 1)), {"type": "Button", "target": close_view, "method": close_method}],
                 children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("X", 60)])]),
             *children])])
     # The switches, one under the other: a name on the left, its state on the right.
     toggle = lambda name, label, y, method, value: obj(name, comps=[
-        rect(pos=(0, y), size=(640, 130)), image("button", (0.25, 0.55, 0.95, 1)),
+        rect(pos=(0, y), size=(640, 132)), image("button", (0.25, 0.55, 0.95, 1)),
         {"type": "Button", "target": "Canvas/SettingsView", "method": method}], children=[
         obj("Text", comps=[rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(50, 0), size=(-100, 0)),
                            text(label, 54, align="Left")]),
@@ -728,7 +764,7 @@ def ui():
         toggle("VibrationToggle", "Vibration", -60, "ChangeVibration", "ON"),
         # Everything from the start: wave 1, no money, no upgrades (the tutorial is not repeated).
         # It asks first (the question below).
-        obj("RestartButton", comps=[rect(pos=(0, -240), size=(640, 130)), image("button", (0.9, 0.45, 0.25, 1)),
+        obj("RestartButton", comps=[rect(pos=(0, -240), size=(640, 132)), image("button", (0.9, 0.45, 0.25, 1)),
                                     {"type": "Button", "target": "Canvas/SettingsView", "method": "AskRestart"}],
             children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("Restart", 54)])]),
         obj("FrameRate", comps=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(600, 80)),
@@ -793,7 +829,14 @@ def ui():
         obj(n, active=False, comps=[rect((0, 0), pivot=(0.5, 0.5), size=(0, 0))], children=[
             obj("Image", comps=[rect(pos=(100, 0), size=(200, 100)), image("arrow_left", raycastTarget=False)])])
         for n in [w[0] for w in WALLS] + ["Tutorial"]])
-    return obj("Canvas", comps=[{"type": "Canvas"}], children=[
+    # Laid out by the short side: a phone held either way, or a desktop window, shows the HUD at one
+    # size (text and buttons keep their size in CSS pixels) along the screen's edges.
+    # The HUD's elements: world labels, badges and guide arrows fade out where they meet one, and
+    # the edge arrows slide along their edge off them. The joystick's ring counts while it is held.
+    hud_space = obj("HudSpace", comps=[rect(size=(0, 0)), {"type": "HudSpace", "hud": [
+        "Canvas/Money", "Canvas/Wave", "Canvas/SettingsButton", "Canvas/SkipWaveButton", "Canvas/FixWallHint"],
+        "whileHeld": ["Canvas/Joystick/Ring"]}])
+    return obj("Canvas", comps=[{"type": "Canvas", "matchShortSide": True}], children=[hud_space,
         pointers, joystick, money, wave, skip, hint, settings, settings_window, restart_question, settings_view,
         frame_rate, version, turret_window, lose, lose_instance])
 
@@ -826,7 +869,7 @@ def turret_upgrade_window():
     panel = obj("Panel", comps=[rect(size=(900, 880)), image("panel", (0.97, 0.95, 0.90, 1))], children=[
         obj("Title", comps=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(700, 110)),
                             text("TURRET", 76, dark, outline=(0, 0, 0, 0))]),
-        obj("Close", comps=[rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(110, 110)),
+        obj("Close", comps=[rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(132, 132)),
                             image("button", (0.9, 0.35, 0.3, 1)),
                             {"type": "Button", "target": "Canvas/TurretUpgrade", "method": "CloseWindow"}],
             children=[obj("Text", comps=[rect((0, 0), (1, 1), size=(0, 0)), text("X", 60)])]),
@@ -846,6 +889,18 @@ def turret_upgrade_window():
 
 # --- The scene -------------------------------------------------------------------------------
 
+# The camera looks down at 60 degrees from 30 units away along its view, so the character stands in
+# the middle of the screen. The width of view is what a phone must show: from a side wall's repair
+# zone the road outside runs sideways, and 6 units of it beyond the wall (8.95 from the zone's middle)
+# need a half width of about 10 at the character's distance. CAMERA_FOV is the vertical angle on a
+# 9:16 screen; taller phones keep that width and see more above and below. On a screen lying on its
+# side the height of view would shrink to nothing, so it never goes below CAMERA_MIN_FOV, which keeps
+# the road 6 units beyond the top and the bottom wall in view between the HUD and the screen's edge.
+CAMERA_OFFSET = [0, 26, -15]
+CAMERA_FOV = 61.0
+CAMERA_MIN_FOV = 45.0
+PLAYER_START = [0, 0, -6]
+
 def scene():
     objects = [
         obj("Game", id="game", comps=[
@@ -860,10 +915,12 @@ def scene():
         obj("Environment", comps=[{"type": "RenderSettings"}]),
         obj("Sun", euler=[52, -35, 0], comps=[{"type": "Light", "intensity": 1.05, "shadows": True,
                                               "shadowDistance": 45.0}]),
-        obj("MainCamera", pos=[0, 19, -17], euler=[60, 0, 0], comps=[
-            {"type": "Camera", "fieldOfView": 52.0, "nearClip": 0.5, "farClip": 120.0},
+        obj("MainCamera", pos=[PLAYER_START[0] + CAMERA_OFFSET[0], CAMERA_OFFSET[1], PLAYER_START[2] + CAMERA_OFFSET[2]],
+            euler=[60, 0, 0], comps=[
+            {"type": "Camera", "fieldOfView": CAMERA_FOV, "referenceAspect": 9 / 16,
+             "minFieldOfView": CAMERA_MIN_FOV, "nearClip": 0.5, "farClip": 140.0},
             {"type": "ConvertToEntity"},
-            {"type": "CameraMoveComponentProvider", "Transform": "MainCamera", "Target": "player", "Offset": [0, 19, -11]},
+            {"type": "CameraMoveComponentProvider", "Transform": "MainCamera", "Target": "player", "Offset": CAMERA_OFFSET},
             {"type": "PointerComponentProvider", "PlayerTransform": "player", "CameraTransform": "MainCamera",
              "Sprites": EDGE_SPRITES},
         ]),
@@ -882,8 +939,10 @@ def scene():
             obj("Top", pos=[0, 0, 34], euler=[0, 180, 0]), obj("Right", pos=[34, 0, 0], euler=[0, 270, 0]),
             obj("Bottom", pos=[0, 0, -34], euler=[0, 0, 0]), obj("Left", pos=[-34, 0, 0], euler=[0, 90, 0])]),
         waves(),
-        obj("BrickFields", children=[brick_field("BrickField", [-8, 0, -3], "BrickFields/BrickField[0]"),
-                                     brick_field("BrickField", [-8, 0, 8.5], "BrickFields/BrickField[1]")]),
+        # The map keeps half a unit at least between any two places that act on the character (fields at
+        # their top level, pads, zones): standing on one never acts on another (tests/game/MapZonesTest).
+        obj("BrickFields", children=[brick_field("BrickField", FIELD_CENTRES[0], "BrickFields/BrickField[0]"),
+                                     brick_field("BrickField", FIELD_CENTRES[1], "BrickFields/BrickField[1]")]),
         ore([8, 0, -3]),
         rock([9, 0, 8]),
         sell_point(SELL_POINT),
@@ -899,7 +958,8 @@ def scene():
 
 def ground_model():
     return {"materials": [mat("Outside"), mat("Path"), mat("Grass")], "parts": [
-        {"mesh": "plane", "position": [0, 0, 0], "scale": [84, 1, 84], "slot": 2},
+        # Far beyond the bounds: a tall phone sees 50 units past the top wall.
+        {"mesh": "plane", "position": [0, 0, 0], "scale": [220, 1, 220], "slot": 2},
         {"mesh": "plane", "position": [0, 0.005, 0], "scale": [31, 1, 31], "slot": 1},
         {"mesh": "plane", "position": [0, 0.01, 0], "scale": [27, 1, 27], "slot": 2},
         {"mesh": "plane", "position": [0, 0.008, 25], "scale": [8, 1, 18], "slot": 0},
@@ -927,5 +987,6 @@ if __name__ == "__main__":
     write("assets/templates/WallBrick.json", wall_brick())
     write("assets/templates/WallBrickBurst.json", wall_brick_burst())
     write("assets/templates/FieldBrick.json", field_brick_template())
+    write("assets/templates/RockBrick.json", rock_brick_template())
     write("assets/templates/Brick.json", carried_brick_template())
     write("assets/templates/Coin.json", coin_template())

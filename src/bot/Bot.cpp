@@ -397,7 +397,7 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     if (o->IsDestroyed() || o->TemplateName().empty() || !o->ActiveInHierarchy()) continue;
     const std::string& t = o->TemplateName();
     const Vec2 at = Flat(o->Node().Position());
-    if (t == "FieldBrick") {
+    if (t == "FieldBrick" || t == "RockBrick") {
       s.looseBricks.push_back(at);
     } else if (t == "EnemyBase" || t == "EnemySmall" || t == "EnemyBig" || t == "EnemyBoss") {
       if (!InView(camera, o->Node().Position())) continue;

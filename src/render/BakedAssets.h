@@ -1,5 +1,6 @@
 // Data baked at build time by the host tool src/render/bake/Bake.cpp: the glyph atlas of the UI
-// fonts (signed distance fields of DejaVu Sans and DejaVu Sans Bold, Latin and Russian) and the
+// font (signed distance fields of DejaVu Sans Bold, Latin and Russian: every text of the game is
+// bold, so the regular weight is not baked and draws in bold too) and the
 // sprite atlas rasterised from assets/sprites/*.svg. Both atlases are embedded PNG files, decoded
 // once when the renderer starts.
 #pragma once
@@ -26,8 +27,8 @@ struct Font {
   int glyphCount;
 };
 
-/// 0 regular, 1 bold.
-extern const Font kFonts[2];
+/// The UI's one weight (bold).
+extern const Font kFont;
 extern const unsigned char kFontAtlasPng[];
 extern const unsigned int kFontAtlasPngSize;
 

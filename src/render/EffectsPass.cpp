@@ -166,13 +166,14 @@ void EffectsPass::CollectTrails(engine::Scene& scene, const engine::Camera& came
 
 void EffectsPass::CollectWorldText(engine::Scene& scene, const GlyphSheet& glyphs) {
   for (engine::WorldText* wt : scene.FindAll<engine::WorldText>()) {
-    if (!wt->IsActiveAndEnabled() || wt->text.empty()) continue;
+    if (!wt->IsActiveAndEnabled() || wt->text.empty() || wt->fade <= 0.001f) continue;
+    const Color fade(1.0f, 1.0f, 1.0f, wt->fade);
     m_layout.clear();
     LayoutText(glyphs.Weight(wt->bold), wt->text, wt->fontSize, wt->align, 0.0f, m_layout);
     const Mat4& m = wt->Node().LocalToWorld();
     for (const GlyphQuad& g : m_layout)
       AppendQuad(m_worldAlpha, m, g.min, g.max, g.uvMin / glyphs.atlasSize, g.uvMax / glyphs.atlasSize,
-                 wt->color, OverlayMode::Glyph, wt->outlineColor, false);
+                 wt->color * fade, OverlayMode::Glyph, wt->outlineColor * fade, false);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Silhouette.h"
 #include "engine/scene/Scene.h"
 #include "render/MeshBuilder.h"
 #include "render/Shaders.h"
@@ -134,7 +135,7 @@ const std::vector<MeshPass::PartInfo>& MeshPass::PartsOf(const engine::Model& mo
 
 void MeshPass::AddInstance(int mesh, const Mat4& world, const engine::Material* mat,
                            const engine::MeshRenderer& r, const std::array<engine::FrustumPlane, 6>* planes,
-                           SpriteSheet& sprites, FrameStats& stats) {
+                           bool seeThrough, SpriteSheet& sprites, FrameStats& stats) {
   static const engine::Material kDefault = [] {
     engine::Material m;
     m.color = Color(0.92f, 0.89f, 0.84f, 1.0f);
@@ -163,7 +164,8 @@ void MeshPass::AddInstance(int mesh, const Mat4& world, const engine::Material* 
   const uint64_t key = static_cast<uint64_t>(mesh) | (static_cast<uint64_t>(texture + 1) << 8) |
                        (static_cast<uint64_t>(mat->unlit ? 1 : 0) << 24) |
                        (static_cast<uint64_t>(mirrored ? 1 : 0) << 25) |
-                       (static_cast<uint64_t>(transparent ? 1 : 0) << 40);
+                       (static_cast<uint64_t>(transparent ? 1 : 0) << 40) |
+                       (static_cast<uint64_t>(seeThrough && !transparent ? 1 : 0) << kSeeThroughBit);
   m_buckets[key].push_back(inst);
   ++stats.instances;
 }
@@ -178,12 +180,30 @@ void MeshPass::Collect(engine::Scene& scene, const engine::Camera* camera, Sprit
   if (camera != nullptr) planes = camera->FrustumPlanes();
   const auto* cull = camera != nullptr ? &planes : nullptr;
   const auto& names = engine::PrimitiveMeshNames();
+  // The renderers under a silhouette marker, drawn after the rest of the opaque scene.
+  m_seeThrough.clear();
+  m_hasSeeThrough = false;
+  for (const engine::Silhouette* marker : scene.FindAll<engine::Silhouette>()) {
+    if (!marker->IsActiveAndEnabled()) continue;
+    m_silhouetteColor = marker->color;
+    m_hasSeeThrough = true;
+    std::vector<const engine::SceneNode*> open{&marker->Node()};
+    while (!open.empty()) {
+      const engine::SceneNode* node = open.back();
+      open.pop_back();
+      if (const auto* mr = node->Object().GetComponent<engine::MeshRenderer>()) m_seeThrough.push_back(mr);
+      open.insert(open.end(), node->Children().begin(), node->Children().end());
+    }
+  }
+  std::sort(m_seeThrough.begin(), m_seeThrough.end());
   for (engine::MeshRenderer* r : scene.FindAll<engine::MeshRenderer>()) {
     if (!r->IsActiveAndEnabled()) continue;
     const Mat4& world = r->Node().LocalToWorld();
+    const bool seeThrough =
+        m_hasSeeThrough && std::binary_search(m_seeThrough.begin(), m_seeThrough.end(), r);
     if (r->IsPrimitive()) {
       const int mesh = static_cast<int>(std::find(names.begin(), names.end(), r->mesh) - names.begin());
-      AddInstance(mesh, world, r->MaterialAt(0), *r, cull, sprites, stats);
+      AddInstance(mesh, world, r->MaterialAt(0), *r, cull, seeThrough, sprites, stats);
       continue;
     }
     const engine::Model* model = nullptr;
@@ -197,7 +217,8 @@ void MeshPass::Collect(engine::Scene& scene, const engine::Camera* camera, Sprit
     }
     if (model == nullptr) continue;
     for (const PartInfo& part : PartsOf(*model))
-      AddInstance(part.mesh, world * part.local, r->MaterialAt(part.slot), *r, cull, sprites, stats);
+      AddInstance(part.mesh, world * part.local, r->MaterialAt(part.slot), *r, cull, seeThrough, sprites,
+                  stats);
   }
   // One upload: buckets, then casters.
   m_upload.clear();
@@ -274,9 +295,10 @@ void MeshPass::DrawShadows(const Mat4& lightViewProj, FrameStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void MeshPass::DrawBuckets(bool transparent, const SpriteSheet& sprites, FrameStats& stats) {
+void MeshPass::DrawBuckets(bool transparent, int seeThrough, const SpriteSheet& sprites, FrameStats& stats) {
   for (const auto& [key, list] : m_buckets) {
     if (list.empty() || ((key >> 40) & 1) != (transparent ? 1u : 0u)) continue;
+    if (seeThrough >= 0 && ((key >> kSeeThroughBit) & 1) != static_cast<uint64_t>(seeThrough)) continue;
     const size_t mesh = key & 0xFF;
     const int texture = static_cast<int>((key >> 8) & 0xFFFF) - 1;
     const bool unlit = ((key >> 24) & 1) != 0;
@@ -330,12 +352,24 @@ void MeshPass::DrawMain(const Lighting& in, const SpriteSheet& sprites, FrameSta
   glBindTexture(GL_TEXTURE_2D, m_shadowTex);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, in.spriteTexture);
-  DrawBuckets(false, sprites, stats);
+  DrawBuckets(false, 0, sprites, stats);
+  if (m_hasSeeThrough) {
+    // The marked figure where the scene drawn so far covers it, in a flat colour; then the figure
+    // itself over that wherever it is in front. Its own parts never hide each other this way.
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glUniform4fv(u("uFlat"), 1, glm::value_ptr(m_silhouetteColor));
+    DrawBuckets(false, 1, sprites, stats);
+    glUniform4f(u("uFlat"), 0.0f, 0.0f, 0.0f, 0.0f);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    DrawBuckets(false, 1, sprites, stats);
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawBuckets(true, sprites, stats);
+  DrawBuckets(true, -1, sprites, stats);
   glFrontFace(GL_CW);
   glDisable(GL_CULL_FACE);
 }

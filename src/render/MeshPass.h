@@ -84,10 +84,12 @@ class MeshPass {
 
   void AddInstance(int mesh, const engine::Mat4& world, const engine::Material* material,
                    const engine::MeshRenderer& r, const std::array<engine::FrustumPlane, 6>* planes,
-                   SpriteSheet& sprites, FrameStats& stats);
+                   bool seeThrough, SpriteSheet& sprites, FrameStats& stats);
   const std::vector<PartInfo>& PartsOf(const engine::Model& model);
   void BindInstances(size_t byteOffset);
-  void DrawBuckets(bool transparent, const SpriteSheet& sprites, FrameStats& stats);
+  /// `seeThrough`: 0 the scene but the silhouette figures, 1 only them, -1 all.
+  void DrawBuckets(bool transparent, int seeThrough, const SpriteSheet& sprites, FrameStats& stats);
+  static constexpr int kSeeThroughBit = 41;
 
   GlProgram m_meshProgram, m_depthProgram;
   std::vector<GpuMesh> m_meshes;  // index = position in engine::PrimitiveMeshNames()
@@ -102,6 +104,9 @@ class MeshPass {
   std::vector<size_t> m_casterOffsets;
   std::unordered_map<const engine::Model*, std::vector<PartInfo>> m_parts;
   std::vector<std::string> m_warned;
+  std::vector<const engine::MeshRenderer*> m_seeThrough;
+  engine::Color m_silhouetteColor{0.0f};
+  bool m_hasSeeThrough = false;
 };
 
 }  // namespace render

@@ -77,7 +77,7 @@ bool RendererImpl::Init(int width, int height) {
   if (!m_atlases.Load(error)) return false;
   m_sprites.emplace(baked::kSprites, baked::kSpriteCount, m_atlases.spriteWidth, m_atlases.spriteHeight);
   m_glyphs =
-      GlyphSheet{&baked::kFonts[0], &baked::kFonts[1],
+      GlyphSheet{&baked::kFont, &baked::kFont,
                  Vec2(static_cast<float>(m_atlases.fontWidth), static_cast<float>(m_atlases.fontHeight))};
   m_ui.emplace(*m_sprites, m_glyphs);
   m_defaults = std::make_unique<engine::RenderSettings>();

@@ -59,8 +59,13 @@ in vec4 vColor;
 in vec4 vEmissive;
 in vec2 vUv;
 in vec4 vShadowPos;
+uniform vec4 uFlat;
 out vec4 fragColor;
 void main() {
+  if (uFlat.a > 0.0) {
+    fragColor = uFlat;
+    return;
+  }
   vec3 n = normalize(vNormal);
   vec4 albedo = vColor;
   if (uTextured > 0.5) albedo *= texture(uAtlas, uTexRect.xy + fract(vUv) * uTexRect.zw);

@@ -310,7 +310,7 @@ TEST(HeadlessRunner, AFreshPlayerMinesAFullBackpackAndSellsIt) {
   const std::string store = TempFile("loop-progress.db");
   std::remove(store.c_str());
   WriteText(input, R"({"events": [{"t": 0.1, "place": "Player", "at": [8, 0, -5.2]},
-                              {"t": 15.0, "place": "Player", "at": [-2.85, 0, 9]}]})");
+                              {"t": 15.0, "place": "Player", "at": [7.15, 0, 1.5]}]})");
   std::string err;
   ASSERT_EQ(RunHeadless("--seconds 20 --strict --store " + store + " --input " + input + " --dump-state " +
                             dump + " --analytics " + analytics,

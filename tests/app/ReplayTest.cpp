@@ -28,7 +28,7 @@ std::string ScriptedSession(const std::string& name = "session", const std::stri
     {"t": 3.0, "pointer": "drag", "x": 540, "y": 1300},
     {"t": 4.0, "pointer": "up"},
     {"t": 4.5, "place": "Player", "at": [8, 0, -5.2]},
-    {"t": 19.0, "place": "Player", "at": [-2.85, 0, 9]},)" +
+    {"t": 19.0, "place": "Player", "at": [7.15, 0, 1.5]},)" +
                         pressStart + R"(
     {"t": 27.0, "pointer": "down", "x": 540, "y": 1500},
     {"t": 27.1, "pointer": "drag", "x": 700, "y": 1600},
@@ -37,7 +37,7 @@ std::string ScriptedSession(const std::string& name = "session", const std::stri
     {"t": 36.0, "stick": [0.6, 0.8]},
     {"t": 38.0, "stick": [0, 0]},
     {"t": 40.0, "place": "Player", "at": [8, 0, -5.2]},
-    {"t": 55.0, "place": "Player", "at": [-2.85, 0, 9]}]})");
+    {"t": 55.0, "place": "Player", "at": [7.15, 0, 1.5]}]})");
   return "--set-key IsWallTutorialCompliete=1 --input " + script;
 }
 

@@ -22,16 +22,16 @@ struct Leg {
 };
 
 // From the start (0, -6): the sell, mining and backpack pads of the row, then across the row to the
-// wall pad and back to the kill pad, then up past the first field to both field pads.
+// wall pad and back to the kill pad, then up beside the fields to both field pads.
 const std::vector<Leg> kRoute = {
     {0, -3.5f, 2.6f},  // SELL +1 at (0, -9.5)
     {-4, 0, 2.6f},     // MINING at (-4, -9.5)
     {-4, 0, 2.6f},     // BAG +1 at (-8, -9.5)
     {16, 0, 2.6f},     // WALL at (8, -9.5), crossing three pads too quickly to buy
     {-4, 0, 2.6f},     // KILL +1 at (4, -9.5)
-    {-7, 0, 0.0f},     //
-    {0, 6.5f, 2.6f},   // FIELD at (-3, -3)
-    {0, 10, 2.6f},     // FIELD at (-3, 7)
+    {-5.6f, 0, 0.0f},  //
+    {0, 7, 2.6f},      // FIELD at (-1.6, -2.5)
+    {0, 7.8f, 2.6f},   // FIELD at (-1.6, 5.3)
 };
 constexpr float kSpeed = 6.0f;  // the character's MoveSpeed on the map
 

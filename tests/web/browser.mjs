@@ -10,7 +10,8 @@ import { chromium } from 'playwright-core';
 export const pageUrl = process.env.BRICKGUARD_WEB_URL;
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const artifacts = path.join(here, 'artifacts');
-export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// The shape of most phones sold today (about 9:20).
+export const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 // The system's Chromium, headless, drawing with SwiftShader.
 export async function launchBrowser() {

@@ -4,8 +4,8 @@
 // screen, the stress scene (?stress) holds its state, the turrets fight a wave on their own (with a
 // burst of screenshots of it), and after one visit the page plays with the server gone.
 // Run through tests/web/run, which serves the build and sets BRICKGUARD_WEB_URL, BRICKGUARD_WEB_DIR
-// and CHROMIUM. Prints the download size, the time to the first frame and the CPU frame times of the
-// main and the stress scene (figures, not checks).
+// and CHROMIUM. Fails when the gzip download passes its budget; prints it (with brotli beside it), the
+// time to the first frame and the CPU frame times of the main and the stress scene (figures, not checks).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -28,15 +28,31 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  const sizes = ['brickguard.wasm', 'brickguard.js', 'brickguard.data'].map((f) => {
-    const gz = zlib.gzipSync(fs.readFileSync(path.join(buildDir, f)), { level: 9 }).length;
-    return [f, gz];
-  });
-  const total = sizes.reduce((sum, [, gz]) => sum + gz, 0);
-  figures.unshift(`web download (gzip -9): ${sizes.map(([f, gz]) => `${f} ${kb(gz)}`).join(' + ')}` +
-    ` = ${kb(total)} (budget 600 KB)`);
   for (const line of figures) console.log(`# ${line}`);
 });
+
+// What a phone downloads on its first visit: the build's compressed copies, which scripts/web sends.
+const downloadBudgetKB = 450;
+
+test('the download stays within its budget', () => {
+  const files = ['brickguard.wasm', 'brickguard.js', 'brickguard.data'];
+  const sized = (suffix) => files.map((f) => [f, fs.statSync(path.join(buildDir, f + suffix)).size]);
+  const line = (sizes) => `${sizes.map(([f, n]) => `${f} ${kb(n)}`).join(' + ')} = ${kb(sum(sizes))}`;
+  const gzip = sized('.gz');
+  const brotli = sized('.br');
+  figures.unshift(`web download: gzip ${line(gzip)} (budget ${downloadBudgetKB} KB); brotli ${line(brotli)}`);
+  for (const f of files) {
+    const original = fs.readFileSync(path.join(buildDir, f));
+    assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(buildDir, `${f}.gz`))).equals(original), `${f}.gz is stale`);
+    assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(buildDir, `${f}.br`))).equals(original),
+      `${f}.br is stale`);
+  }
+  assert.ok(sum(gzip) <= downloadBudgetKB * 1024, `the gzip download is ${kb(sum(gzip))}, over ${downloadBudgetKB} KB`);
+});
+
+function sum(sizes) {
+  return sizes.reduce((total, [, n]) => total + n, 0);
+}
 
 function kb(bytes) {
   return `${(bytes / 1024).toFixed(1)} KB`;
@@ -69,7 +85,7 @@ describe('on a phone', () => {
     ({ context, page, errors } = await openPhone(browser));
     await framesReached(page, 1);
     const firstFrameMs = await page.evaluate(() => window.brickguard.firstFrameMs);
-    figures.push(`first frame ${firstFrameMs.toFixed(0)} ms after navigation (cold cache; target 1500 ms)`);
+    figures.push(`first frame ${firstFrameMs.toFixed(0)} ms after navigation (cold cache; target 1000 ms on an idle machine)`);
   });
 
   after(async () => {
@@ -84,7 +100,8 @@ describe('on a phone', () => {
       return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height,
                loading: getComputedStyle(document.getElementById('loading')).display };
     });
-    assert.deepEqual(layout, { width: 1170, height: 2532, cssWidth: 390, cssHeight: 844, loading: 'none' });
+    const { width, height } = phone.viewport;
+    assert.deepEqual(layout, { width: width * 3, height: height * 3, cssWidth: width, cssHeight: height, loading: 'none' });
 
     fs.mkdirSync(artifacts, { recursive: true });
     const shot = await page.screenshot({ path: path.join(artifacts, 'phone.png') });
@@ -194,16 +211,16 @@ describe('on a phone', () => {
     assert.equal(await page.evaluate(() => window.brickguard.pointerEvents()) - before, 1, 'the touchend after the release is not a second lift');
   });
 
-  test('the drawing buffer follows the window', async () => {
-    await page.setViewportSize({ width: 844, height: 390 });
+  test('the drawing buffer follows the window, held either way', async () => {
+    await page.setViewportSize({ width: 915, height: 412 });
     await moreFrames(page);
     const layout = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       const r = c.getBoundingClientRect();
-      return { width: c.width, height: c.height, expected: [Math.round(r.width * 3), Math.round(r.height * 3)], portrait: r.width < r.height };
+      return { width: c.width, height: c.height, css: [r.width, r.height], expected: [Math.round(r.width * 3), Math.round(r.height * 3)] };
     });
     assert.deepEqual([layout.width, layout.height], layout.expected);
-    assert.ok(layout.portrait, 'a landscape window keeps a portrait column');
+    assert.deepEqual(layout.css, [915, 412], 'the game fills a phone lying on its side');
     await page.setViewportSize(phone.viewport);
   });
 });
@@ -219,7 +236,7 @@ function joystickPose(page, parts) {
   return page.evaluate((paths) => paths.map((p) => window.brickguard.query(p)?.anchoredPosition ?? null), parts);
 }
 
-test('on a desktop the mouse drives the joystick in the portrait column', async () => {
+test('on a desktop the mouse drives the joystick, the game filling the window', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   try {
     const page = await context.newPage();
@@ -228,7 +245,7 @@ test('on a desktop the mouse drives the joystick in the portrait column', async 
     const parts = await joystickParts(page);
     if (!parts.length) return;
     const { rect } = await page.evaluate(() => window.brickguard.query('Canvas/Joystick'));
-    assert.ok(rect.left > 0, 'the canvas is a column in the middle of a wide window');
+    assert.ok(rect.width > 1000, 'the joystick spans a wide window');
     const x = rect.left + rect.width / 2;
     const y = rect.top + rect.height / 2;
     const rest = await joystickPose(page, parts);
@@ -266,6 +283,20 @@ test('on a desktop W/A/S/D and the arrow keys walk the character', async () => {
       await moreFrames(page, 4);
       assert.ok(Math.abs((await at())[axis] - still[axis]) < 0.05, `${key} let go, the character walks on`);
     }
+  } finally {
+    await context.close();
+  }
+});
+
+test('a phone whose drawing buffer has the reference size (360 x 640 at 3x) gets it', async () => {
+  // The screen record starts at 1080 x 1920: the canvas must be sized all the same.
+  const context = await browser.newContext({ ...phone, viewport: { width: 360, height: 640 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await framesReached(page, 2);
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepEqual(size, [1080, 1920]);
   } finally {
     await context.close();
   }
@@ -347,8 +378,8 @@ test('the stress scene holds its crowd and bullet stream, and its frame time is 
 });
 
 test('the turrets fight a wave on their own, and the fight is on screen', async () => {
-  // Wave 8 for a player some way in (the walls four upgrades up): START, the character walks round
-  // the sell point to stand inside the top wall, where the wave comes in, and does nothing more.
+  // Wave 8 for a player some way in (the walls four upgrades up): START, the character walks straight
+  // up to stand inside the top wall, where the wave comes in, and does nothing more.
   // Kills pay, so the money rises. A burst of screenshots catches the enemies at and through the
   // wall, tracers and muzzle flashes (artifacts/turrets-NN.png, for the eye).
   const { context, page, errors } = await openPhone(browser, pageUrl, {
@@ -380,9 +411,9 @@ test('the turrets fight a wave on their own, and the fight is on screen', async 
       await touch('touchEnd', []);
       await moreFrames(page);
     };
-    await walk(60, 0, 0, 2.5);
+    // Up the middle, between the field pads and the sell point. Frames are slow here, so the walk
+    // may overshoot by a unit or two.
     await walk(0, -60, 2, 13);
-    await walk(-60, 0, 0, 0.3);
     const money = () => page.evaluate(() => Number(window.brickguard.dump().labels['Canvas/Money/Text']));
     const before = await money();
     fs.mkdirSync(artifacts, { recursive: true });

@@ -283,8 +283,12 @@ void WebApp::UpdateCanvasSize() {
 
   engine::Screen& screen = engine::GetScreen();
   screen.devicePixelRatio = static_cast<float>(dpr);
-  if (screen.width == width && screen.height == height) return;
-  // Resizing the drawing buffer clears it, so it happens only when the size really changed.
+  // Resizing the drawing buffer clears it, so it happens only when the size really changed. The
+  // canvas element is asked, not the screen record: that starts at the reference size, which a
+  // 360 x 640 phone at three pixels per CSS pixel has, and its canvas would stay at 300 x 150.
+  int current[2] = {0, 0};
+  emscripten_get_canvas_element_size(kCanvas, &current[0], &current[1]);
+  if (current[0] == width && current[1] == height && screen.width == width && screen.height == height) return;
   emscripten_set_canvas_element_size(kCanvas, width, height);
   screen.width = width;
   screen.height = height;

@@ -3,8 +3,11 @@
 //   analytics_meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)     "next_seq", "dropped",
 //                                                                    "install_id" (a text)
 // The progress store has already checked the file, moved a damaged one aside and switched it to WAL;
-// this connection asks for synchronous=FULL too, so each change (one transaction) is on disk when
-// Append or Remove returns. A file that cannot be opened here leaves the outbox in memory, logged.
+// this connection commits as the store's does (synchronous=NORMAL, no automatic checkpoint), so an
+// Append or Remove on the frame never waits for a disk sync: the store's checkpoint thread carries
+// the log into the file. A killed program loses no event that Append returned; a power cut may lose
+// those of the last second or two. A file that cannot be opened here leaves the outbox in memory,
+// logged.
 // The table is the one place seqs come from: an append reads "next_seq" (and the highest seq) inside
 // its write transaction and raises it there, so another program on the same file cannot hand out the
 // same number; removals name their seqs one by one and leave that program's rows alone.
@@ -118,7 +121,7 @@ bool SqliteAnalyticsOutbox::Open(const std::string& path, std::string& error) {
     return false;
   }
   if (!Exec(
-          "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+          "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
           "CREATE TABLE IF NOT EXISTS analytics_outbox(seq INTEGER PRIMARY KEY, event TEXT NOT NULL);"
           "CREATE TABLE IF NOT EXISTS analytics_meta(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
           error)) {

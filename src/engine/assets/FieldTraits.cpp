@@ -49,7 +49,7 @@ Handled* TargetOf(SceneObject& obj, RefKind kind, const TypeInfo* componentType,
 }  // namespace
 
 void LoadReference(const Json& value, LoadContext& ctx, RefKind kind, const TypeInfo* componentType,
-                   std::function<void(Handled*)> assign) {
+                   RefSlot assign) {
   if (value.is_null()) {
     assign(nullptr);
     return;
@@ -63,13 +63,13 @@ void LoadReference(const Json& value, LoadContext& ctx, RefKind kind, const Type
     return;
   }
   if (!ctx.findObject) ctx.Fail("object references are not allowed in this file");
-  ctx.deferred.push_back([ref, kind, componentType, assign = std::move(assign), find = ctx.findObject,
-                          file = ctx.file, pointer = ctx.Pointer()] {
-    SceneObject* obj = find(ref);
-    if (obj == nullptr)
-      throw LoadError(FormatLoadError(file, pointer, "reference \"" + ref + "\" resolves to nothing"));
-    assign(TargetOf(*obj, kind, componentType, ref, file, pointer));
-  });
+  ctx.deferred.push_back(
+      [ref, kind, componentType, assign, find = ctx.findObject, file = ctx.file, pointer = ctx.Pointer()] {
+        SceneObject* obj = find(ref);
+        if (obj == nullptr)
+          throw LoadError(FormatLoadError(file, pointer, "reference \"" + ref + "\" resolves to nothing"));
+        assign(TargetOf(*obj, kind, componentType, ref, file, pointer));
+      });
 }
 
 Json SaveReference(const Handled* target) {
@@ -99,7 +99,7 @@ void LoadRecordFields(const TypeInfo& type, void* obj, const Json& value, LoadCo
     const FieldInfo* f = type.FindField(it.key());
     LoadContext::Scope scope(ctx, it.key());
     if (f == nullptr) ctx.Fail("unknown field \"" + it.key() + "\" of " + type.name);
-    f->load(obj, it.value(), ctx);
+    f->Load(obj, it.value(), ctx);
   }
   for (const TypeInfo* t = &type; t != nullptr; t = t->base)
     if (t->validate) t->validate(obj, ctx);
@@ -107,13 +107,13 @@ void LoadRecordFields(const TypeInfo& type, void* obj, const Json& value, LoadCo
 
 void CopyRecordFields(const TypeInfo& type, void* dst, const void* src, const CloneMap& map) {
   for (const FieldInfo* f : type.FieldsWithBases())
-    f->copy(dst, src, map);
+    f->Copy(dst, src, map);
 }
 
 Json SaveRecordFields(const TypeInfo& type, const void* obj) {
   Json out = Json::object();
   for (const FieldInfo* f : type.FieldsWithBases())
-    out[f->name] = f->save(obj);
+    out[f->name] = f->Save(obj);
   return out;
 }
 

@@ -57,10 +57,18 @@ using TemplateRef = Ref<SceneObject>;
 
 namespace detail {
 enum class RefKind { Object, Node, Component };
+/// Where a loaded reference goes: `assign(slot, target)` writes it into the Ref<T> at `slot`. A plain
+/// function per T rather than a closure per T keeps the page free of a closure class (code and type
+/// name) for every kind of reference.
+struct RefSlot {
+  void* slot = nullptr;
+  void (*assign)(void* slot, Handled* target) = nullptr;
+  void operator()(Handled* target) const { assign(slot, target); }
+};
 /// Resolves a reference string now (templates) or later (document objects, via ctx.deferred), writing
 /// the result through `assign`. `componentType` is set for RefKind::Component.
 void LoadReference(const Json& value, LoadContext& ctx, RefKind kind, const TypeInfo* componentType,
-                   std::function<void(Handled*)> assign);
+                   RefSlot assign);
 Json SaveReference(const Handled* target);
 std::shared_ptr<void> LoadAssetRecord(const TypeInfo& type, const std::string& name, LoadContext& ctx);
 void LoadRecordFields(const TypeInfo& type, void* obj, const Json& value, LoadContext& ctx);
@@ -182,17 +190,20 @@ template <class T>
 struct FieldTraits<Ref<T>> {
   static void Load(Ref<T>& out, const Json& j, LoadContext& ctx) {
     out = Ref<T>();
-    Ref<T>* slot = &out;
+    const detail::RefSlot slot{&out, &Assign};
     if constexpr (std::is_same_v<T, SceneObject>) {
-      detail::LoadReference(j, ctx, detail::RefKind::Object, nullptr,
-                            [slot](Handled* h) { *slot = Ref<T>(static_cast<T*>(h)); });
+      detail::LoadReference(j, ctx, detail::RefKind::Object, nullptr, slot);
     } else if constexpr (std::is_same_v<T, SceneNode>) {
-      detail::LoadReference(j, ctx, detail::RefKind::Node, nullptr,
-                            [slot](Handled* h) { *slot = Ref<T>(static_cast<T*>(h)); });
+      detail::LoadReference(j, ctx, detail::RefKind::Node, nullptr, slot);
     } else {
-      detail::LoadReference(j, ctx, detail::RefKind::Component, &T::StaticType(), [slot](Handled* h) {
-        *slot = Ref<T>(static_cast<T*>(detail::HandledToComponent(h)));
-      });
+      detail::LoadReference(j, ctx, detail::RefKind::Component, &T::StaticType(), slot);
+    }
+  }
+  static void Assign(void* slot, Handled* h) {
+    if constexpr (std::is_same_v<T, SceneObject> || std::is_same_v<T, SceneNode>) {
+      *static_cast<Ref<T>*>(slot) = Ref<T>(static_cast<T*>(h));
+    } else {
+      *static_cast<Ref<T>*>(slot) = Ref<T>(static_cast<T*>(detail::HandledToComponent(h)));
     }
   }
   static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {

@@ -117,7 +117,7 @@ class DocumentLoader {
       }
       const FieldInfo* f = type->FindField(it.key());
       if (f == nullptr) m_ctx.Fail("unknown field \"" + it.key() + "\" of " + type->name);
-      f->load(&c, it.value(), m_ctx);
+      f->Load(&c, it.value(), m_ctx);
     }
     for (const TypeInfo* ti = type; ti != nullptr; ti = ti->base)
       if (ti->validate) ti->validate(&c, m_ctx);

@@ -11,6 +11,8 @@
 // enums, nested records, Ref<T> to objects/nodes/components, templates, assets, and lists of those.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,11 +40,24 @@ struct CloneMap {
   }
 };
 
+/// One authored field: where it sits in its object and how a field of its C++ type is read, copied
+/// and written. The three functions belong to the field's type alone (one set per type, however many
+/// classes have such a field), so a class's field list costs a few words per field, not three
+/// type-erased closures each (which the web page paid for in code and in type names).
 struct FieldInfo {
   std::string name;
-  std::function<void(void* obj, const Json& value, LoadContext& ctx)> load;
-  std::function<void(void* dst, const void* src, const CloneMap& map)> copy;
-  std::function<Json(const void* obj)> save;
+  std::ptrdiff_t offset = 0;  ///< bytes from the start of the object
+  void (*loadField)(void* field, const Json& value, LoadContext& ctx) = nullptr;
+  void (*copyField)(void* dst, const void* src, const CloneMap& map) = nullptr;
+  Json (*saveField)(const void* field) = nullptr;
+
+  void Load(void* obj, const Json& value, LoadContext& ctx) const { loadField(At(obj), value, ctx); }
+  void Copy(void* dst, const void* src, const CloneMap& map) const { copyField(At(dst), At(src), map); }
+  Json Save(const void* obj) const { return saveField(At(obj)); }
+
+ private:
+  void* At(void* obj) const { return static_cast<char*>(obj) + offset; }
+  const void* At(const void* obj) const { return static_cast<const char*>(obj) + offset; }
 };
 
 struct TypeInfo {
@@ -50,9 +65,9 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   std::type_index cppType = typeid(void);
   /// Makes a default instance (components only; null for plain records).
-  std::function<Component*()> createComponent;
+  Component* (*createComponent)() = nullptr;
   /// Makes a default plain record (records only), owned by the caller.
-  std::function<std::shared_ptr<void>()> createRecord;
+  std::shared_ptr<void> (*createRecord)() = nullptr;
   std::vector<FieldInfo> fields;  // own fields; FieldsWithBases() walks the bases too
   std::map<std::string, std::function<void(void*)>, std::less<>> methods;
   /// Scripts with a lower order start and update first (EcsStartup runs before the views).
@@ -105,6 +120,32 @@ TypeInfo MakeTypeInfo(const char* name, void (*describe)(TypeBuilder<T>&));
 
 namespace engine {
 
+namespace detail {
+
+/// Reads, copies and writes one field of type M, given its address.
+template <class M>
+struct FieldCodec {
+  static void Load(void* field, const Json& value, LoadContext& ctx) {
+    FieldTraits<M>::Load(*static_cast<M*>(field), value, ctx);
+  }
+  static void Copy(void* dst, const void* src, const CloneMap& map) {
+    FieldTraits<M>::Copy(*static_cast<M*>(dst), *static_cast<const M*>(src), map);
+  }
+  static Json Save(const void* field) { return FieldTraits<M>::Save(*static_cast<const M*>(field)); }
+};
+
+/// The offset a pointer to a data member stands for. Under the Itanium C++ ABI (g++, clang, and
+/// clang for wasm) such a pointer is exactly that offset; registered types have no virtual bases.
+template <class T, class M>
+std::ptrdiff_t MemberOffset(M T::*member) {
+  static_assert(sizeof(member) == sizeof(std::ptrdiff_t), "a data member pointer is not a plain offset here");
+  std::ptrdiff_t offset = 0;
+  std::memcpy(&offset, &member, sizeof offset);
+  return offset;
+}
+
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
  public:
@@ -114,13 +155,10 @@ class TypeBuilder {
   TypeBuilder& Field(const char* name, M T::*member) {
     FieldInfo f;
     f.name = name;
-    f.load = [member](void* obj, const Json& value, LoadContext& ctx) {
-      FieldTraits<M>::Load(static_cast<T*>(obj)->*member, value, ctx);
-    };
-    f.copy = [member](void* dst, const void* src, const CloneMap& map) {
-      FieldTraits<M>::Copy(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, map);
-    };
-    f.save = [member](const void* obj) { return FieldTraits<M>::Save(static_cast<const T*>(obj)->*member); };
+    f.offset = detail::MemberOffset(member);
+    f.loadField = &detail::FieldCodec<M>::Load;
+    f.copyField = &detail::FieldCodec<M>::Copy;
+    f.saveField = &detail::FieldCodec<M>::Save;
     m_info.fields.push_back(std::move(f));
     return *this;
   }
@@ -129,18 +167,10 @@ class TypeBuilder {
   /// own field names (providers expose the component they carry this way: flat in the JSON).
   template <class M>
   TypeBuilder& Inline(M T::*member) {
+    const std::ptrdiff_t at = detail::MemberOffset(member);
     for (const FieldInfo* inner : M::StaticType().FieldsWithBases()) {
-      FieldInfo f;
-      f.name = inner->name;
-      f.load = [member, inner](void* obj, const Json& value, LoadContext& ctx) {
-        inner->load(&(static_cast<T*>(obj)->*member), value, ctx);
-      };
-      f.copy = [member, inner](void* dst, const void* src, const CloneMap& map) {
-        inner->copy(&(static_cast<T*>(dst)->*member), &(static_cast<const T*>(src)->*member), map);
-      };
-      f.save = [member, inner](const void* obj) {
-        return inner->save(&(static_cast<const T*>(obj)->*member));
-      };
+      FieldInfo f = *inner;
+      f.offset += at;
       m_info.fields.push_back(std::move(f));
     }
     return *this;

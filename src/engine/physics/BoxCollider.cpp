@@ -12,6 +12,8 @@ void CheckBox(const BoxCollider& box, LoadContext& ctx) {
 
 BG_REGISTER(BoxCollider, t.Field("size", &BoxCollider::size).Validate(&CheckBox));
 
+Vec4 BoxCollider::ShapeSizes() const { return Vec4(size, 0.0f); }
+
 WorldShape BoxCollider::ComputeWorldShape() const {
   const SceneNode& node = Node();
   return WorldShape::Box(node.TransformPoint(center), node.Rotation(), 0.5f * size * WorldAxisScale());

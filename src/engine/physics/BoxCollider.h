@@ -13,6 +13,7 @@ class BoxCollider : public Collider {
   Vec3 size{1.0f};
 
   WorldShape ComputeWorldShape() const override;
+  Vec4 ShapeSizes() const override;
 };
 
 }  // namespace engine

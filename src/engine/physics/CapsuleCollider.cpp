@@ -19,6 +19,8 @@ BG_REGISTER(CapsuleCollider, t.Field("radius", &CapsuleCollider::radius)
                                  .Field("direction", &CapsuleCollider::direction)
                                  .Validate(&CheckCapsule));
 
+Vec4 CapsuleCollider::ShapeSizes() const { return {radius, height, static_cast<float>(direction), 0.0f}; }
+
 WorldShape CapsuleCollider::ComputeWorldShape() const {
   const SceneNode& node = Node();
   const Vec3 s = WorldAxisScale();

@@ -16,6 +16,7 @@ class CapsuleCollider : public Collider {
   int direction = 1;
 
   WorldShape ComputeWorldShape() const override;
+  Vec4 ShapeSizes() const override;
 };
 
 }  // namespace engine

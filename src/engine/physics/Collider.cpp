@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -22,6 +23,21 @@ RigidBody* Collider::AttachedBody() const { return Object().GetComponentInParent
 SceneObject& Collider::OwnerObject() const {
   RigidBody* body = AttachedBody();
   return body != nullptr ? body->Object() : Object();
+}
+
+const WorldShape& Collider::WorldShapeCached(bool* recomputed) const {
+  const SceneNode& node = Node();
+  const Vec4 sizes = ShapeSizes();
+  const bool same = m_shapeKnown && m_shapeNodeVersion == node.WorldVersion() && m_shapeCenter == center &&
+                    m_shapeSizes == sizes;
+  if (recomputed != nullptr) *recomputed = !same;
+  if (same) return m_shape;
+  m_shape = ComputeWorldShape();
+  m_shapeSizes = sizes;
+  m_shapeCenter = center;
+  m_shapeNodeVersion = node.WorldVersion();  // after the pose was read: only a later change moves it
+  m_shapeKnown = true;
+  return m_shape;
 }
 
 Vec3 Collider::WorldAxisScale() const {

@@ -34,6 +34,13 @@ class Collider : public Component {
 
   /// The shape in world space, from the node's current pose.
   virtual WorldShape ComputeWorldShape() const = 0;
+  /// The shape's own sizes (a box's edges; a capsule's radius, height and axis; a sphere's radius),
+  /// as ComputeWorldShape reads them: a cached world shape is good while these, the centre and the
+  /// node's world pose stay the same.
+  virtual Vec4 ShapeSizes() const = 0;
+  /// ComputeWorldShape, or the shape last computed while nothing it depends on has changed since;
+  /// `recomputed` (if given) tells which.
+  const WorldShape& WorldShapeCached(bool* recomputed = nullptr) const;
 
   /// The body that moves this collider: the first RigidBody on its object or an ancestor (a body's
   /// colliders are those of its object and of descendants without a body of their own). Null: static.
@@ -52,6 +59,12 @@ class Collider : public Component {
 
  private:
   uint64_t m_sequence;
+  // The last world shape and what it was computed from (see WorldShapeCached).
+  mutable WorldShape m_shape;
+  mutable Vec4 m_shapeSizes{0.0f};
+  mutable Vec3 m_shapeCenter{0.0f};
+  mutable uint32_t m_shapeNodeVersion = 0;
+  mutable bool m_shapeKnown = false;
 };
 
 }  // namespace engine

@@ -17,6 +17,15 @@
 // appear, vanish or teleport. It runs twice: on solid proxies (pairs with a simulated body only) for
 // the push-out, and on all proxies after it (pairs with a trigger only) for the trigger overlaps.
 //
+// Colliders at rest. A collider keeps its last world shape while its node's WorldVersion, centre and
+// sizes hold (Collider::WorldShapeCached), so one that never moves is not rebuilt from the scene
+// graph. A static collider whose shape held is at rest; the trigger broad phase never pairs two at
+// rest. Their pairs are found by a broad phase of their own when the set of resting colliders
+// differs from the last step's (one added, removed, moved, switched or re-layered) and kept apart in
+// m_restPairs; a step that finds the set unchanged only looks at the few of them that are owed an
+// enter or whose sides take stays, and merges those events into the order by key. A pile of loose
+// bricks on a field thus costs its colliders' gathering, not the square of the pile.
+//
 // Triggers: the overlapping pairs of this step are merged with the open pairs of the last step
 // (both sorted by the pair's collider sequences) into leave / enter / stay events, which are
 // collected first and delivered afterwards; every delivery re-checks its handles, since callbacks
@@ -30,6 +39,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/Assert.h"
@@ -118,6 +128,7 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::GatherColliders() {
   m_proxies.clear();
+  m_resting.clear();
   m_gatheredRevision = m_scene.ComponentsRevision();
   for (Component* c : m_scene.ComponentsOfType(Collider::StaticType())) {
     if (c == nullptr || c->IsDestroyed()) continue;
@@ -129,13 +140,16 @@ void PhysicsWorld::GatherColliders() {
     proxy.sequence = collider->Sequence();
     proxy.layer = collider->layer.Bit();
     proxy.ignores = collider->ignoreLayers.bits;
+    bool recomputed = true;
+    proxy.shape = collider->WorldShapeCached(&recomputed);
     if (RigidBody* body = collider->AttachedBody()) {
       proxy.owner = &body->Object();
       if (body->m_solverStep == m_stepCounter) proxy.body = body->m_solverIndex;
     } else {
       proxy.owner = &collider->Object();
+      proxy.resting = !recomputed;
+      if (proxy.resting) m_resting.push_back({proxy.sequence, proxy.layer, proxy.ignores, proxy.trigger});
     }
-    proxy.shape = collider->ComputeWorldShape();
     m_proxies.push_back(proxy);
   }
 
@@ -271,9 +285,10 @@ void PhysicsWorld::WriteBodyPositions() {
 // ---- triggers ----------------------------------------------------------------------------------
 
 void PhysicsWorld::FindTriggerPairs() {
+  const bool restChanged = !m_restKnown || !(m_resting == m_lastResting);
   m_boxes.clear();
   for (const Proxy& p : m_proxies)
-    m_boxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger});
+    m_boxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, p.resting});
   m_triggerBroadPhase.FindPairs(m_boxes, m_candidates);
 
   m_found.clear();
@@ -287,11 +302,25 @@ void PhysicsWorld::FindTriggerPairs() {
     m_found.push_back({{a.sequence, b.sequence}, i, j});
   }
   // Sorted as keys with proxy indices; the records are made once, in order, by the merge.
-  std::sort(m_found.begin(), m_found.end(),
-            [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+  const auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
+  std::sort(m_found.begin(), m_found.end(), byKey);
+  // When the resting set changed, its pairs are found again and everything is merged as one list;
+  // otherwise they stay as they are and only the moving pairs are merged.
+  if (restChanged) {
+    FindRestingPairs();
+    m_allFound.clear();
+    std::merge(m_found.begin(), m_found.end(), m_restFound.begin(), m_restFound.end(),
+               std::back_inserter(m_allFound), byKey);
+    m_found.swap(m_allFound);
+    m_allPairs.clear();
+    std::merge(m_pairs.begin(), m_pairs.end(), m_restPairs.begin(), m_restPairs.end(),
+               std::back_inserter(m_allPairs), byKey);
+  }
+  const std::vector<PairRecord>& open = restChanged ? m_allPairs : m_pairs;
   const auto record = [this](const FoundPair& f) {
     PairRecord r;
     r.key = f.key;
+    r.resting = f.resting;
     r.first = m_proxies[f.first].collider;
     r.second = m_proxies[f.second].collider;
     r.firstOwner = m_proxies[f.first].owner;
@@ -306,16 +335,16 @@ void PhysicsWorld::FindTriggerPairs() {
   m_nextPairs.clear();
   size_t i = 0;
   size_t j = 0;
-  while (i < m_pairs.size() || j < m_found.size()) {
-    if (j == m_found.size() || (i < m_pairs.size() && m_pairs[i].key < m_found[j].key)) {
+  while (i < open.size() || j < m_found.size()) {
+    if (j == m_found.size() || (i < open.size() && open[i].key < m_found[j].key)) {
       PendingEvent leave;
       leave.kind = EventKind::Leave;
-      leave.key = m_pairs[i].key;
+      leave.key = open[i].key;
       leave.leaving = static_cast<uint32_t>(m_leaving.size());
-      m_leaving.push_back(m_pairs[i]);
+      m_leaving.push_back(open[i]);
       m_pending.push_back(leave);
       ++i;
-    } else if (i == m_pairs.size() || m_found[j].key < m_pairs[i].key) {
+    } else if (i == open.size() || m_found[j].key < open[i].key) {
       m_nextPairs.push_back(record(m_found[j]));
       PendingEvent enter;
       enter.kind = EventKind::Enter;
@@ -324,8 +353,8 @@ void PhysicsWorld::FindTriggerPairs() {
       ++j;
     } else {
       PairRecord& next = m_nextPairs.emplace_back(record(m_found[j]));
-      next.enteredFirst = m_pairs[i].enteredFirst;
-      next.enteredSecond = m_pairs[i].enteredSecond;
+      next.enteredFirst = open[i].enteredFirst;
+      next.enteredSecond = open[i].enteredSecond;
       PendingEvent event;
       event.kind = next.Entered() ? EventKind::Stay : EventKind::Enter;
       event.key = next.key;
@@ -337,22 +366,96 @@ void PhysicsWorld::FindTriggerPairs() {
       ++j;
     }
   }
-  m_pairs.swap(m_nextPairs);
+  if (restChanged) {
+    m_pairs.clear();
+    m_restPairs.clear();
+    for (const PairRecord& r : m_nextPairs)
+      (r.resting ? m_restPairs : m_pairs).push_back(r);
+    m_lastResting = m_resting;
+    m_restKnown = true;
+    m_attentionRevision = m_scene.ComponentsRevision() - 1;  // look at all of them next time
+  } else {
+    m_pairs.swap(m_nextPairs);
+    AttendRestingPairs();
+  }
   ++m_pairsRevision;
   m_pending.insert(m_pending.end(), m_laterEvents.begin(), m_laterEvents.end());
 }
 
+void PhysicsWorld::FindRestingPairs() {
+  m_restBoxes.clear();
+  m_restBoxProxy.clear();
+  for (uint32_t i = 0; i < m_proxies.size(); ++i) {
+    const Proxy& p = m_proxies[i];
+    if (!p.resting) continue;
+    m_restBoxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, false});
+    m_restBoxProxy.push_back(i);
+  }
+  m_restBroadPhase.FindPairs(m_restBoxes, m_candidates);
+  m_restFound.clear();
+  for (const auto& [bi, bj] : m_candidates) {
+    uint32_t i = m_restBoxProxy[bi];
+    uint32_t j = m_restBoxProxy[bj];
+    if (m_proxies[i].owner == m_proxies[j].owner) continue;
+    if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
+    const Proxy& a = m_proxies[i];
+    const Proxy& b = m_proxies[j];
+    ShapeContact contact;
+    if (!CollideShapes(a.shape, b.shape, kContactOffset, contact)) continue;
+    m_restFound.push_back({{a.sequence, b.sequence}, i, j, true});
+  }
+  std::sort(m_restFound.begin(), m_restFound.end(),
+            [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+}
+
+void PhysicsWorld::AttendRestingPairs() {
+  // Which resting pairs need a look: after a change of components (a script that takes stays may
+  // have come or gone), all of them once; otherwise those that needed one the last time.
+  if (m_attentionRevision != m_scene.ComponentsRevision()) {
+    m_restAttention.resize(m_restPairs.size());
+    for (uint32_t k = 0; k < m_restPairs.size(); ++k)
+      m_restAttention[k] = k;
+    m_attentionRevision = m_scene.ComponentsRevision();
+  }
+  const size_t before = m_laterEvents.size();
+  size_t kept = 0;
+  for (const uint32_t index : m_restAttention) {
+    PairRecord& r = m_restPairs[index];
+    PendingEvent event;
+    event.key = r.key;
+    if (!r.Entered()) {
+      event.kind = EventKind::Enter;  // its enter was skipped: it is due again
+    } else if (SideTakesStay(r, true) || SideTakesStay(r, false)) {
+      event.kind = EventKind::Stay;
+      event.takesStay = true;
+    } else {
+      continue;  // entered, and its stays go nowhere: nothing to do until the components change
+    }
+    m_laterEvents.push_back(event);
+    m_restAttention[kept++] = index;
+  }
+  m_restAttention.resize(kept);
+  std::inplace_merge(m_laterEvents.begin(), m_laterEvents.begin() + static_cast<std::ptrdiff_t>(before),
+                     m_laterEvents.end(),
+                     [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; });
+}
+
+const PhysicsWorld::PairRecord* PhysicsWorld::FindPair(const PairKey& key) const {
+  for (const std::vector<PairRecord>* list : {&m_pairs, &m_restPairs}) {
+    auto it = std::lower_bound(list->begin(), list->end(), key,
+                               [](const PairRecord& r, const PairKey& k) { return r.key < k; });
+    if (it != list->end() && it->key == key) return &*it;
+  }
+  return nullptr;
+}
+
 PhysicsWorld::PairRecord* PhysicsWorld::FindPair(const PairKey& key) {
-  auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), key,
-                             [](const PairRecord& r, const PairKey& k) { return r.key < k; });
-  return it != m_pairs.end() && it->key == key ? &*it : nullptr;
+  return const_cast<PairRecord*>(static_cast<const PhysicsWorld*>(this)->FindPair(key));
 }
 
 bool PhysicsWorld::PairStillUsable(const PairKey& key) const {
-  auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), key,
-                             [](const PairRecord& r, const PairKey& k) { return r.key < k; });
-  if (it == m_pairs.end() || !(it->key == key)) return false;
-  return UsableCollider(it->first.Get()) && UsableCollider(it->second.Get());
+  const PairRecord* record = FindPair(key);
+  return record != nullptr && UsableCollider(record->first.Get()) && UsableCollider(record->second.Get());
 }
 
 void PhysicsWorld::DeliverPending() {
@@ -500,11 +603,16 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
     e.done = true;
     if (m_leaving[e.leaving].Entered()) ended.push_back(m_leaving[e.leaving]);
   }
-  for (const PairRecord& r : m_pairs)
-    if (involves(r.key) && r.Entered()) ended.push_back(r);
-  m_pairs.erase(
-      std::remove_if(m_pairs.begin(), m_pairs.end(), [&](const PairRecord& r) { return involves(r.key); }),
-      m_pairs.end());
+  const size_t resting = m_restPairs.size();
+  for (std::vector<PairRecord>* list : {&m_pairs, &m_restPairs}) {
+    for (const PairRecord& r : *list)
+      if (involves(r.key) && r.Entered()) ended.push_back(r);
+    list->erase(
+        std::remove_if(list->begin(), list->end(), [&](const PairRecord& r) { return involves(r.key); }),
+        list->end());
+  }
+  if (m_restPairs.size() != resting)
+    m_restKnown = false;  // found again at the next step (the attention list is stale)
   ++m_pairsRevision;
   std::sort(ended.begin(), ended.end(),
             [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
@@ -526,7 +634,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, b
     if (!UsableCollider(collider) || (collider->isTrigger && !hitTriggers)) continue;
     float distance = 0.0f;
     Vec3 normal{0.0f};
-    if (!RaycastShape(collider->ComputeWorldShape(), ray.origin, dir, best, distance, normal)) continue;
+    if (!RaycastShape(collider->WorldShapeCached(), ray.origin, dir, best, distance, normal)) continue;
     if (found && distance >= best) continue;
     found = true;
     best = distance;

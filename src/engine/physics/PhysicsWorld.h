@@ -89,7 +89,7 @@ class PhysicsWorld {
   void SetSolverIterations(int iterations) { m_iterations = iterations < 1 ? 1 : iterations; }
 
   /// Trigger pairs that overlapped at the last step (entered and not yet left).
-  size_t TriggerPairCount() const { return m_pairs.size(); }
+  size_t TriggerPairCount() const { return m_pairs.size() + m_restPairs.size(); }
 
   /// Called by a collider just before it is deleted: its open pairs end now (OnTriggerLeave to the
   /// surviving side's scripts that are not destroyed).
@@ -118,6 +118,7 @@ class PhysicsWorld {
     // Which sides were sent an Enter, so a Leave is owed to them.
     bool enteredFirst = false;
     bool enteredSecond = false;
+    bool resting = false;  // both colliders at rest: kept in m_restPairs
     bool Entered() const { return enteredFirst || enteredSecond; }
   };
 
@@ -134,6 +135,18 @@ class PhysicsWorld {
     PairKey key;
     uint32_t first;
     uint32_t second;
+    bool resting = false;  // between two resting proxies
+  };
+
+  // A collider at rest, as the pairing sees it: the set of these is compared step to step.
+  struct RestingCollider {
+    uint64_t sequence = 0;
+    uint32_t layer = 0;
+    uint32_t ignores = 0;
+    bool trigger = false;
+    bool operator==(const RestingCollider& o) const {
+      return sequence == o.sequence && layer == o.layer && ignores == o.ignores && trigger == o.trigger;
+    }
   };
 
   struct BodyState {
@@ -157,6 +170,7 @@ class PhysicsWorld {
     uint32_t layer = 1;  // bits, as in BroadPhaseBox
     uint32_t ignores = 0;
     bool trigger = false;
+    bool resting = false;   // static, and its world shape the same as at the last step
     int8_t takesStay = -1;  // TakesStay of its side, looked up when it first meets a trigger pair
   };
 
@@ -168,12 +182,17 @@ class PhysicsWorld {
   bool ApplyGround();                          // true when it lifted a body
   void WriteBodyPositions();
   void FindTriggerPairs();
+  /// The overlapping pairs of two resting proxies, sorted (only when the resting set changed).
+  void FindRestingPairs();
+  /// Enters and stays of the resting pairs on a step that found them unchanged.
+  void AttendRestingPairs();
   void DeliverPending();
   void DeliverLeave(const PairRecord& record);
   void DeliverEnterOrStay(EventKind kind, const PairKey& key);
   void DeliverSide(EventKind kind, const PairRecord& record, bool firstSide);
   bool PairStillUsable(const PairKey& key) const;
   PairRecord* FindPair(const PairKey& key);
+  const PairRecord* FindPair(const PairKey& key) const;
   /// Whether a side of the pair has a script that takes stays (not IgnoresTriggerStay).
   bool SideTakesStay(const PairRecord& record, bool firstSide);
   bool TakesStay(SceneObject& object);
@@ -204,7 +223,25 @@ class PhysicsWorld {
   SweepAndPrune m_solidBroadPhase;
   SweepAndPrune m_triggerBroadPhase;
 
-  std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key
+  std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key (but those of m_restPairs)
+
+  // Colliders that never move cost nothing per step. A static collider whose world shape is the one
+  // of the last step is at rest; pairs between two of them are found only when the set of resting
+  // colliders changes (one added, removed, moved or switched), kept in m_restPairs, and left out of
+  // the broad phase otherwise. Of those pairs a step only looks at the few in m_restAttention: not
+  // entered yet (an enter was skipped), or with a side that takes stays.
+  std::vector<RestingCollider> m_resting;      // this step's, in gathering order
+  std::vector<RestingCollider> m_lastResting;  // the set m_restPairs was found for
+  bool m_restKnown = false;                    // m_restPairs is for m_lastResting
+  std::vector<PairRecord> m_restPairs;         // open pairs of two resting colliders, sorted by key
+  std::vector<uint32_t> m_restAttention;       // indices into m_restPairs, ascending
+  uint64_t m_attentionRevision = 0;            // the components revision m_restAttention was made at
+  std::vector<BroadPhaseBox> m_restBoxes;
+  std::vector<uint32_t> m_restBoxProxy;
+  std::vector<FoundPair> m_restFound;
+  std::vector<FoundPair> m_allFound;
+  std::vector<PairRecord> m_allPairs;
+  SweepAndPrune m_restBroadPhase;
   std::vector<PendingEvent> m_pending;
   // Recipient lists of DeliverSide, one per nesting level (a callback may delete a collider, which
   // delivers leaves from inside a delivery); kept between steps so a delivery allocates nothing.

@@ -14,6 +14,8 @@ void CheckSphere(const SphereCollider& sphere, LoadContext& ctx) {
 
 BG_REGISTER(SphereCollider, t.Field("radius", &SphereCollider::radius).Validate(&CheckSphere));
 
+Vec4 SphereCollider::ShapeSizes() const { return {radius, 0.0f, 0.0f, 0.0f}; }
+
 WorldShape SphereCollider::ComputeWorldShape() const {
   const SceneNode& node = Node();
   const Vec3 s = WorldAxisScale();

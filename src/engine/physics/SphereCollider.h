@@ -12,6 +12,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
   WorldShape ComputeWorldShape() const override;
+  Vec4 ShapeSizes() const override;
 };
 
 }  // namespace engine

@@ -18,9 +18,9 @@ namespace engine {
 uint32_t SweepAndPrune::KindOf(const BroadPhaseBox& box) {
   for (uint32_t k = 0; k < m_kinds.size(); ++k)
     if (m_kinds[k].layer == box.layer && m_kinds[k].ignores == box.ignores &&
-        m_kinds[k].eligible == box.eligible)
+        m_kinds[k].eligible == box.eligible && m_kinds[k].resting == box.resting)
       return k;
-  m_kinds.push_back({box.layer, box.ignores, box.eligible});
+  m_kinds.push_back({box.layer, box.ignores, box.eligible, box.resting});
   return static_cast<uint32_t>(m_kinds.size() - 1);
 }
 
@@ -57,8 +57,8 @@ void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vect
     for (size_t b = 0; b < kinds; ++b) {
       const Kind& x = m_kinds[a];
       const Kind& y = m_kinds[b];
-      m_meets[a * kinds + b] =
-          (x.eligible || y.eligible) && (x.ignores & y.layer) == 0 && (y.ignores & x.layer) == 0;
+      m_meets[a * kinds + b] = (x.eligible || y.eligible) && !(x.resting && y.resting) &&
+                               (x.ignores & y.layer) == 0 && (y.ignores & x.layer) == 0;
     }
 
   // The sweep axis: largest variance of the box centres, kept unless another axis clearly wins

@@ -16,6 +16,7 @@ struct BroadPhaseBox {
   uint32_t layer = 1;    ///< its layer's bit
   uint32_t ignores = 0;  ///< layer bits it never pairs with
   bool eligible = true;  ///< a pair needs at least one eligible box
+  bool resting = false;  ///< two resting boxes never pair (their pairs are kept elsewhere)
 };
 
 class SweepAndPrune {
@@ -23,7 +24,8 @@ class SweepAndPrune {
   using Pair = std::pair<uint32_t, uint32_t>;
 
   /// Every pair (i, j), i < j, of overlapping boxes into `out` (cleared first), leaving out pairs of
-  /// two boxes that are not eligible and pairs where either box ignores the other's layer.
+  /// two boxes that are not eligible, of two resting boxes, and pairs where either box ignores the
+  /// other's layer.
   void FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out);
 
  private:
@@ -35,11 +37,12 @@ class SweepAndPrune {
     uint32_t index;
     uint32_t kind;  // index into m_kinds
   };
-  // Boxes that pair alike: same layer, ignores and eligibility.
+  // Boxes that pair alike: same layer, ignores, eligibility and rest.
   struct Kind {
     uint32_t layer;
     uint32_t ignores;
     bool eligible;
+    bool resting;
   };
   void Fill(Entry& e, const BroadPhaseBox& box, uint32_t index) const;
   uint32_t KindOf(const BroadPhaseBox& box);

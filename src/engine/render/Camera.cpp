@@ -4,6 +4,9 @@
 // near = r3 + r2, far = r3 − r2), normalised; with this sign choice every normal points inwards.
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Screen.h"
@@ -17,6 +20,15 @@ float Camera::Aspect() const {
   return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::VerticalFieldOfView() const {
+  if (referenceAspect <= 0.0f) return fieldOfView;
+  // Hold the reference width: tan(half width) = tan(half height) · aspect on either screen.
+  const float halfWidthTan = std::tan(glm::radians(fieldOfView) * 0.5f) * referenceAspect;
+  const float halfHeightTan =
+      std::max(halfWidthTan / Aspect(), std::tan(glm::radians(minFieldOfView) * 0.5f));
+  return glm::degrees(2.0f * std::atan(halfHeightTan));
+}
+
 Mat4 Camera::ViewMatrix() const {
   const SceneNode& node = Node();
   const Mat4 world =
@@ -25,7 +37,7 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix() const {
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), Aspect(), nearClip, farClip);
+  return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView()), Aspect(), nearClip, farClip);
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
@@ -85,6 +97,8 @@ Camera* Camera::Main() {
 
 BG_REGISTER(Camera, t.Field("fieldOfView", &Camera::fieldOfView)
                         .Field("nearClip", &Camera::nearClip)
+                        .Field("referenceAspect", &Camera::referenceAspect)
+                        .Field("minFieldOfView", &Camera::minFieldOfView)
                         .Field("farClip", &Camera::farClip)
                         .Field("clearColor", &Camera::clearColor));
 

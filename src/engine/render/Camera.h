@@ -4,6 +4,12 @@
 // Conventions: left-handed view and projection (glm's LH variants, clip depth −1..1 as GL wants);
 // the camera looks along its node's +z with +x to the right of the screen. Screen points are pixels
 // of engine::GetScreen() with the origin at the bottom left, y up. The aspect ratio is the screen's.
+//
+// Framing for any screen: with a reference aspect set, `fieldOfView` is the vertical angle on a
+// screen of that shape, and the width of view it gives there is held on every narrower (taller)
+// screen, which sees more above and below instead of less at the sides. `minFieldOfView` keeps a
+// wide screen (a phone on its side, a desktop window) from losing the height of view: below it the
+// height is held and the sides widen.
 #pragma once
 
 #include <array>
@@ -30,12 +36,18 @@ class Camera : public Component {
   BG_COMPONENT(Camera, Component)
 
  public:
-  float fieldOfView = 60.0f;  ///< vertical, degrees
+  float fieldOfView = 60.0f;  ///< vertical, degrees (on a screen of referenceAspect when one is set)
+  /// Width / height of the screen shape `fieldOfView` is authored for; 0: plain vertical angle.
+  float referenceAspect = 0.0f;
+  /// The least vertical angle, degrees, on screens wider than the reference (0: none).
+  float minFieldOfView = 0.0f;
   float nearClip = 0.3f;
   float farClip = 200.0f;
   Color clearColor{0.55f, 0.78f, 0.95f, 1.0f};
 
   float Aspect() const;
+  /// The vertical field of view in force on the current screen, degrees.
+  float VerticalFieldOfView() const;
   /// World → view (the inverse of the node's rotation and position; scale ignored).
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix() const;

@@ -239,7 +239,7 @@ SceneObject& Scene::CopyInactive(const SceneObject& source, SceneNode* parent) {
       if (sc->m_destroyed || !sc->Type().createComponent) continue;
       Component* dc = dst->m_components[j++].get();
       for (const FieldInfo* f : sc->Type().FieldsWithBases())
-        f->copy(dc, sc, map);
+        f->Copy(dc, sc, map);
     }
     for (const auto& c : dst->m_components)
       Register(*c);

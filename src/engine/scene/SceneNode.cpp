@@ -12,8 +12,9 @@
 namespace engine {
 
 void SceneNode::MarkDirty() {
-  if (m_dirty) return;  // a dirty node's subtree is dirty already
+  if (m_dirty) return;  // a dirty node's subtree is dirty already (reading a node cleans its ancestors)
   m_dirty = true;
+  ++m_worldVersion;
   for (SceneNode* c : m_children)
     c->MarkDirty();
 }

@@ -2,6 +2,7 @@
 // World values are cached and recomputed lazily; a change marks the node and its subtree dirty.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,11 @@ class SceneNode : public Handled {
   bool IsChildOf(const SceneNode& ancestor) const;
   SceneNode* Root();
 
+  /// Moves whenever the world pose may have changed (the node's or an ancestor's pose, or its
+  /// parent): a cache of something computed from the world pose holds while this stays the same.
+  /// Read it after the world pose (reading clears the dirty mark whose setting moves it).
+  uint32_t WorldVersion() const { return m_worldVersion; }
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -83,6 +89,7 @@ class SceneNode : public Handled {
   mutable Mat4 m_world{1.0f};
   mutable Quat m_worldRotation = IdentityQuat();
   mutable bool m_dirty = true;
+  uint32_t m_worldVersion = 0;  // moves when a clean node is marked dirty
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // reference keeps scale 1 at match 0.5.
 #include "engine/ui/UiElements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -19,6 +20,9 @@ float Canvas::ScaleFactor() const {
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.width <= 0 ||
       screen.height <= 0)
     return 1.0f;
+  if (matchShortSide)
+    return static_cast<float>(std::min(screen.width, screen.height)) /
+           std::min(referenceResolution.x, referenceResolution.y);
   const float logW = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
   const float logH = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
   const float m = matchWidthOrHeight < 0.0f ? 0.0f : (matchWidthOrHeight > 1.0f ? 1.0f : matchWidthOrHeight);
@@ -72,6 +76,7 @@ BG_REGISTER_ENUM(TextAlign, {"Left", 0}, {"Center", 1}, {"Right", 2});
 
 BG_REGISTER(Canvas, t.Field("referenceResolution", &Canvas::referenceResolution)
                         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+                        .Field("matchShortSide", &Canvas::matchShortSide)
                         .Field("sortOrder", &Canvas::sortOrder));
 
 BG_REGISTER(Image, t.Field("sprite", &Image::sprite)

@@ -23,6 +23,9 @@ class Canvas : public Component {
   Vec2 referenceResolution{1080.0f, 1920.0f};
   /// 0 matches the width, 1 the height, in between blends (log space).
   float matchWidthOrHeight = 0.5f;
+  /// Instead: the screen's short side spans the reference's short side, so a screen held either way
+  /// lays the UI out at one size and text and buttons keep their size in CSS pixels.
+  bool matchShortSide = false;
   int sortOrder = 0;
 
   /// Canvas units → screen pixels, for the current engine::GetScreen().
@@ -94,6 +97,8 @@ class WorldText : public Component {
   TextAlign align = TextAlign::Center;
   bool bold = true;
   Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  ///< alpha 0: no outline
+  /// Multiplies the text's and the outline's opacity when drawn (HudSpace fades labels off the HUD).
+  float fade = 1.0f;
 
   const std::string& GetText() const { return text; }
   void SetText(std::string t) { text = std::move(t); }

@@ -88,6 +88,15 @@ SceneObject* UiSystem::PointerOwner(int pointerId) const {
   return it == m_owners.end() ? nullptr : it->second.Get();
 }
 
+bool UiSystem::IsHeld(const SceneObject& object) const {
+  for (const auto& [id, owner] : m_owners) {
+    const SceneObject* held = owner.Get();
+    for (const SceneNode* n = &object.Node(); held != nullptr && n != nullptr; n = n->Parent())
+      if (&n->Object() == held) return true;
+  }
+  return false;
+}
+
 void UiSystem::Dispatch(PointerPhase phase, const PointerEvent& event) {
   if (phase == PointerPhase::Down) {
     Layout();

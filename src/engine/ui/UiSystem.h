@@ -39,6 +39,8 @@ class UiSystem {
   Component* Raycast(Vec2 screenPoint) const;
   /// The object that took the down of `pointerId` and has not seen its up yet, or null.
   SceneObject* PointerOwner(int pointerId) const;
+  /// Whether some pointer is held down on `object` or on one of its ancestors.
+  bool IsHeld(const SceneObject& object) const;
 
  private:
   Scene& m_scene;

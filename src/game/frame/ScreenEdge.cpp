@@ -1,6 +1,8 @@
 #include "game/frame/ScreenEdge.h"
 
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/HudSpace.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Client::ScreenEdge {
@@ -41,8 +43,24 @@ Hit FirstSideCrossing(const std::array<engine::FrustumPlane, 6>& planes, engine:
 
 std::string LayOutImage(int index, const std::vector<std::string>& sprites, engine::Image& image) {
   const EdgeLayout& layout = kEdgeLayouts[index < 0 || index > 3 ? 0 : index];
-  if (auto* rect = image.Object().GetComponent<engine::RectTransform>()) rect->SetSize(layout.size);
-  image.Object().Node().SetLocalPosition(layout.position);
+  engine::RectTransform* rect = image.Object().GetComponent<engine::RectTransform>();
+  if (rect != nullptr) rect->SetSize(layout.size);
+  engine::SceneNode& node = image.Object().Node();
+  node.SetLocalPosition(layout.position);
+  // Slid along its edge off the HUD (the money at the top, the joystick at the bottom): an arrow
+  // hidden behind the coin points nowhere.
+  const engine::Scene* scene = image.Object().GetScene();
+  const engine::HudSpace* hud = scene != nullptr ? engine::HudSpace::In(*scene) : nullptr;
+  // Up or down, away from the element it meets (a second one may lie where the first move ends).
+  for (int pass = 0; pass < 2 && rect != nullptr && hud != nullptr; ++pass) {
+    engine::Vec3 corners[4];
+    rect->ScreenCorners(corners);
+    const engine::ScreenRect r{glm::min(engine::Vec2(corners[0]), engine::Vec2(corners[2])),
+                               glm::max(engine::Vec2(corners[0]), engine::Vec2(corners[2]))};
+    const float shift = hud->ClearShift(r);
+    if (shift == 0.0f) break;
+    node.SetPosition(node.Position() + engine::Vec3(0.0f, shift, 0.0f));
+  }
   return index >= 0 && index < static_cast<int>(sprites.size()) ? sprites[index] : std::string();
 }
 

@@ -404,6 +404,74 @@ TEST_F(PhysicsTest, OrderFollowsCreationAndLeavesComeFirst) {
   EXPECT_EQ(run(), std::make_pair(first, second));
 }
 
+// Two static triggers that never move keep their pair without being tested again; every way the
+// resting one can change still ends the pair (and undoing it starts it again), and its stays keep
+// their place in the order among the pairs of a body that is tested every step.
+TEST_F(PhysicsTest, PairsOfCollidersAtRestFollowEveryChangeOfThem) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject& holder, BoxCollider& box)> change;
+    std::function<void(SceneObject& holder, BoxCollider& box)> undo;
+  };
+  const std::vector<Case> cases = {
+      {"its parent moved",
+       [](SceneObject& h, BoxCollider&) {
+         h.Node().SetPosition({10, 0, 0});
+       },
+       [](SceneObject& h, BoxCollider&) {
+         h.Node().SetPosition({0, 0, 0});
+       }},
+      {"its size shrunk", [](SceneObject&, BoxCollider& b) { b.size = Vec3(0.2f); },
+       [](SceneObject&, BoxCollider& b) { b.size = Vec3(2.0f); }},
+      {"its centre moved",
+       [](SceneObject&, BoxCollider& b) {
+         b.center = {10, 0, 0};
+       },
+       [](SceneObject&, BoxCollider& b) { b.center = Vec3(0.0f); }},
+      {"disabled", [](SceneObject&, BoxCollider& b) { b.SetEnabled(false); },
+       [](SceneObject&, BoxCollider& b) { b.SetEnabled(true); }},
+      {"ignoring every layer", [](SceneObject&, BoxCollider& b) { b.ignoreLayers.bits = ~0u; },
+       [](SceneObject&, BoxCollider& b) { b.ignoreLayers.bits = 0; }},
+  };
+  // Creation order A, Player, B: the pairs (A, Player), (A, B), (Player, B).
+  const Lines stays = {"A:Stay:Player/Player:Player", "Player:Stay:A/A:Untagged",
+                       "A:Stay:B/B:Untagged",         "B:Stay:A/A:Untagged",
+                       "Player:Stay:B/B:Untagged",    "B:Stay:Player/Player:Player"};
+  const Lines leaves = {"A:Leave:B/B:Untagged",        "B:Leave:A/A:Untagged",
+                        "Player:Leave:B/B:Untagged",   "B:Leave:Player/Player:Player",
+                        "A:Stay:Player/Player:Player", "Player:Stay:A/A:Untagged"};
+  const Lines enters = {"A:Stay:Player/Player:Player", "Player:Stay:A/A:Untagged",
+                        "A:Enter:B/B:Untagged",        "B:Enter:A/A:Untagged",
+                        "Player:Enter:B/B:Untagged",   "B:Enter:Player/Player:Player"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    Scene scene;
+    Zone(scene, "A", {0, 0, 0});
+    Mover(scene, "Player", {0.5f, 0, 0});
+    SceneObject& holder = scene.CreateObject("Holder");
+    SceneObject& b = Zone(scene, "B", {1.5f, 0, 0}, &holder.Node());
+    BoxCollider& box = *b.GetComponent<BoxCollider>();
+    scene.Physics().Step(kDt);
+    Take();
+    for (int step = 0; step < 3; ++step) {  // A and B come to rest, then are left alone
+      scene.Physics().Step(kDt);
+      EXPECT_EQ(Take(), stays) << "step " << step;
+    }
+    c.change(holder, box);
+    scene.Physics().Step(kDt);
+    EXPECT_EQ(Take(), leaves);
+    c.undo(holder, box);
+    scene.Physics().Step(kDt);
+    EXPECT_EQ(Take(), enters);
+    for (int step = 0; step < 3; ++step) {
+      scene.Physics().Step(kDt);
+      EXPECT_EQ(Take(), stays) << "after, step " << step;
+    }
+    EXPECT_EQ(scene.Physics().TriggerPairCount(), 3u);
+  }
+}
+
 TEST_F(PhysicsTest, CallbacksMayDestroyOrDisableWhatTheyTouch) {
   // A bullet overlapping two enemies destroys itself on its first hit: that enter still reaches the
   // enemy, the second enemy's enter never starts, and the one leave comes when the bullet is removed.

@@ -1,5 +1,6 @@
 // Picking loose bricks up, and the rock that sheds them.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "BrickTestScene.h"
 #include "ecs/Ecs.h"
+#include "engine/assets/Assets.h"
 #include "engine/scene/Scene.h"
 #include "game/bricks/BrickSpawnComponent.h"
 #include "game/bricks/PlayerBackpackController.h"
@@ -111,6 +113,39 @@ TEST_F(PickupTest, ARockBrickIsCarriedAtOnceAndRecordedNowhere) {
   EXPECT_EQ(game->First<PlayerBackpackController>().GetCurrentBricks(), 2);
   EXPECT_EQ(game->CountOf("FieldBrick"), 1);  // only the field's own
   EXPECT_TRUE(game->First<BrickSpawnComponent>().BrickPositions.empty());
+}
+
+// The rock's drop that nobody takes: five at one spot send the oldest off at once (at most four lie
+// there), one at another spot counts on its own, and each shrinks away after its lifetime (8 s).
+// A brick that is shrinking cannot be picked up any more.
+TEST_F(PickupTest, ARockBrickNobodyTakesShrinksAwayAndFewLieAtOneSpot) {
+  auto game = RuleHarness::FromJson(brickstest::BrickScene(5));
+  game->Step();
+  SceneObject& rockBrick = Assets::Instance().Template("RockBrick");
+  std::vector<Ref<SceneObject>> spot;  // on a ring of radius 1.2 around (0, 0, 8), out of each other's reach
+  std::vector<float> born;
+  for (int i = 0; i < 5; ++i) {
+    const float angle = 1.2566f * static_cast<float>(i);
+    spot.emplace_back(&game->Scene().Clone(rockBrick, {1.2f * std::cos(angle), 0, 8 + 1.2f * std::sin(angle)},
+                                           IdentityQuat()));
+    born.push_back(game->Elapsed());
+    game->StepSeconds(0.5f);
+  }
+  const Ref<SceneObject> elsewhere(&game->Scene().Clone(rockBrick, {10, 0, 8}, IdentityQuat()));
+  game->StepSeconds(0.5f);
+  EXPECT_EQ(spot[0].Get(), nullptr);  // the fifth sent the first off
+  EXPECT_EQ(game->CountOf("RockBrick"), 5);
+
+  game->StepSeconds(born[1] + 8.1f - game->Elapsed());  // the second is shrinking
+  ASSERT_NE(spot[1].Get(), nullptr);
+  EXPECT_NE(spot[2].Get(), nullptr);
+  game->Place("Player", spot[1]->Node().Position());
+  game->StepSeconds(0.5f);
+  EXPECT_EQ(game->First<PlayerBackpackController>().GetCurrentBricks(), 0);
+  EXPECT_EQ(spot[1].Get(), nullptr);
+  EXPECT_NE(elsewhere.Get(), nullptr);
+  game->StepSeconds(10.0f);
+  EXPECT_EQ(game->CountOf("RockBrick"), 0);
 }
 
 }  // namespace

@@ -120,10 +120,11 @@ TEST_F(TutorialTest, WhatTheStoreSaysDecidesTheStart) {
   }
 }
 
-// At a fresh start the ore lies beyond the screen's right side: the edge hint points there, and goes
+// With the ore beyond the screen's right side the edge hint points there, and goes
 // once the ore is in view or the guide has no arrow on show.
 TEST_F(TutorialTest, TheEdgeHintPointsToAnArrowOutOfView) {
   auto game = Start();
+  game->Place("Player", engine::Vec3(-10, 0, -6));  // far left of the ore, which is off the right side
   game->Step();
   engine::SceneObject& hint = game->Object("Canvas/Pointers/Tutorial");
   ASSERT_EQ(ShownArrow(*game), 0);

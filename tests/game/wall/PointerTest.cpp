@@ -78,6 +78,10 @@ TEST_F(PointerTest, AWallOutOfViewIsPointedAtFromTheEdgeItLiesBeyond) {
       {"WallBottom", {0, 0, 14}, "arrow_down", {100, 200}, {0, 100, 0}},
       {"WallTop", {0, 0, -14}, "arrow_up", {100, 200}, {0, -100, 0}},
   };
+  // A screen lying on its side: upright, the top wall is in view from anywhere in the base. The
+  // layout per edge without the HUD in the way (keeping off the HUD has its own test).
+  GetScreen() = Screen{1920, 1080, 1.0f};
+  game->Object("Canvas/HudSpace").SetActive(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wall);
     Arrange(c.wall, c.player, 60, true);

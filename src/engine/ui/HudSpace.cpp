@@ -1,0 +1,164 @@
+#include "engine/ui/HudSpace.h"
+
+#include <algorithm>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/HudLabel.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiElements.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+// Wider than any glyph of the bold font but the widest capitals, as a share of the line height.
+constexpr float kAdvancePerLineHeight = 0.62f;
+
+// Pixels left between a moved rectangle and the HUD element it was moved off.
+constexpr float kClearGap = 2.0f;
+
+int CodePoints(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+template <class Visit>
+void VisitActive(const SceneNode& node, Visit& visit) {
+  SceneObject& object = node.Object();
+  if (!object.ActiveInHierarchy()) return;
+  visit(object);
+  for (const SceneNode* child : node.Children())
+    VisitActive(*child, visit);
+}
+
+bool Shown(const SceneObject& object) {
+  if (!object.ActiveInHierarchy()) return false;
+  const Image* image = object.GetComponent<Image>();
+  const Text* text = object.GetComponent<Text>();
+  if (image == nullptr && text == nullptr) return true;
+  return (image != nullptr && image->color.w > 0.01f) || (text != nullptr && text->color.w > 0.01f);
+}
+
+}  // namespace
+
+std::vector<ScreenRect> HudSpace::Rects() const {
+  std::vector<ScreenRect> rects;
+  std::vector<const RectTransform*> shown;
+  for (const Ref<RectTransform>& ref : hud)
+    shown.push_back(ref.Get());
+  Scene* scene = Object().GetScene();
+  for (const Ref<RectTransform>& ref : whileHeld)
+    if (const RectTransform* r = ref.Get();
+        r != nullptr && scene != nullptr && scene->Ui().IsHeld(r->Object()))
+      shown.push_back(r);
+  for (const RectTransform* rect : shown) {
+    if (rect == nullptr || !Shown(rect->Object())) continue;
+    Vec3 corners[4];
+    rect->ScreenCorners(corners);
+    ScreenRect r{Vec2(corners[0]), Vec2(corners[0])};
+    for (const Vec3& c : corners) {
+      r.min = glm::min(r.min, Vec2(c));
+      r.max = glm::max(r.max, Vec2(c));
+    }
+    rects.push_back(r);
+  }
+  return rects;
+}
+
+float HudSpace::ClearShift(const ScreenRect& r) const {
+  const float middle = 0.5f * static_cast<float>(GetScreen().height);
+  for (const ScreenRect& h : Rects()) {
+    if (!h.Meets(r)) continue;
+    return 0.5f * (h.min.y + h.max.y) > middle ? h.min.y - r.max.y - kClearGap
+                                               : h.max.y - r.min.y + kClearGap;
+  }
+  return 0.0f;
+}
+
+bool HudSpace::GroupRect(const HudLabel& group, const Camera& camera, ScreenRect& out) {
+  bool any = false;
+  bool inFront = true;
+  auto add = [&](const Mat4& m, Vec3 local) {
+    const Vec3 s = camera.WorldToScreenPoint(Vec3(m * Vec4(local, 1.0f)));
+    if (s.z <= camera.nearClip) inFront = false;
+    out.min = any ? glm::min(out.min, Vec2(s)) : Vec2(s);
+    out.max = any ? glm::max(out.max, Vec2(s)) : Vec2(s);
+    any = true;
+  };
+  auto measure = [&](SceneObject& object) {
+    const Mat4& m = object.Node().LocalToWorld();
+    if (const WorldText* t = object.GetComponent<WorldText>();
+        t != nullptr && t->Enabled() && !t->text.empty()) {
+      int lines = 1, longest = 0, run = 0;
+      for (size_t i = 0, start = 0; i <= t->text.size(); ++i) {
+        if (i < t->text.size() && t->text[i] != '\n') continue;
+        run = CodePoints(t->text.substr(start, i - start));
+        longest = std::max(longest, run);
+        if (i < t->text.size()) ++lines;
+        start = i + 1;
+      }
+      const float width = kAdvancePerLineHeight * t->fontSize * static_cast<float>(longest);
+      const float left =
+          t->align == TextAlign::Left ? 0.0f : (t->align == TextAlign::Right ? -width : -0.5f * width);
+      const float half = 0.5f * t->fontSize * static_cast<float>(lines);
+      for (Vec3 c : {Vec3(left, -half, 0), Vec3(left + width, -half, 0), Vec3(left, half, 0),
+                     Vec3(left + width, half, 0)})
+        add(m, c);
+    }
+    if (const MeshRenderer* mesh = object.GetComponent<MeshRenderer>(); mesh != nullptr && mesh->Enabled()) {
+      const float y = mesh->mesh == "capsule" ? 1.0f : 0.5f;
+      for (int k = 0; k < 8; ++k)
+        add(m, Vec3((k & 1) != 0 ? 0.5f : -0.5f, (k & 2) != 0 ? y : -y, (k & 4) != 0 ? 0.5f : -0.5f));
+    }
+  };
+  VisitActive(group.Node(), measure);
+  return any && inFront;
+}
+
+const HudSpace* HudSpace::In(const Scene& scene) {
+  for (const HudSpace* h : scene.FindAll<HudSpace>())
+    if (h->IsActiveAndEnabled()) return h;
+  return nullptr;
+}
+
+void HudSpace::OnLateUpdate() {
+  Scene* scene = Object().GetScene();
+  const Camera* camera = scene != nullptr ? Camera::Main(*scene) : nullptr;
+  if (camera == nullptr) return;
+  const std::vector<ScreenRect> rects = Rects();
+  const Screen& screen = GetScreen();
+  const ScreenRect whole{Vec2(0.0f),
+                         Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height))};
+  const float step = fadeSeconds > 0.0f ? GetTime().unscaledDeltaTime / fadeSeconds : 1.0f;
+  for (HudLabel* group : scene->FindAll<HudLabel>()) {
+    if (!group->Object().ActiveInHierarchy()) continue;
+    ScreenRect r;
+    bool clear = GroupRect(*group, *camera, r) && r.min.x >= whole.min.x && r.min.y >= whole.min.y &&
+                 r.max.x <= whole.max.x && r.max.y <= whole.max.y;
+    for (const ScreenRect& h : rects)
+      clear = clear && !h.Meets(r);
+    const float target = clear ? 1.0f : 0.0f;
+    group->alpha =
+        group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+    auto apply = [&](SceneObject& object) {
+      if (WorldText* t = object.GetComponent<WorldText>()) t->fade = group->alpha;
+      if (MeshRenderer* mesh = object.GetComponent<MeshRenderer>()) mesh->tint.w = group->alpha;
+    };
+    VisitActive(group->Node(), apply);
+  }
+}
+
+BG_REGISTER(HudSpace, t.Field("hud", &HudSpace::hud)
+                          .Field("whileHeld", &HudSpace::whileHeld)
+                          .Field("fadeSeconds", &HudSpace::fadeSeconds));
+
+}  // namespace engine
