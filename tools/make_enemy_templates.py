@@ -12,7 +12,9 @@ providers, a solid capsule, a slightly larger trigger sphere for its contacts, a
 head (hidden until the first hit), a blood burst for hits, and names its death object: the same
 figure tipping over while head, arms and legs fly off, with a burst of coins and a puff of dust.
 
-The base values here are the ones tools/make_wave_table.py balances the waves against.
+The base values here are the ones tools/make_wave_table.py balances the waves against. "wall damage"
+is a blow against the wall before the wave's attack power (x2.5 at wave 1, so a Base enemy's first
+blows take 7.5); against the character only the attack power counts.
 Run it again after editing: python3 tools/make_enemy_templates.py
 """
 
@@ -20,14 +22,14 @@ from asset_files import write
 
 KINDS = [
     # name, scale, skin, cloth, horns, health, wall damage, speed, seconds per blow, money, animation speed
-    dict(name="EnemyBase", scale=1.0, skin="EnemySkin", cloth="EnemyCloth", horns="White", health=40, damage=5,
-         speed=2.2, cooldown=1.5, money=3, anim=1.0, coins=6),
+    dict(name="EnemyBase", scale=1.0, skin="EnemySkin", cloth="EnemyCloth", horns="White", health=40, damage=3,
+         speed=2.7, cooldown=1.5, money=2, anim=1.0, coins=6),
     dict(name="EnemySmall", scale=0.7, skin="EnemySmallSkin", cloth="EnemySmallCloth", horns="White", health=20,
-         damage=3, speed=3.6, cooldown=1.0, money=2, anim=1.4, coins=4),
+         damage=2, speed=4.3, cooldown=1.0, money=1, anim=1.4, coins=4),
     dict(name="EnemyBig", scale=1.45, skin="EnemyBigSkin", cloth="EnemyBigCloth", horns="Dark", health=140,
-         damage=14, speed=1.5, cooldown=2.2, money=8, anim=0.75, coins=10),
-    dict(name="EnemyBoss", scale=2.2, skin="EnemyBossSkin", cloth="Dark", horns="PadGold", health=600, damage=30,
-         speed=1.2, cooldown=2.5, money=40, anim=0.6, coins=24, crown=True),
+         damage=7, speed=1.8, cooldown=2.2, money=5, anim=0.75, coins=10),
+    dict(name="EnemyBoss", scale=2.2, skin="EnemyBossSkin", cloth="Dark", horns="PadGold", health=600, damage=15,
+         speed=1.4, cooldown=2.5, money=40, anim=0.6, coins=24, crown=True),
 ]
 
 

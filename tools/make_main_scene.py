@@ -206,19 +206,21 @@ WALL_MAX_HEALTH = 100
 TOWER_TOP = 3.2
 
 
-# The guns, balanced with the wave table (tools/make_wave_table.py models exactly this turret): 10
-# damage every 0.6 s kills a wave-1 enemy (40 health) in four shots, 2.4 s, the first wave's spawn
-# interval, so one turret keeps its side clear while the player learns and the upgrades
-# (+5 damage, -0.05 s a step, config/WeaponValueConfig) keep pace with the health curve. Range 20
-# reaches from the wall to the spawn line (18 out) so a turret starts on an enemy as it appears.
-# The label thresholds sit at the top level of the turret upgrades (five): 10 + 5 x 5 and 0.6 - 5 x 0.05.
-TURRET_DAMAGE = 10
-TURRET_ATTACK_SPEED = 0.6
+# The guns, balanced with the wave table (tools/make_wave_table.py models exactly this turret): 6
+# damage every 0.75 s kills a wave-1 enemy (40 health) in seven shots, about 5 s, so the top turret
+# and its partner together just keep up with the first wave (one every 3 s) and an unupgraded pair
+# falls behind from wave 3: the first levels (+5 damage, -0.05 s a step, config/WeaponValueConfig)
+# nearly double a turret, and ten of them keep pace with the health curve into the late waves.
+# Range 20 reaches from the wall to the spawn line (18 out) so a turret starts on an enemy as it
+# appears. The label thresholds sit at the top level of the turret upgrades (ten): 6 + 10 x 5 and
+# 0.75 - 10 x 0.05.
+TURRET_DAMAGE = 6
+TURRET_ATTACK_SPEED = 0.75
 TURRET_RANGE = 20.0
-TURRET_MAX_DAMAGE = 35
-TURRET_MAX_ATTACK_SPEED = 0.35
+TURRET_MAX_DAMAGE = 56
+TURRET_MAX_ATTACK_SPEED = 0.25
 # Each turret helps the next wall clockwise while its own side is empty. The top wall, the busiest
-# (the only side of waves 1-4), is helped by the left one, whose side opens last but one.
+# (the only side of waves 1-3), is helped by the left one, whose side opens last but one.
 TURRET_PARTNER = {"WallTop": "WallRight", "WallRight": "WallBottom", "WallBottom": "WallLeft",
                   "WallLeft": "WallTop"}
 
@@ -543,25 +545,28 @@ def pad(name, pos, material, label, path, title, comps=()):
 # The stat pads. Prices are the money of the first minutes: a batch of ten bricks pays about ten and
 # a kill a couple, so the first level of every pad is one or two trips to the sell point, and each
 # factor is chosen so the top level costs what a good run earns by the second location (waves 10+).
+# The brick fields have only the three levels their soil holds, so they start dearer and climb
+# steeply (60, 180, 540), and the kill reward doubles a level: neither is done with by wave 20.
 #   (name, title, UpgradeId, first price, factor, MaxLevel, tag provider, what it upgrades, position)
 STAT_PADS = [
-    ("Backpack", "BAG +1", 0, 15, 1.4, 10, "PlayerMaxStackTagProvider", "player", [-8, 0, -9.5]),
+    ("Backpack", "BAG +1", 0, 20, 1.5, 10, "PlayerMaxStackTagProvider", "player", [-8, 0, -9.5]),
     ("MiningSpeed", "MINING", 1, 20, 1.5, 6, "MiningSpeedTagProvider", "player", [-4, 0, -9.5]),
     ("MoneyPerBatch", "SELL +1", 2, 20, 1.45, 10, "TradeMoneyCountTagProvider", "SellPoint", [0, 0, -9.5]),
-    ("MoneyPerKill", "KILL +1", 3, 40, 1.6, 5, "KillMoneyCountTagProvider", None, [4, 0, -9.5]),
+    ("MoneyPerKill", "KILL +1", 3, 40, 2.0, 5, "KillMoneyCountTagProvider", None, [4, 0, -9.5]),
     # The walls find this pad through their UpgradeEntity; all four grow with it.
-    ("WallHealth", "WALL", 4, 30, 1.5, 8, None, None, [8, 0, -9.5]),
+    ("WallHealth", "WALL", 4, 20, 1.55, 8, None, None, [8, 0, -9.5]),
     # One pad beside each brick field; record k sizes field k (creation order).
     # Beside its field's inner edge, clear of the field at its top level and of the sell zone.
-    ("BrickField0", "FIELD", 5, 25, 1.6, 3, "BrickZoneTagProvider", "BrickFields/BrickField[0]", [-1.6, 0, -2.5]),
-    ("BrickField1", "FIELD", 6, 25, 1.6, 3, "BrickZoneTagProvider", "BrickFields/BrickField[1]", [-1.6, 0, 5.3]),
+    ("BrickField0", "FIELD", 5, 60, 3.0, 3, "BrickZoneTagProvider", "BrickFields/BrickField[0]", [-1.6, 0, -2.5]),
+    ("BrickField1", "FIELD", 6, 60, 3.0, 3, "BrickZoneTagProvider", "BrickFields/BrickField[1]", [-1.6, 0, 5.3]),
 ]
 
 # The turret upgrades: per turret a damage and an attack-speed record (ids 7 .. 14, all within the
-# ids a full restart clears). Damage: 10 and +5 a level, so the first level is half as much again;
-# interval 0.60 s and -0.05 s a level (config/WeaponValueConfig), 0.35 s at the top.
-TURRET_DAMAGE_UPGRADE = dict(first=40, factor=1.5, max_level=5)
-TURRET_SPEED_UPGRADE = dict(first=50, factor=1.5, max_level=5)
+# ids a full restart clears). Damage: 6 and +5 a level, so the first level nearly doubles it;
+# interval 0.75 s and -0.05 s a level (config/WeaponValueConfig), 0.25 s at the top. Ten levels at
+# x1.55 a level: the last ones cost a late wave's income, so a line is not finished before wave 20.
+TURRET_DAMAGE_UPGRADE = dict(first=30, factor=1.55, max_level=10)
+TURRET_SPEED_UPGRADE = dict(first=40, factor=1.55, max_level=10)
 
 
 def upgrade_record(upgrade_id, first, factor, max_level, target, cost_text=None, value_text=None):

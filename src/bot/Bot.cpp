@@ -47,6 +47,7 @@ constexpr PadWish kStatPads[] = {
     {"UpgradePads/BrickField1", 1.5f}, {"UpgradePads/MoneyPerKill", 1.6f},
     {"UpgradePads/MiningSpeed", 3.0f},
 };
+static_assert(std::size(kStatPads) == 7, "one seed lean per stat pad (Bot::m_padLean)");
 constexpr float kTurretWeight = 0.45f;
 constexpr int kTurretFirstGuess = 40;  // a turret's price before its window was ever seen
 constexpr const char* kWindow = "Canvas/TurretUpgrade/Window";
@@ -140,7 +141,30 @@ int SideOf(Vec2 p) {
   return p.x > 0 ? 1 : 3;
 }
 
+// A fixed hash of the seed and a slot to [0, 1): the same seed leans the same way in every run.
+float Lean(uint64_t seed, uint64_t slot) {
+  uint64_t z = seed * 0x9E3779B97F4A7C15ull + (slot + 1) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<float>(z >> 40) / static_cast<float>(1u << 24);
+}
+
 }  // namespace
+
+Bot::Bot(uint64_t seed, Profile profile) : m_profile(profile) {
+  // Seed 0 is the plain player (tests and the web page's bot); others lean by up to a fifth either way,
+  // enough to swap pads whose wishes are close, never to turn a cheap first level into a late one.
+  if (seed == 0) {
+    m_padLean.fill(1.0f);
+    return;
+  }
+  for (size_t i = 0; i < m_padLean.size(); ++i)
+    m_padLean[i] = 0.8f + 0.4f * Lean(seed, i);
+  m_turretLean = 0.8f + 0.4f * Lean(seed, 7);
+  m_lowShare = 0.45f + 0.3f * Lean(seed, 8);
+  m_sidestepSign = Lean(seed, 9) < 0.5f ? 1 : -1;
+}
 
 struct Bot::Sight {
   Vec2 player{0.0f};
@@ -180,7 +204,10 @@ std::vector<Gesture> Bot::Step(const engine::Scene& scene, double time) {
   std::vector<Gesture> out;
   if (time + 1e-9 < m_nextThink) return out;
   m_nextThink = time + kThinkSeconds;
-  Think(scene, time, out);
+  if (m_profile == Profile::Idle)
+    Idle(scene, time, out);
+  else
+    Think(scene, time, out);
   return out;
 }
 
@@ -323,6 +350,18 @@ std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, d
   return dir;
 }
 
+void Bot::Idle(const engine::Scene& scene, double time, std::vector<Gesture>& out) {
+  if (OnScreen(scene, "Canvas/LoseScreen/Panel/RestartButton")) {
+    m_activity = "trying again";
+    Tap(scene, "Canvas/LoseScreen/Panel/RestartButton", time, out);
+  } else if (TextAt(scene, "Canvas/SkipWaveButton/Text") == "START") {
+    m_activity = "starting";
+    Tap(scene, "Canvas/SkipWaveButton", time, out);
+  } else {
+    m_activity = "watching";
+  }
+}
+
 void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& out) {
   Sight s;
   const engine::SceneObject* player = Visible(scene, "Player");
@@ -384,11 +423,12 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     s.walls.push_back({kWallNames[i], *health, *max, zone->Node().Position()});
     fallen[static_cast<size_t>(i)] = *health <= 0;
   }
-  for (const PadWish& wish : kStatPads) {
+  for (size_t i = 0; i < std::size(kStatPads); ++i) {
+    const PadWish& wish = kStatPads[i];
     const engine::SceneObject* pad = Visible(scene, wish.path);
     if (pad == nullptr) continue;
     s.pads.push_back({wish.path, pad->Node().Position(),
-                      NumberIn(TextAt(scene, std::string(wish.path) + "/Cost")), wish.weight});
+                      NumberIn(TextAt(scene, std::string(wish.path) + "/Cost")), wish.weight * m_padLean[i]});
   }
   // Enemies only where the picture shows them; the sides beyond it by the wall pointers at the screen's
   // edge, which show for a wall under attack out of sight.
@@ -414,7 +454,7 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     if (pad == nullptr || !m_sideSeen[i] || time - m_turretVisited[i] < 45.0) continue;
     const int cost = m_turretCost[i].value_or(kTurretFirstGuess);
     if (cost == INT_MAX) continue;  // both at the top level
-    s.pads.push_back({kTurretPads[i], pad->Node().Position(), cost, kTurretWeight});
+    s.pads.push_back({kTurretPads[i], pad->Node().Position(), cost, kTurretWeight * m_turretLean});
   }
   auto solid = [&](const char* path, Vec2 half) {
     if (const engine::SceneObject* o = Visible(scene, path))
@@ -428,14 +468,14 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
   if (const engine::SceneObject* sell = Visible(scene, "SellPoint/SellZone"))
     s.sellPoint = Flat(sell->Node().Position());
 
-  const Wall* low = nullptr;      // below 60 %: repair with whatever is carried
+  const Wall* low = nullptr;      // below the seed's share (60 % for seed 0): repair with whatever is carried
   const Wall* damaged = nullptr;  // a brick's worth of damage or more
   bool allWhole = true;
   for (const Wall& w : s.walls) {
     if (w.health < w.maxHealth) allWhole = false;
     const float share =
         w.maxHealth > 0 ? static_cast<float>(w.health) / static_cast<float>(w.maxHealth) : 1.0f;
-    if (share < 0.6f && (low == nullptr || w.health < low->health)) low = &w;
+    if (share < m_lowShare && (low == nullptr || w.health < low->health)) low = &w;
     if (w.maxHealth - w.health >= 10 && (damaged == nullptr || w.health < damaged->health)) damaged = &w;
   }
   const Pad* wish = nullptr;

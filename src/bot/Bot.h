@@ -6,10 +6,17 @@
 // the same pointer events and clicks a touch screen would give.
 //
 // Deterministic: it reads no clock and draws no random number (the game's generator is the game's, and
-// a replay without the bot must see the same draws), so a seed and a scene give the same run.
+// a replay without the bot must see the same draws), so a seed and a scene give the same run. Its own
+// seed picks, by a fixed hash, between choices a player could take either way (which upgrade comes
+// first among near-equal ones, how low a wall may go before it is repaired, which way it sidesteps),
+// so runs on different seeds are different players, not only different enemy draws.
+//
+// The idle player is the same eyes with one habit: it presses START when it shows and "Try again"
+// when the run is lost, and nothing else.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +43,10 @@ struct Gesture {
 
 class Bot {
  public:
+  enum class Profile { Player, Idle };
+
+  explicit Bot(uint64_t seed = 0, Profile profile = Profile::Player);
+
   /// Looks at the scene and returns the gestures for this frame (often none). `time` is game time in
   /// seconds since the front end started; decisions are taken every kThinkSeconds of it.
   std::vector<Gesture> Step(const engine::Scene& scene, double time);
@@ -61,6 +72,7 @@ class Bot {
   struct Sight;  // what is on the screen this moment
 
   void Think(const engine::Scene& scene, double time, std::vector<Gesture>& out);
+  void Idle(const engine::Scene& scene, double time, std::vector<Gesture>& out);
   std::optional<engine::Vec2> Steer(const Sight& sight, engine::Vec2 goal, bool stopAtGoal, double time);
   engine::Vec2 NextWaypoint(const Sight& sight, engine::Vec2 from, engine::Vec2 goal) const;
   void Hold(std::optional<engine::Vec2> direction, std::vector<Gesture>& out);
@@ -69,6 +81,13 @@ class Bot {
   const engine::SceneObject* Visible(const engine::Scene& scene, std::string_view path);
   std::string TextAt(const engine::Scene& scene, std::string_view path);
   std::optional<engine::Vec2> OnScreen(const engine::Scene& scene, std::string_view path);
+
+  Profile m_profile = Profile::Player;
+  // The seed's leanings: a factor on each stat pad's wish (in kStatPads' order) and on the turrets',
+  // and the share of a wall's health below which it is repaired with whatever is carried.
+  std::array<float, 7> m_padLean{};
+  float m_turretLean = 1.0f;
+  float m_lowShare = 0.6f;
 
   std::unordered_map<std::string, engine::Ref<engine::SceneObject>> m_found;
   double m_nextThink = 0.0;

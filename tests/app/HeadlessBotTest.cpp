@@ -46,9 +46,16 @@ TEST(HeadlessBot, PlaysFromAFreshStoreThroughTheTutorialIntoTheWaves) {
   int samples = 0, waveEnds = 0;
   double last = -1.0;
   for (const engine::Json& line : lines) {
-    for (const char* key :
-         {"t", "at", "wave", "money", "lowestWall", "deaths", "upgrades", "handles", "rssKiB", "counts"})
+    for (const char* key : {"t", "at", "wave", "money", "lowestWall", "deaths", "upgrades", "maxedLines",
+                            "earned", "spent", "hits", "waveLowest", "handles", "rssKiB", "counts"})
       ASSERT_TRUE(line.contains(key)) << key << " missing in " << line.dump();
+    // From a fresh store the money is what was earned less what was spent, counted frame by frame.
+    EXPECT_EQ(line["earned"].get<long>() - line["spent"].get<long>(), line["money"].get<long>())
+        << line.dump();
+    if (line["at"] == "wave") {
+      EXPECT_EQ(line["left"].get<int>() + 1, line["wave"].get<int>()) << "no run was lost: " << line.dump();
+      EXPECT_GE(line["waveLowest"].get<int>(), 0);
+    }
     EXPECT_GE(line["t"].get<double>(), last);
     last = line["t"].get<double>();
     EXPECT_GT(line["handles"].get<long>(), 0);
@@ -60,6 +67,8 @@ TEST(HeadlessBot, PlaysFromAFreshStoreThroughTheTutorialIntoTheWaves) {
   EXPECT_EQ(lines.back()["wave"].get<int>(), store.value("CurrentWave", 1));
   EXPECT_EQ(lines.back()["upgrades"].get<int>(), levels);
   EXPECT_GT(lines.back()["counts"].value("WallBrick", 0), 0);
+  EXPECT_GT(lines.back()["spent"].get<long>(), 0);
+  EXPECT_GT(lines.back()["hits"].get<long>(), 0);  // the tutorial wall starts broken: its repair is no blow
 }
 
 // The bot reads no clock and draws no random number of its own: one seed, one run.

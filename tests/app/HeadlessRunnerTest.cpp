@@ -269,7 +269,7 @@ TEST(HeadlessRunner, AnalyticsFileIsWrittenAndTheShellScriptsLoadCleanly) {
                               {"t": 15.0, "place": "Player", "at": [0, 0, 13.5]}]})");
   std::string err;
   ASSERT_EQ(RunHeadless(
-                "--seconds 40 --strict --input " + input + " --analytics " + events + " --dump-state " + dump,
+                "--seconds 60 --strict --input " + input + " --analytics " + events + " --dump-state " + dump,
                 &err),
             0)
       << err;

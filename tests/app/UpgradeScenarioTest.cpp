@@ -79,9 +79,9 @@ TEST(UpgradeScenario, StandingOnEachStatPadBuysALevelThatSurvivesAReload) {
     int paid;
   };
   const Pad pads[] = {{"MoneyPerBatch", 2, "29", 20}, {"MiningSpeed", 1, "30", 20},
-                      {"Backpack", 0, "21", 15},      {"WallHealth", 4, "45", 30},
-                      {"MoneyPerKill", 3, "64", 40},  {"BrickField0", 5, "40", 25},
-                      {"BrickField1", 6, "40", 25}};
+                      {"Backpack", 0, "30", 20},      {"WallHealth", 4, "31", 20},
+                      {"MoneyPerKill", 3, "80", 40},  {"BrickField0", 5, "180", 60},
+                      {"BrickField1", 6, "180", 60}};
   int spent = 0;
   for (const Pad& pad : pads) {
     SCOPED_TRACE(pad.name);

@@ -2,6 +2,7 @@
 // capacity, which is shown nowhere), and the enemies in the picture (not those out of it).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -62,6 +63,24 @@ TEST_F(BotTest, OnlyEnemiesInThePictureAreRunFrom) {
   const Vec3 onScreen = camera.WorldToScreenPoint(near);
   ASSERT_LT(onScreen.z, 0.0f);  // behind the camera now
   EXPECT_STRNE(FirstThought().c_str(), "keeping away");
+}
+
+// The idle player looks at the same screen and only ever taps START: with bricks on the fields and
+// an enemy beside the character in view, it never takes the joystick.
+TEST_F(BotTest, TheIdlePlayerOnlyTapsStart) {
+  game->StepSeconds(1.0f);  // the START tab has slid in
+  const Vec3 near = game->Object("Player").Node().Position() + Vec3(2.0f, 0.0f, 2.0f);
+  game->Scene().Clone(Assets::Instance().Template("EnemyBase"), near, IdentityQuat());
+  bot::Bot idle(3, bot::Bot::Profile::Idle);
+  std::vector<std::string> taps;
+  for (int frame = 0; frame < 30; ++frame)
+    for (const bot::Gesture& g : idle.Step(game->Scene(), 1.0 + 0.1 * frame)) {
+      ASSERT_EQ(g.kind, bot::Gesture::Kind::Tap) << idle.Activity();
+      taps.push_back(g.path);
+    }
+  ASSERT_FALSE(taps.empty());
+  for (const std::string& path : taps)
+    EXPECT_EQ(path, "Canvas/SkipWaveButton");
 }
 
 }  // namespace

@@ -25,14 +25,15 @@ function storedProgress(page) {
     .sort().map((k) => [k.slice('brickguard.'.length), Number(localStorage.getItem(k))])));
 }
 
-test('a second tab is told the game is open elsewhere, writes nothing, and plays on once the first closes', { timeout: 180_000 }, async () => {
-  // A player at wave 3, put in storage once: later loads find what the tabs saved.
+test('a second tab is told the game is open elsewhere, writes nothing, and plays on once the first closes', { timeout: 240_000 }, async () => {
+  // A player past the wall tutorial at wave 1 (the turrets alone win it; later waves break an idle
+  // player's wall), put in storage once: later loads find what the tabs saved.
   const context = await browser.newContext(phone);
   await context.addInitScript(() => {
     if (localStorage.getItem('test.saved') !== null) return;
     localStorage.setItem('test.saved', '1');
     localStorage.setItem('brickguard.IsWallTutorialCompliete', '1');
-    localStorage.setItem('brickguard.CurrentWave', '3');
+    localStorage.setItem('brickguard.CurrentWave', '1');
     localStorage.setItem('brickguard.CurrentMoney', '40');
   });
   const errors = [];
@@ -41,7 +42,7 @@ test('a second tab is told the game is open elsewhere, writes nothing, and plays
     first.on('pageerror', (e) => errors.push(String(e)));
     await first.goto(pageUrl);
     await framesReached(first, 5);
-    await tap(first, 'Canvas/SkipWaveButton');  // wave 3 starts; the turrets fight it
+    await tap(first, 'Canvas/SkipWaveButton');  // wave 1 starts; the turrets fight it
 
     // Every storage write the second tab makes, from before its own scripts run.
     const second = await context.newPage();
@@ -70,14 +71,14 @@ test('a second tab is told the game is open elsewhere, writes nothing, and plays
     await second.screenshot({ path: path.join(artifacts, 'open-elsewhere.png') });
 
     // The first tab wins the wave meanwhile: money, wave and count saved, a level_finish queued.
-    await first.waitForFunction(() => (window.brickguard.dump().store.CurrentWave ?? 0) >= 4, null,
-      { timeout: 120_000, polling: 500 });
+    await first.waitForFunction(() => (window.brickguard.dump().store.CurrentWave ?? 0) >= 2, null,
+      { timeout: 160_000, polling: 500 });
     await moreFrames(first, 3);
     const firstStore = (await first.evaluate(() => window.brickguard.dump())).store;
     assert.deepEqual(await storedProgress(first), firstStore, 'storage does not hold the first tab\'s progress');
     const outbox = JSON.parse(await first.evaluate(() => localStorage.getItem('brickguard-analytics')));
     assert.deepEqual(outbox.events.map(([seq, text]) => [seq, JSON.parse(text).event, JSON.parse(text).params.level_number]),
-      [[outbox.events[0][0], 'level_finish', 3]], 'the outbox holds other events than the first tab\'s one');
+      [[outbox.events[0][0], 'level_finish', 1]], 'the outbox holds other events than the first tab\'s one');
     assert.deepEqual(await second.evaluate(() => window.storageWrites), [], 'the second tab wrote to storage');
     assert.equal(await second.evaluate(() => typeof window.brickguard.frames), 'undefined', 'the game started in the second tab');
 

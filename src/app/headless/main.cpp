@@ -59,6 +59,7 @@ struct Options {
   bool strict = false;
   bool printPipeline = false;
   bool bot = false;
+  bool idle = false;  // the bot as an idle player: START and "Try again", nothing else
   std::string timeline;
   double timelineEvery = 60.0;
 };
@@ -153,6 +154,9 @@ void AddOptions(CLI::App& app, Options& o) {
   app.add_flag("--strict", o.strict, "The first error raised while the game runs ends the run (exit code 3)");
   app.add_flag("--print-pipeline", o.printPipeline, "Starts the scene, prints its pass and exits");
   app.add_flag("--bot", o.bot, "The autoplay bot plays, like a player, after the --input events of a frame");
+  app.add_flag_function(
+      "--bot-idle", [&o](std::int64_t) { o.bot = o.idle = true; },
+      "The idle player: the bot's eyes and fingers, pressing only START and \"Try again\"");
   app.add_option("--timeline", o.timeline,
                  "Writes a JSON line every --timeline-every seconds and as each wave ends")
       ->type_name("PATH");
@@ -363,7 +367,8 @@ int PlayFrames(const Options& opt, long long frames, const std::vector<float>& f
                headless::InputScript& input, engine::Loop& loop, engine::SceneManager& scenes,
                std::optional<headless::Timeline>& timeline, const bool& strictFailed) {
   const float dt = static_cast<float>(opt.dt);
-  bot::Bot player;
+  // The seed also gives the bot its leanings, so seeds are different players as well as different draws.
+  bot::Bot player(opt.seed, opt.idle ? bot::Bot::Profile::Idle : bot::Bot::Profile::Player);
   try {
     for (long long f = 0; f < frames; ++f) {
       // Game time since load, before this frame: events due by then are delivered in this frame.

@@ -203,8 +203,8 @@ TEST_F(WaveScenarioTest, AKilledEnemyPaysAndFallsApartIntoItsDeathObject) {
   ASSERT_TRUE(HitEnemy(game->World(), enemy, turret, 15));
   game->Step();
   EXPECT_FALSE(game->World().IsAlive(enemy));
-  EXPECT_EQ(game->Saved("CurrentMoney"), 5 + 3);
-  EXPECT_EQ(game->First<WaveComponent>().NotKillEnemy, 5);
+  EXPECT_EQ(game->Saved("CurrentMoney"), 5 + 2);                // the Base enemy's authored reward
+  EXPECT_EQ(game->First<WaveComponent>().NotKillEnemy, 9 - 1);  // wave 1 is nine enemies
   EXPECT_TRUE(spawner.EnemyList.empty());
   game->Step();
   EXPECT_EQ(game->CountOf("EnemyBase"), 0);

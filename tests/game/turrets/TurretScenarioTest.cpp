@@ -18,9 +18,9 @@ TEST_F(TurretScenarioTest, AfterStartTheTurretsClearTheFirstWavesAndKillsPay) {
   game->StepSeconds(1.0f);
   game->Click("Canvas/SkipWaveButton");
   game->StepSeconds(50.0f);
-  // Waves 1 and 2: six Base enemies each (3 a kill), all shot before the wall falls.
-  EXPECT_GE(game->Saved("CurrentWave"), 3);
-  EXPECT_GE(game->Saved("CurrentMoney"), 12 * 3);
+  // Wave 1: nine Base enemies (2 a kill), all shot before the wall falls.
+  EXPECT_GE(game->Saved("CurrentWave"), 2);
+  EXPECT_GE(game->Saved("CurrentMoney"), 9 * 2);
   EXPECT_LE(game->Count<Client::BulletMoveComponent>(), 4);
   EXPECT_LE(game->CountOf("Bullet"), 4);
   EXPECT_EQ(engine::RuntimeErrorCount(), 0);
