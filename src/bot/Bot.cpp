@@ -269,7 +269,8 @@ Vec2 Bot::NextWaypoint(const Sight& sight, Vec2 from, Vec2 goal) const {
   for (const Box& box : solids)
     for (int sx = -1; sx <= 1; sx += 2)
       for (int sy = -1; sy <= 1; sy += 2)
-        nodes.push_back(box.centre + Vec2(sx * (box.half.x + 0.3f), sy * (box.half.y + 0.3f)));
+        nodes.push_back(box.centre + Vec2(static_cast<float>(sx) * (box.half.x + 0.3f),
+                                          static_cast<float>(sy) * (box.half.y + 0.3f)));
   const size_t n = nodes.size();
   std::vector<float> dist(n, 1e30f);
   std::vector<int> prev(n, -1);

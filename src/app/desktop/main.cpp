@@ -380,7 +380,9 @@ struct FrameTotals {
   void PrintAverage() const {
     if (frame > 0)
       std::printf("average over %ld frames: %.1f draw calls, %.0f triangles, %.2f ms CPU\n", frame,
-                  static_cast<double>(sumDraws) / frame, static_cast<double>(sumTris) / frame, sumMs / frame);
+                  static_cast<double>(sumDraws) / static_cast<double>(frame),
+                  static_cast<double>(sumTris) / static_cast<double>(frame),
+                  sumMs / static_cast<double>(frame));
   }
 };
 
