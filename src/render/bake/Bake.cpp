@@ -61,7 +61,7 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "bake: cannot read %s\n", path.c_str());
-    std::exit(1);
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe): the baker has one thread
   }
   return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -90,7 +90,7 @@ std::vector<unsigned char> EncodePng(const std::vector<unsigned char>& pixels, i
         &png, w, h, comp, pixels.data(), w * comp);
     if (png.empty()) {
       std::fprintf(stderr, "bake: PNG encoding failed\n");
-      std::exit(1);
+      std::exit(1);  // NOLINT(concurrency-mt-unsafe): the baker has one thread
     }
     if (best.empty() || png.size() < best.size()) best.swap(png);
   }
@@ -169,15 +169,15 @@ int BakeFont(const std::string& outPath, const std::string& fontPath) {
     int asc, desc, gap;
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     const float scale = kLineHeight / static_cast<float>(asc - desc);
-    ascent = asc * scale;
-    descent = desc * scale;
+    ascent = static_cast<float>(asc) * scale;
+    descent = static_cast<float>(desc) * scale;
     for (unsigned int cp : cps) {
       if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;  // not in the font
       BakedGlyph g;
       g.cp = cp;
       int adv, lsb;
       stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
-      g.advance = adv * scale;
+      g.advance = static_cast<float>(adv) * scale;
       unsigned char* bmp = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), kPad, 128,
                                                  kStepsPerPixel, &g.w, &g.h, &g.xoff, &g.yoff);
       if (bmp != nullptr) {
