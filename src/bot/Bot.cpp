@@ -314,28 +314,7 @@ std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, d
   for (Vec2 e : sight.threats)
     nearest = std::min(nearest, glm::length(p - e));
   if (nearest < kDangerRadius) {
-    constexpr int kWays = 24;
-    constexpr float kLookAhead = 2.4f;  // metres: about 0.4 s of running
-    float bestScore = -1e9f;
-    Vec2 best(0.0f);
-    for (int k = 0; k < kWays; ++k) {
-      const float a = 6.2831853f * static_cast<float>(k) / kWays;
-      const Vec2 d(std::cos(a), std::sin(a));
-      const Vec2 q = p + d * kLookAhead;
-      float room = 1e9f;
-      for (Vec2 e : sight.threats)
-        room = std::min(room, glm::length(q - e));
-      float score = std::min(room, kDangerRadius);
-      if (std::abs(q.x) > kRoam || std::abs(q.y) > kRoam) score -= 4.0f;  // a corner is where it gets caught
-      for (const Box& box : sight.solids)
-        if (Inside(q, box)) score -= 2.0f;
-      if (dir) score += 0.8f * glm::dot(d, *dir) * (nearest > kPanicRadius ? 1.0f : 0.3f);
-      if (score > bestScore) {
-        bestScore = score;
-        best = d;
-      }
-    }
-    dir = best;
+    dir = Flee(sight, dir, nearest);
     m_activity = "keeping away";
   }
   // Never out through a breach: the base is where the bricks, the pads and the turrets' cover are.
@@ -345,7 +324,37 @@ std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, d
         (*dir)[axis] = -0.3f * (p[axis] > 0 ? 1.0f : -1.0f);
         *dir = glm::normalize(*dir);
       }
-  // Stopped by something it does not see (an enemy's body, a corner): step aside for a moment.
+  return Unstick(p, dir, time);
+}
+
+Vec2 Bot::Flee(const Sight& sight, std::optional<Vec2> jobWay, float nearest) const {
+  constexpr int kWays = 24;
+  constexpr float kLookAhead = 2.4f;  // metres: about 0.4 s of running
+  const Vec2 p = sight.player;
+  float bestScore = -1e9f;
+  Vec2 best(0.0f);
+  for (int k = 0; k < kWays; ++k) {
+    const float a = 6.2831853f * static_cast<float>(k) / kWays;
+    const Vec2 d(std::cos(a), std::sin(a));
+    const Vec2 q = p + d * kLookAhead;
+    float room = 1e9f;
+    for (Vec2 e : sight.threats)
+      room = std::min(room, glm::length(q - e));
+    float score = std::min(room, kDangerRadius);
+    if (std::abs(q.x) > kRoam || std::abs(q.y) > kRoam) score -= 4.0f;  // a corner is where it gets caught
+    for (const Box& box : sight.solids)
+      if (Inside(q, box)) score -= 2.0f;
+    if (jobWay) score += 0.8f * glm::dot(d, *jobWay) * (nearest > kPanicRadius ? 1.0f : 0.3f);
+    if (score > bestScore) {
+      bestScore = score;
+      best = d;
+    }
+  }
+  return best;
+}
+
+// Stopped by something it does not see (an enemy's body, a corner): step aside for a moment.
+std::optional<Vec2> Bot::Unstick(Vec2 p, std::optional<Vec2> dir, double time) {
   if (dir) {
     if (time < m_sidestepUntil) return m_sidestep;
     if (time - m_lastProgressTime >= 1.0) {

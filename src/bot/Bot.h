@@ -86,6 +86,9 @@ class Bot {
   engine::Vec2 GoalOf(const Sight& s, bool& stop);
   void Idle(const engine::Scene& scene, double time, std::vector<Gesture>& out);
   std::optional<engine::Vec2> Steer(const Sight& sight, engine::Vec2 goal, bool stopAtGoal, double time);
+  // Steer's pieces: the way that keeps the most room from the threats, and getting unstuck.
+  engine::Vec2 Flee(const Sight& sight, std::optional<engine::Vec2> jobWay, float nearest) const;
+  std::optional<engine::Vec2> Unstick(engine::Vec2 p, std::optional<engine::Vec2> dir, double time);
   engine::Vec2 NextWaypoint(const Sight& sight, engine::Vec2 from, engine::Vec2 goal) const;
   void Hold(std::optional<engine::Vec2> direction, std::vector<Gesture>& out);
   bool Tap(const engine::Scene& scene, const std::string& path, double time, std::vector<Gesture>& out);
