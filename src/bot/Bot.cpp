@@ -51,6 +51,19 @@ static_assert(std::size(kStatPads) == 7, "one seed lean per stat pad (Bot::m_pad
 constexpr float kTurretWeight = 0.45f;
 constexpr int kTurretFirstGuess = 40;  // a turret's price before its window was ever seen
 constexpr const char* kWindow = "Canvas/TurretUpgrade/Window";
+// The rest of what the bot looks at, by scene path.
+constexpr const char* kPlayer = "Player";
+constexpr const char* kPlayerStack = "Player/Stack";
+constexpr const char* kFullLabel = "Player/FullLabel";
+constexpr const char* kMoneyText = "Canvas/Money/Text";
+constexpr const char* kRestartButton = "Canvas/LoseScreen/Panel/RestartButton";
+constexpr const char* kSkipWaveButton = "Canvas/SkipWaveButton";
+constexpr const char* kSkipWaveText = "Canvas/SkipWaveButton/Text";
+constexpr const char* kWallPointers = "Canvas/Pointers/";
+constexpr const char* kOre = "OreDeposit";
+constexpr const char* kRock = "Rock";
+constexpr const char* kSellPoint = "SellPoint";
+constexpr const char* kSellZone = "SellPoint/SellZone";
 constexpr const char* kPanel = "Canvas/TurretUpgrade/Window/Panel/";
 
 constexpr float kInside = 15.2f;       // an enemy this close to the centre on both axes is in the base
@@ -256,7 +269,8 @@ Vec2 Bot::NextWaypoint(const Sight& sight, Vec2 from, Vec2 goal) const {
   for (const Box& box : solids)
     for (int sx = -1; sx <= 1; sx += 2)
       for (int sy = -1; sy <= 1; sy += 2)
-        nodes.push_back(box.centre + Vec2(sx * (box.half.x + 0.3f), sy * (box.half.y + 0.3f)));
+        nodes.push_back(box.centre + Vec2(static_cast<float>(sx) * (box.half.x + 0.3f),
+                                          static_cast<float>(sy) * (box.half.y + 0.3f)));
   const size_t n = nodes.size();
   std::vector<float> dist(n, 1e30f);
   std::vector<int> prev(n, -1);
@@ -300,28 +314,7 @@ std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, d
   for (Vec2 e : sight.threats)
     nearest = std::min(nearest, glm::length(p - e));
   if (nearest < kDangerRadius) {
-    constexpr int kWays = 24;
-    constexpr float kLookAhead = 2.4f;  // metres: about 0.4 s of running
-    float bestScore = -1e9f;
-    Vec2 best(0.0f);
-    for (int k = 0; k < kWays; ++k) {
-      const float a = 6.2831853f * static_cast<float>(k) / kWays;
-      const Vec2 d(std::cos(a), std::sin(a));
-      const Vec2 q = p + d * kLookAhead;
-      float room = 1e9f;
-      for (Vec2 e : sight.threats)
-        room = std::min(room, glm::length(q - e));
-      float score = std::min(room, kDangerRadius);
-      if (std::abs(q.x) > kRoam || std::abs(q.y) > kRoam) score -= 4.0f;  // a corner is where it gets caught
-      for (const Box& box : sight.solids)
-        if (Inside(q, box)) score -= 2.0f;
-      if (dir) score += 0.8f * glm::dot(d, *dir) * (nearest > kPanicRadius ? 1.0f : 0.3f);
-      if (score > bestScore) {
-        bestScore = score;
-        best = d;
-      }
-    }
-    dir = best;
+    dir = Flee(sight, dir, nearest);
     m_activity = "keeping away";
   }
   // Never out through a breach: the base is where the bricks, the pads and the turrets' cover are.
@@ -331,7 +324,37 @@ std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, d
         (*dir)[axis] = -0.3f * (p[axis] > 0 ? 1.0f : -1.0f);
         *dir = glm::normalize(*dir);
       }
-  // Stopped by something it does not see (an enemy's body, a corner): step aside for a moment.
+  return Unstick(p, dir, time);
+}
+
+Vec2 Bot::Flee(const Sight& sight, std::optional<Vec2> jobWay, float nearest) const {
+  constexpr int kWays = 24;
+  constexpr float kLookAhead = 2.4f;  // metres: about 0.4 s of running
+  const Vec2 p = sight.player;
+  float bestScore = -1e9f;
+  Vec2 best(0.0f);
+  for (int k = 0; k < kWays; ++k) {
+    const float a = 6.2831853f * static_cast<float>(k) / kWays;
+    const Vec2 d(std::cos(a), std::sin(a));
+    const Vec2 q = p + d * kLookAhead;
+    float room = 1e9f;
+    for (Vec2 e : sight.threats)
+      room = std::min(room, glm::length(q - e));
+    float score = std::min(room, kDangerRadius);
+    if (std::abs(q.x) > kRoam || std::abs(q.y) > kRoam) score -= 4.0f;  // a corner is where it gets caught
+    for (const Box& box : sight.solids)
+      if (Inside(q, box)) score -= 2.0f;
+    if (jobWay) score += 0.8f * glm::dot(d, *jobWay) * (nearest > kPanicRadius ? 1.0f : 0.3f);
+    if (score > bestScore) {
+      bestScore = score;
+      best = d;
+    }
+  }
+  return best;
+}
+
+// Stopped by something it does not see (an enemy's body, a corner): step aside for a moment.
+std::optional<Vec2> Bot::Unstick(Vec2 p, std::optional<Vec2> dir, double time) {
   if (dir) {
     if (time < m_sidestepUntil) return m_sidestep;
     if (time - m_lastProgressTime >= 1.0) {
@@ -351,66 +374,102 @@ std::optional<Vec2> Bot::Steer(const Sight& sight, Vec2 goal, bool stopAtGoal, d
 }
 
 void Bot::Idle(const engine::Scene& scene, double time, std::vector<Gesture>& out) {
-  if (OnScreen(scene, "Canvas/LoseScreen/Panel/RestartButton")) {
+  if (OnScreen(scene, kRestartButton)) {
     m_activity = "trying again";
-    Tap(scene, "Canvas/LoseScreen/Panel/RestartButton", time, out);
-  } else if (TextAt(scene, "Canvas/SkipWaveButton/Text") == "START") {
+    Tap(scene, kRestartButton, time, out);
+  } else if (TextAt(scene, kSkipWaveText) == "START") {
     m_activity = "starting";
-    Tap(scene, "Canvas/SkipWaveButton", time, out);
+    Tap(scene, kSkipWaveButton, time, out);
   } else {
     m_activity = "watching";
   }
 }
 
+struct Bot::Needs {
+  const Wall* low = nullptr;      // below the seed's share (60 % for seed 0): repair with whatever is carried
+  const Wall* damaged = nullptr;  // a brick's worth of damage or more
+  bool allWhole = true;
+  const Pad* wish = nullptr;  // the pad wanted most (cost times weight lowest)
+  bool canBuy = false;        // and the money covers it
+};
+
 void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& out) {
   Sight s;
-  const engine::SceneObject* player = Visible(scene, "Player");
-  if (player == nullptr) {
+  if (!LookAtCharacter(scene, s)) {
     Hold(std::nullopt, out);
     return;
   }
+  if (HandleDialogs(scene, s, time, out)) return;
+  LookAtMap(scene, time, s);
+  const Needs needs = Weigh(s);
+
+  // START whenever it shows; SKIP once there is nothing better to do with the pause.
+  const std::string tab = TextAt(scene, kSkipWaveText);
+  if (tab == "START" || (tab == "SKIP" && needs.allWhole && !needs.canBuy && !s.full))
+    Tap(scene, kSkipWaveButton, time, out);
+
+  ChooseJob(s, needs, time);
+  bool stop = true;
+  const Vec2 goal = GoalOf(s, stop);
+  Hold(Steer(s, goal, stop, time), out);
+}
+
+// Where the character is and what it carries; false when it is not in the scene.
+bool Bot::LookAtCharacter(const engine::Scene& scene, Sight& s) {
+  const engine::SceneObject* player = Visible(scene, kPlayer);
+  if (player == nullptr) return false;
   s.player = Flat(player->Node().Position());
   // The backpack as it looks: the bricks standing on the character's back, and "MAX" over a full stack.
-  if (const engine::SceneObject* stack = Visible(scene, "Player/Stack"))
+  if (const engine::SceneObject* stack = Visible(scene, kPlayerStack))
     for (const engine::SceneNode* brick : stack->Node().Children())
       if (!brick->Object().IsDestroyed() && brick->Object().ActiveInHierarchy()) ++s.bricks;
-  s.full = TextAt(scene, "Player/FullLabel") == "MAX";
-  s.money = NumberIn(TextAt(scene, "Canvas/Money/Text")).value_or(0);
+  s.full = TextAt(scene, kFullLabel) == "MAX";
+  s.money = NumberIn(TextAt(scene, kMoneyText)).value_or(0);
+  return true;
+}
 
-  if (OnScreen(scene, "Canvas/LoseScreen/Panel/RestartButton")) {
+// A lose screen or the turret window: dealt with, and nothing else this glance (true).
+bool Bot::HandleDialogs(const engine::Scene& scene, const Sight& s, double time, std::vector<Gesture>& out) {
+  if (OnScreen(scene, kRestartButton)) {
     m_activity = "trying again";
     Hold(std::nullopt, out);
-    Tap(scene, "Canvas/LoseScreen/Panel/RestartButton", time, out);
+    Tap(scene, kRestartButton, time, out);
     m_job = Job::None;
-    return;
+    return true;
   }
-
-  // The turret window: buy what the money covers, cheaper first, then close it.
   if (Visible(scene, kWindow) != nullptr) {
-    Hold(std::nullopt, out);
-    m_activity = "upgrading a turret";
-    const int turret = NumberIn(TextAt(scene, std::string(kPanel) + "Title")).value_or(1) - 1;
-    const std::optional<int> damage = NumberIn(TextAt(scene, std::string(kPanel) + "Damage/BuyButton/Cost"));
-    const std::optional<int> speed =
-        NumberIn(TextAt(scene, std::string(kPanel) + "AttackSpeed/BuyButton/Cost"));
-    const bool known = turret >= 0 && turret < 4;
-    if (known)
-      m_turretCost[static_cast<size_t>(turret)] = std::min(damage.value_or(INT_MAX), speed.value_or(INT_MAX));
-    std::string buy;
-    if (damage && s.money >= *damage && (!speed || *damage <= *speed || s.money < *speed))
-      buy = "Damage";
-    else if (speed && s.money >= *speed)
-      buy = "AttackSpeed";
-    if (!buy.empty()) {
-      Tap(scene, std::string(kPanel) + buy + "/BuyButton", time, out);
-    } else if (Tap(scene, std::string(kPanel) + "Close", time, out)) {
-      if (known) m_turretVisited[static_cast<size_t>(turret)] = time;
-      m_job = Job::None;
-    }
-    return;
+    UpgradeTurret(scene, s, time, out);
+    return true;
   }
+  return false;
+}
 
-  // What is on the map.
+// The turret window: buy what the money covers, cheaper first, then close it.
+void Bot::UpgradeTurret(const engine::Scene& scene, const Sight& s, double time, std::vector<Gesture>& out) {
+  Hold(std::nullopt, out);
+  m_activity = "upgrading a turret";
+  const int turret = NumberIn(TextAt(scene, std::string(kPanel) + "Title")).value_or(1) - 1;
+  const std::optional<int> damage = NumberIn(TextAt(scene, std::string(kPanel) + "Damage/BuyButton/Cost"));
+  const std::optional<int> speed =
+      NumberIn(TextAt(scene, std::string(kPanel) + "AttackSpeed/BuyButton/Cost"));
+  const bool known = turret >= 0 && turret < 4;
+  if (known)
+    m_turretCost[static_cast<size_t>(turret)] = std::min(damage.value_or(INT_MAX), speed.value_or(INT_MAX));
+  std::string buy;
+  if (damage && s.money >= *damage && (!speed || *damage <= *speed || s.money < *speed))
+    buy = "Damage";
+  else if (speed && s.money >= *speed)
+    buy = "AttackSpeed";
+  if (!buy.empty()) {
+    Tap(scene, std::string(kPanel) + buy + "/BuyButton", time, out);
+  } else if (Tap(scene, std::string(kPanel) + "Close", time, out)) {
+    if (known) m_turretVisited[static_cast<size_t>(turret)] = time;
+    m_job = Job::None;
+  }
+}
+
+// What is on the map: the walls, the pads, the enemies and bricks, the solid things.
+void Bot::LookAtMap(const engine::Scene& scene, double time, Sight& s) {
   std::array<bool, 4> fallen{{false, false, false, false}};  // per side, in the walls' order
   for (int i = 0; i < 4; ++i) {
     const std::string base = std::string("Walls/") + kWallNames[i];
@@ -430,8 +489,24 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     s.pads.push_back({wish.path, pad->Node().Position(),
                       NumberIn(TextAt(scene, std::string(wish.path) + "/Cost")), wish.weight * m_padLean[i]});
   }
-  // Enemies only where the picture shows them; the sides beyond it by the wall pointers at the screen's
-  // edge, which show for a wall under attack out of sight.
+  LookAtEnemiesAndBricks(scene, fallen, s);
+  LookAtTurretPads(scene, time, s);
+  auto solid = [&](const char* path, Vec2 half) {
+    if (const engine::SceneObject* o = Visible(scene, path))
+      s.solids.push_back({Flat(o->Node().Position()), half + Vec2(kBodyMargin)});
+  };
+  solid(kOre, {1.4f, 1.3f});
+  solid(kRock, {1.0f, 1.0f});
+  solid(kSellPoint, {1.7f, 0.85f});
+  if (const engine::SceneObject* ore = Visible(scene, kOre))
+    s.minePoint = Flat(ore->Node().Position()) + Vec2(-2.1f, 0.0f);  // its near side, inside the mining zone
+  if (const engine::SceneObject* sell = Visible(scene, kSellZone))
+    s.sellPoint = Flat(sell->Node().Position());
+}
+
+// Enemies only where the picture shows them; the sides beyond it by the wall pointers at the screen's
+// edge, which show for a wall under attack out of sight.
+void Bot::LookAtEnemiesAndBricks(const engine::Scene& scene, const std::array<bool, 4>& fallen, Sight& s) {
   const engine::Camera* camera = engine::Camera::Main(scene);
   for (const engine::SceneObject* o : scene.AllObjects()) {
     if (o->IsDestroyed() || o->TemplateName().empty() || !o->ActiveInHierarchy()) continue;
@@ -447,8 +522,12 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     }
   }
   for (size_t i = 0; i < 4; ++i)
-    if (Visible(scene, std::string("Canvas/Pointers/") + kWallNames[i]) != nullptr) m_sideSeen[i] = true;
+    if (Visible(scene, std::string(kWallPointers) + kWallNames[i]) != nullptr) m_sideSeen[i] = true;
   m_sideSeen[0] = true;  // the first side is the one in front of the character from the start
+}
+
+// The turret pads of the sides seen, not visited lately, at their price from memory.
+void Bot::LookAtTurretPads(const engine::Scene& scene, double time, Sight& s) {
   for (size_t i = 0; i < 4; ++i) {
     const engine::SceneObject* pad = Visible(scene, kTurretPads[i]);
     if (pad == nullptr || !m_sideSeen[i] || time - m_turretVisited[i] < 45.0) continue;
@@ -456,96 +535,94 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
     if (cost == INT_MAX) continue;  // both at the top level
     s.pads.push_back({kTurretPads[i], pad->Node().Position(), cost, kTurretWeight * m_turretLean});
   }
-  auto solid = [&](const char* path, Vec2 half) {
-    if (const engine::SceneObject* o = Visible(scene, path))
-      s.solids.push_back({Flat(o->Node().Position()), half + Vec2(kBodyMargin)});
-  };
-  solid("OreDeposit", {1.4f, 1.3f});
-  solid("Rock", {1.0f, 1.0f});
-  solid("SellPoint", {1.7f, 0.85f});
-  if (const engine::SceneObject* ore = Visible(scene, "OreDeposit"))
-    s.minePoint = Flat(ore->Node().Position()) + Vec2(-2.1f, 0.0f);  // its near side, inside the mining zone
-  if (const engine::SceneObject* sell = Visible(scene, "SellPoint/SellZone"))
-    s.sellPoint = Flat(sell->Node().Position());
+}
 
-  const Wall* low = nullptr;      // below the seed's share (60 % for seed 0): repair with whatever is carried
-  const Wall* damaged = nullptr;  // a brick's worth of damage or more
-  bool allWhole = true;
+Bot::Needs Bot::Weigh(const Sight& s) const {
+  Needs n;
   for (const Wall& w : s.walls) {
-    if (w.health < w.maxHealth) allWhole = false;
+    if (w.health < w.maxHealth) n.allWhole = false;
     const float share =
         w.maxHealth > 0 ? static_cast<float>(w.health) / static_cast<float>(w.maxHealth) : 1.0f;
-    if (share < m_lowShare && (low == nullptr || w.health < low->health)) low = &w;
-    if (w.maxHealth - w.health >= 10 && (damaged == nullptr || w.health < damaged->health)) damaged = &w;
+    if (share < m_lowShare && (n.low == nullptr || w.health < n.low->health)) n.low = &w;
+    if (w.maxHealth - w.health >= 10 && (n.damaged == nullptr || w.health < n.damaged->health))
+      n.damaged = &w;
   }
-  const Pad* wish = nullptr;
   for (const Pad& pad : s.pads)
-    if (pad.cost && (wish == nullptr || static_cast<float>(*pad.cost) * pad.weight <
-                                            static_cast<float>(*wish->cost) * wish->weight))
-      wish = &pad;
-  const bool canBuy = wish != nullptr && s.money >= *wish->cost;
+    if (pad.cost && (n.wish == nullptr || static_cast<float>(*pad.cost) * pad.weight <
+                                              static_cast<float>(*n.wish->cost) * n.wish->weight))
+      n.wish = &pad;
+  n.canBuy = n.wish != nullptr && s.money >= *n.wish->cost;
+  return n;
+}
 
-  // START whenever it shows; SKIP once there is nothing better to do with the pause.
-  const std::string tab = TextAt(scene, "Canvas/SkipWaveButton/Text");
-  if (tab == "START" || (tab == "SKIP" && allWhole && !canBuy && !s.full))
-    Tap(scene, "Canvas/SkipWaveButton", time, out);
+namespace {
 
-  const Wall* jobWall = nullptr;
-  for (const Wall& w : s.walls)
-    if (w.name == m_jobTarget) jobWall = &w;
-  const Pad* jobPad = nullptr;
-  for (const Pad& pad : s.pads)
-    if (pad.path == m_jobTarget) jobPad = &pad;
+template <class T>
+const T* Named(const std::vector<T>& list, const std::string& name) {
+  for (const T& item : list)
+    if (item.name == name) return &item;
+  return nullptr;
+}
+
+template <class T>
+const T* AtPath(const std::vector<T>& list, const std::string& path) {
+  for (const T& item : list)
+    if (item.path == path) return &item;
+  return nullptr;
+}
+
+}  // namespace
+
+// Jobs under way go on while they still make sense.
+bool Bot::KeepJob(const Sight& s, const Needs& needs, double time) const {
+  const Wall* jobWall = Named(s.walls, m_jobTarget);
+  const Pad* jobPad = AtPath(s.pads, m_jobTarget);
+  switch (m_job) {
+    case Job::Sell:
+      return s.bricks > 0 && needs.low == nullptr;
+    case Job::Repair:
+      return s.bricks > 0 && jobWall != nullptr && jobWall->health < jobWall->maxHealth;
+    case Job::Buy:
+      return jobPad != nullptr && jobPad->cost && s.money >= *jobPad->cost && time - m_jobSince < 40.0;
+    case Job::Turret:
+      return jobPad != nullptr && time - m_jobSince < 12.0;
+    case Job::Mine:
+      return !s.full && s.looseBricks.size() < 6 && needs.low == nullptr;
+    default:
+      return false;
+  }
+}
+
+void Bot::ChooseJob(const Sight& s, const Needs& needs, double time) {
+  if (KeepJob(s, needs, time)) return;
+  if (m_job == Job::Turret && AtPath(s.pads, m_jobTarget) != nullptr)
+    for (size_t i = 0; i < 4; ++i)
+      if (m_jobTarget == kTurretPads[i]) m_turretVisited[i] = time;  // the window never came: later
   auto start = [&](Job job, std::string target) {
     if (job != m_job || target != m_jobTarget) m_jobSince = time;
     m_job = job;
     m_jobTarget = std::move(target);
   };
-  // Jobs under way go on while they still make sense.
-  bool keep = false;
-  switch (m_job) {
-    case Job::Sell:
-      keep = s.bricks > 0 && low == nullptr;
-      break;
-    case Job::Repair:
-      keep = s.bricks > 0 && jobWall != nullptr && jobWall->health < jobWall->maxHealth;
-      break;
-    case Job::Buy:
-      keep = jobPad != nullptr && jobPad->cost && s.money >= *jobPad->cost && time - m_jobSince < 40.0;
-      break;
-    case Job::Turret:
-      keep = jobPad != nullptr && time - m_jobSince < 12.0;
-      break;
-    case Job::Mine:
-      keep = !s.full && s.looseBricks.size() < 6 && low == nullptr;
-      break;
-    default:
-      break;
-  }
-  if (m_job == Job::Turret && !keep && jobPad != nullptr)
-    for (size_t i = 0; i < 4; ++i)
-      if (m_jobTarget == kTurretPads[i]) m_turretVisited[i] = time;  // the window never came: later
-  if (!keep) {
-    if (s.bricks > 0 && low != nullptr)
-      start(Job::Repair, low->name);
-    else if (s.full && damaged != nullptr)
-      start(Job::Repair, damaged->name);
-    else if (s.full)
-      start(Job::Sell, "");
-    else if (canBuy)
-      start(wish->path.rfind("TurretPads/", 0) == 0 ? Job::Turret : Job::Buy, wish->path);
-    else if (!s.looseBricks.empty() && (m_job != Job::Mine || s.looseBricks.size() >= 6))
-      start(Job::Gather, "");
-    else
-      start(Job::Mine, "");
-  }
-  for (const Wall& w : s.walls)
-    if (w.name == m_jobTarget) jobWall = &w;
-  for (const Pad& pad : s.pads)
-    if (pad.path == m_jobTarget) jobPad = &pad;
+  if (s.bricks > 0 && needs.low != nullptr)
+    start(Job::Repair, needs.low->name);
+  else if (s.full && needs.damaged != nullptr)
+    start(Job::Repair, needs.damaged->name);
+  else if (s.full)
+    start(Job::Sell, "");
+  else if (needs.canBuy)
+    start(needs.wish->path.rfind("TurretPads/", 0) == 0 ? Job::Turret : Job::Buy, needs.wish->path);
+  else if (!s.looseBricks.empty() && (m_job != Job::Mine || s.looseBricks.size() >= 6))
+    start(Job::Gather, "");
+  else
+    start(Job::Mine, "");
+}
 
+// Where the job takes the character (`stop`: stand still there), and the activity it names.
+Vec2 Bot::GoalOf(const Sight& s, bool& stop) {
+  const Wall* jobWall = Named(s.walls, m_jobTarget);
+  const Pad* jobPad = AtPath(s.pads, m_jobTarget);
   Vec2 goal = s.player;
-  bool stop = true;
+  stop = true;
   switch (m_job) {
     case Job::Repair:
       m_activity = "repairing";
@@ -576,7 +653,7 @@ void Bot::Think(const engine::Scene& scene, double time, std::vector<Gesture>& o
       goal = s.minePoint;
       break;
   }
-  Hold(Steer(s, goal, stop, time), out);
+  return goal;
 }
 
 }  // namespace bot

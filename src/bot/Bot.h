@@ -70,10 +70,25 @@ class Bot {
     float weight = 1.0f;      // how much the bot wants it: lower is sooner
   };
   struct Sight;  // what is on the screen this moment
+  struct Needs;  // what the sight asks for: the walls to repair, the pad most wanted
 
   void Think(const engine::Scene& scene, double time, std::vector<Gesture>& out);
+  // Think's stages: look (the character, then the map), the dialogs, the job, its goal.
+  bool LookAtCharacter(const engine::Scene& scene, Sight& s);
+  void LookAtMap(const engine::Scene& scene, double time, Sight& s);
+  void LookAtEnemiesAndBricks(const engine::Scene& scene, const std::array<bool, 4>& fallen, Sight& s);
+  void LookAtTurretPads(const engine::Scene& scene, double time, Sight& s);
+  bool HandleDialogs(const engine::Scene& scene, const Sight& s, double time, std::vector<Gesture>& out);
+  void UpgradeTurret(const engine::Scene& scene, const Sight& s, double time, std::vector<Gesture>& out);
+  Needs Weigh(const Sight& s) const;
+  bool KeepJob(const Sight& s, const Needs& needs, double time) const;
+  void ChooseJob(const Sight& s, const Needs& needs, double time);
+  engine::Vec2 GoalOf(const Sight& s, bool& stop);
   void Idle(const engine::Scene& scene, double time, std::vector<Gesture>& out);
   std::optional<engine::Vec2> Steer(const Sight& sight, engine::Vec2 goal, bool stopAtGoal, double time);
+  // Steer's pieces: the way that keeps the most room from the threats, and getting unstuck.
+  engine::Vec2 Flee(const Sight& sight, std::optional<engine::Vec2> jobWay, float nearest) const;
+  std::optional<engine::Vec2> Unstick(engine::Vec2 p, std::optional<engine::Vec2> dir, double time);
   engine::Vec2 NextWaypoint(const Sight& sight, engine::Vec2 from, engine::Vec2 goal) const;
   void Hold(std::optional<engine::Vec2> direction, std::vector<Gesture>& out);
   bool Tap(const engine::Scene& scene, const std::string& path, double time, std::vector<Gesture>& out);

@@ -15,23 +15,21 @@ template <class Slot, class Fn>
 void Fill(Slot& slot, Fn fn) {
   if (!slot) slot = fn;
 }
-
-template <class T>
-T* Live() {
-  return LiveInstance(T::Instance);
-}
 }  // namespace
 
 void WireFeatures() {
   FeatureCalls& calls = Calls();
   Fill(calls.LevelStart, [](int currentLevel) {
-    if (SDKManager* sdk = SDKManager::Live()) sdk->LevelStart(currentLevel);
+    if (SDKManager* sdk = Live<SDKManager>()) sdk->LevelStart(currentLevel);
   });
-  Fill(calls.LevelFinish, [](int currentLevel, bool isCompliete, float share) {
-    if (SDKManager* sdk = SDKManager::Live()) sdk->LevelFinish(currentLevel, isCompliete, share);
+  Fill(calls.LevelFinish, [](int currentLevel, bool isComplete, float share) {
+    if (SDKManager* sdk = Live<SDKManager>()) sdk->LevelFinish(currentLevel, isComplete, share);
+  });
+  Fill(calls.TutorialStep, [](int stepID, std::string_view stepName) {
+    if (SDKManager* sdk = Live<SDKManager>()) sdk->TutorialStep(stepID, stepName);
   });
   Fill(calls.NextTutorialStep, [](int stepID, int arrowID, std::string_view stepName, bool isFinish) {
-    if (TutorialSingleton* guide = TutorialSingleton::Live())
+    if (TutorialSingleton* guide = Live<TutorialSingleton>())
       guide->NextTutorialStep(stepID, arrowID, stepName, isFinish);
   });
   Fill(calls.ShowButton, [] {
@@ -50,10 +48,10 @@ void WireFeatures() {
     if (auto* lose = Live<LoseScreenInstance>()) lose->LoseScreen();
   });
   Fill(calls.StartAnimation, [](engine::SceneNode& at) {
-    if (auto* coins = CoinAnimationView::Instance()) coins->StartAnimation(at);
+    if (auto* coins = Live<CoinAnimationView>()) coins->StartAnimation(at);
   });
   Fill(calls.UpgradeAnimation, [](engine::SceneNode& pad) {
-    if (auto* coins = CoinAnimationView::Instance()) coins->UpgradeAnimation(pad);
+    if (auto* coins = Live<CoinAnimationView>()) coins->UpgradeAnimation(pad);
   });
 }
 

@@ -255,10 +255,9 @@ GLFWwindow* MakeWindow(const Options& o) {
   return window;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options o;
+// The command line and the run it names: a recording's scene, a default scene, and the store (memory
+// for a picture or a scripted run). nullopt: run; otherwise the exit code to stop with.
+std::optional<int> Parse(int argc, char** argv, Options& o, headless::InputScript& input) {
   app::CommandLine commandLine("brickguard", "brickguard: the game in a window (OpenGL ES 3)", kExitCodes);
   AddOptions(commandLine.Options(), o);
   if (const std::optional<int> stop = commandLine.Parse(argc, argv)) return *stop;
@@ -269,7 +268,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(o.renderDir, ec);  // a failure shows as "cannot write" per frame
   }
-  headless::InputScript input;
   if (!o.input.empty()) {
     try {
       input = headless::LoadInputScript(o.input);
@@ -288,32 +286,164 @@ int main(int argc, char** argv) {
     o.scene =
         std::filesystem::exists(main) ? main : engine::Assets::Instance().PathOf("scenes/demo.scene.json");
   }
-
   // Progress lives in the player's data folder; a screenshot or scripted run must not touch it.
   if (o.store.empty())
     o.store = !o.screenshot.empty() || !o.input.empty() ? "memory" : engine::DefaultStorePath();
-  // One writer per store file: the progress and the outbox in it.
+  return std::nullopt;
+}
+
+// One writer per store file: the progress and the outbox in it. Beside another instance the game
+// either stops (exit code 4) or, with --store-in-use memory, plays on memory (`storeInUse`).
+std::optional<int> LockStore(Options& o, std::unique_ptr<engine::StoreFileLock>& storeLock,
+                             bool& storeInUse) {
+  if (o.store == "memory") return std::nullopt;
+  std::string why;
+  switch (engine::StoreFileLock::Acquire(o.store, storeLock, why)) {
+    case engine::StoreFileLock::Result::Locked:
+      break;
+    case engine::StoreFileLock::Result::InUse:
+      if (!o.storeInUseMemory) {
+        std::fprintf(stderr, "brickguard: %s: in use by another instance of the game\n", o.store.c_str());
+        return 4;
+      }
+      engine::LogWarning(o.store + ": in use by another instance of the game; playing on a memory store");
+      o.store = "memory";
+      storeInUse = true;
+      break;
+    case engine::StoreFileLock::Result::Unavailable:
+      engine::LogWarning(why + "; the store is used without a lock");
+      break;
+  }
+  return std::nullopt;
+}
+
+// The store (seeded with a recording's keys), analytics and sound. nullopt, or exit code 2 for an
+// analytics setting that stops the start.
+std::optional<int> StartServices(const Options& o, const headless::InputScript& input, bool storeInUse,
+                                 bool offline) {
+  engine::SetStore(o.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(o.store));
+  for (const auto& [key, value] : input.setKeys)
+    engine::Store().SetInt(key, value);
+  // Unsent analytics events wait in the progress file, after the store has checked it.
+  engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
+      o.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(o.store),
+      // Beside another instance the events' numbers would repeat that instance's: they stay here.
+      storeInUse ? nullptr : engine::MakeCurlTransport()));
+  // Where they go: --analytics-endpoint, else the config file (the user's unless named), else the
+  // game's configuration. A config that is named but unreadable, or a refused URL, stops the start.
+  engine::AnalyticsConfig config;
+  std::string error;
+  const bool named = !o.analyticsConfig.empty();
+  const std::string path = named ? o.analyticsConfig : engine::DefaultAnalyticsConfigPath();
+  if (!path.empty() && !engine::LoadAnalyticsConfigFile(path, named, config, error)) {
+    std::fprintf(stderr, "brickguard: %s\n", error.c_str());
+    return 2;
+  }
+  if (o.analyticsEndpoint) {
+    std::string why;
+    if (!o.analyticsEndpoint->empty() && !engine::IsAllowedAnalyticsEndpoint(*o.analyticsEndpoint, why)) {
+      std::fprintf(stderr, "brickguard: --analytics-endpoint: %s\n", why.c_str());
+      return 2;
+    }
+    config.endpoint = o.analyticsEndpoint;
+  }
+  engine::ApplyAnalyticsConfig(engine::Analytics(), config);
+  // A picture taken without a screen stays silent too.
+  engine::SetAudio(std::make_unique<engine::AudioService>(offline ? nullptr : engine::MakeOpenAlBackend()));
+  return std::nullopt;
+}
+
+// --seed, else a recording's, else the clock (a picture is the same every time).
+uint64_t ChooseSeed(const Options& o, const headless::InputScript& input, bool offline) {
+  if (o.seedGiven) return o.seed;
+  if (input.seed) return *input.seed;
+  if (!offline) return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return engine::Random::kDefaultSeed;
+}
+
+// The renderer's figures summed over the frames drawn (--stats).
+struct FrameTotals {
+  long frame = 0;
+  double sumMs = 0.0;
+  long long sumDraws = 0, sumTris = 0;
+
+  void Add(const render::FrameStats& s, bool print) {
+    ++frame;
+    sumMs += s.cpuMs;
+    sumDraws += s.drawCalls;
+    sumTris += s.triangles;
+    if (print && frame % 60 == 0)
+      std::printf("frame %ld: %d draw calls, %d triangles, %d instances (%d culled), %d particles, %.2f ms\n",
+                  frame, s.drawCalls, s.triangles, s.instances, s.culled, s.particles,
+                  static_cast<double>(s.cpuMs));
+  }
+  void PrintAverage() const {
+    if (frame > 0)
+      std::printf("average over %ld frames: %.1f draw calls, %.0f triangles, %.2f ms CPU\n", frame,
+                  static_cast<double>(sumDraws) / static_cast<double>(frame),
+                  static_cast<double>(sumTris) / static_cast<double>(frame),
+                  sumMs / static_cast<double>(frame));
+  }
+};
+
+// The frames, until the window closes, the process is interrupted or a picture is taken: input,
+// the game's frame, saving, analytics, sound, then drawing. Returns the exit code (1: the picture
+// could not be written).
+int RunFrames(GLFWwindow* window, const Options& o, bool offline, headless::InputScript& input,
+              headless::InputScript& record, engine::Loop& loop, engine::SceneManager& scenes,
+              render::Renderer& renderer) {
+  int exitCode = 0;
+  double last = glfwGetTime();
+  double lastFlush = last;
+  FrameTotals totals;
+  while (!glfwWindowShouldClose(window) && g_interrupted == 0) {
+    const double now = glfwGetTime();
+    float dt = offline ? 1.0f / 60.0f : static_cast<float>(now - last);
+    // A recording's frame times replay its session as it ran.
+    if (static_cast<size_t>(totals.frame) < input.frameTimes.size())
+      dt = input.frameTimes[static_cast<size_t>(totals.frame)];
+    last = now;
+    glfwPollEvents();
+    UpdateKeyboardStick(window, scenes.Active());
+    input.Deliver(engine::GetTime().time, loop, scenes);
+    if (!offline || !input.frameTimes.empty()) record.frameTimes.push_back(dt);
+    loop.Frame(dt);
+    // Saving that failed (a full disk, a read-only folder) is tried again every 2 s.
+    if (now - lastFlush >= 2.0) {
+      lastFlush = now;
+      engine::Store().Flush();
+    }
+    engine::Analytics().Pump();
+    engine::Audio().Pump(dt);
+    engine::Scene* scene = scenes.Active();
+    if (scene == nullptr) break;
+    renderer.Render(*scene);
+    totals.Add(renderer.Stats(), o.stats);
+    const long frame = totals.frame;
+    if (!o.renderDir.empty() && frame % o.renderEvery == 0) {
+      char name[64];
+      std::snprintf(name, sizeof(name), "/frame_%05ld.png", frame);
+      SavePng(o.renderDir + name, renderer);
+    }
+    if (offline && frame >= o.frames) {
+      if (!SavePng(o.screenshot, renderer)) exitCode = 1;
+      break;
+    }
+    glfwSwapBuffers(window);
+  }
+  if (o.stats) totals.PrintAverage();
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  headless::InputScript input;
+  if (const std::optional<int> stop = Parse(argc, argv, o, input)) return *stop;
   std::unique_ptr<engine::StoreFileLock> storeLock;
   bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
-  if (o.store != "memory") {
-    std::string why;
-    switch (engine::StoreFileLock::Acquire(o.store, storeLock, why)) {
-      case engine::StoreFileLock::Result::Locked:
-        break;
-      case engine::StoreFileLock::Result::InUse:
-        if (!o.storeInUseMemory) {
-          std::fprintf(stderr, "brickguard: %s: in use by another instance of the game\n", o.store.c_str());
-          return 4;
-        }
-        engine::LogWarning(o.store + ": in use by another instance of the game; playing on a memory store");
-        o.store = "memory";
-        storeInUse = true;
-        break;
-      case engine::StoreFileLock::Result::Unavailable:
-        engine::LogWarning(why + "; the store is used without a lock");
-        break;
-    }
-  }
+  if (const std::optional<int> stop = LockStore(o, storeLock, storeInUse)) return *stop;
 
   if (!glfwInit()) {
     std::fprintf(stderr, "brickguard: cannot start GLFW (no display?)\n");
@@ -329,44 +459,8 @@ int main(int argc, char** argv) {
   const bool offline = !o.screenshot.empty();
   glfwSwapInterval(offline ? 0 : 1);
 
-  engine::SetStore(o.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(o.store));
-  for (const auto& [key, value] : input.setKeys)
-    engine::Store().SetInt(key, value);
-  // Unsent analytics events wait in the progress file, after the store has checked it.
-  engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
-      o.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(o.store),
-      // Beside another instance the events' numbers would repeat that instance's: they stay here.
-      storeInUse ? nullptr : engine::MakeCurlTransport()));
-  // Where they go: --analytics-endpoint, else the config file (the user's unless named), else the
-  // game's configuration. A config that is named but unreadable, or a refused URL, stops the start.
-  {
-    engine::AnalyticsConfig config;
-    std::string error;
-    const bool named = !o.analyticsConfig.empty();
-    const std::string path = named ? o.analyticsConfig : engine::DefaultAnalyticsConfigPath();
-    if (!path.empty() && !engine::LoadAnalyticsConfigFile(path, named, config, error)) {
-      std::fprintf(stderr, "brickguard: %s\n", error.c_str());
-      return 2;
-    }
-    if (o.analyticsEndpoint) {
-      std::string why;
-      if (!o.analyticsEndpoint->empty() && !engine::IsAllowedAnalyticsEndpoint(*o.analyticsEndpoint, why)) {
-        std::fprintf(stderr, "brickguard: --analytics-endpoint: %s\n", why.c_str());
-        return 2;
-      }
-      config.endpoint = o.analyticsEndpoint;
-    }
-    engine::ApplyAnalyticsConfig(engine::Analytics(), config);
-  }
-  // A picture taken without a screen stays silent too.
-  engine::SetAudio(std::make_unique<engine::AudioService>(offline ? nullptr : engine::MakeOpenAlBackend()));
-  uint64_t seed = engine::Random::kDefaultSeed;  // a picture is the same every time
-  if (o.seedGiven)
-    seed = o.seed;
-  else if (input.seed)
-    seed = *input.seed;
-  else if (!offline)
-    seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (const std::optional<int> stop = StartServices(o, input, storeInUse, offline)) return *stop;
+  const uint64_t seed = ChooseSeed(o, input, offline);
   engine::SeedGlobalRandom(seed);
 
   headless::InputScript record;
@@ -404,59 +498,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int exitCode = 0;
-  double last = glfwGetTime();
-  double lastFlush = last;
-  long frame = 0;
-  double sumMs = 0.0;
-  long long sumDraws = 0, sumTris = 0;
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  while (!glfwWindowShouldClose(window) && g_interrupted == 0) {
-    const double now = glfwGetTime();
-    float dt = offline ? 1.0f / 60.0f : static_cast<float>(now - last);
-    // A recording's frame times replay its session as it ran.
-    if (static_cast<size_t>(frame) < input.frameTimes.size())
-      dt = input.frameTimes[static_cast<size_t>(frame)];
-    last = now;
-    glfwPollEvents();
-    UpdateKeyboardStick(window, scenes.Active());
-    input.Deliver(engine::GetTime().time, loop, scenes);
-    if (!offline || !input.frameTimes.empty()) record.frameTimes.push_back(dt);
-    loop.Frame(dt);
-    // Saving that failed (a full disk, a read-only folder) is tried again every 2 s.
-    if (now - lastFlush >= 2.0) {
-      lastFlush = now;
-      engine::Store().Flush();
-    }
-    engine::Analytics().Pump();
-    engine::Audio().Pump(dt);
-    engine::Scene* scene = scenes.Active();
-    if (scene == nullptr) break;
-    renderer.Render(*scene);
-    ++frame;
-    const render::FrameStats& s = renderer.Stats();
-    sumMs += s.cpuMs;
-    sumDraws += s.drawCalls;
-    sumTris += s.triangles;
-    if (o.stats && frame % 60 == 0)
-      std::printf("frame %ld: %d draw calls, %d triangles, %d instances (%d culled), %d particles, %.2f ms\n",
-                  frame, s.drawCalls, s.triangles, s.instances, s.culled, s.particles,
-                  static_cast<double>(s.cpuMs));
-    if (!o.renderDir.empty() && frame % o.renderEvery == 0) {
-      char name[64];
-      std::snprintf(name, sizeof(name), "/frame_%05ld.png", frame);
-      SavePng(o.renderDir + name, renderer);
-    }
-    if (offline && frame >= o.frames) {
-      if (!SavePng(o.screenshot, renderer)) exitCode = 1;
-      break;
-    }
-    glfwSwapBuffers(window);
-  }
-  if (o.stats && frame > 0)
-    std::printf("average over %ld frames: %.1f draw calls, %.0f triangles, %.2f ms CPU\n", frame,
-                static_cast<double>(sumDraws) / frame, static_cast<double>(sumTris) / frame, sumMs / frame);
+  int exitCode = RunFrames(window, o, offline, input, record, loop, scenes, renderer);
   if (!o.record.empty() && !headless::FinishRecording(o.record, record)) {
     std::fprintf(stderr, "brickguard: %s: cannot write the recording\n", o.record.c_str());
     exitCode = exitCode == 0 ? 2 : exitCode;

@@ -92,6 +92,141 @@ void LoadSettings(const engine::Json& doc, engine::LoadContext& ctx, InputScript
   }
 }
 
+// The pointer kinds' names in a script ("down", "drag", "up"; null for the other kinds) and their
+// touch phases: the one mapping the reader, the writer and the player share. A switch, so a new kind
+// is a compile error here rather than a silent gap.
+const char* PointerName(InputEvent::Kind kind) {
+  switch (kind) {
+    case InputEvent::Kind::Down:
+      return "down";
+    case InputEvent::Kind::Drag:
+      return "drag";
+    case InputEvent::Kind::Up:
+      return "up";
+    case InputEvent::Kind::Click:
+    case InputEvent::Kind::Place:
+    case InputEvent::Kind::Stick:
+    case InputEvent::Kind::Visible:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+engine::PointerPhase PointerPhaseOf(InputEvent::Kind kind) {
+  switch (kind) {
+    case InputEvent::Kind::Down:
+      return engine::PointerPhase::Down;
+    case InputEvent::Kind::Drag:
+      return engine::PointerPhase::Drag;
+    case InputEvent::Kind::Up:
+    case InputEvent::Kind::Click:
+    case InputEvent::Kind::Place:
+    case InputEvent::Kind::Stick:
+    case InputEvent::Kind::Visible:
+      break;
+  }
+  return engine::PointerPhase::Up;
+}
+
+// When the event comes: "frame" (on every event of a recording or on none; `stamped` counts them)
+// and "t", which an unstamped event needs.
+void LoadEventTime(const engine::Json& e, size_t index, size_t& stamped, engine::LoadContext& ctx,
+                   InputEvent& ev) {
+  if (e.contains("frame")) {
+    if (!WholeIn(e["frame"], 0, LLONG_MAX)) ctx.Fail("expected \"frame\": a frame index (>= 0)");
+    ev.frame = e["frame"].get<long long>();
+    ++stamped;
+    if (stamped != index + 1) ctx.Fail("expected \"frame\" on every event or on none");
+  } else if (stamped > 0) {
+    ctx.Fail("expected \"frame\" on every event or on none");
+  }
+  if (e.contains("t") || ev.frame < 0) {
+    if (!e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0)
+      ctx.Fail("expected \"t\": seconds of game time (>= 0)");
+    ev.t = e["t"].get<double>();
+  }
+}
+
+void LoadPlace(const engine::Json& e, engine::LoadContext& ctx, InputEvent& ev) {
+  if (!e["place"].is_string()) ctx.Fail("expected \"place\": an object path");
+  const auto at = e.find("at");
+  if (at == e.end() || !IsNumberArray(*at, 3)) ctx.Fail("expected \"at\": [x, y, z], a world point");
+  ev.kind = InputEvent::Kind::Place;
+  ev.path = e["place"].get<std::string>();
+  ev.at = {(*at)[0].get<float>(), (*at)[1].get<float>(), (*at)[2].get<float>()};
+}
+
+void LoadStick(const engine::Json& e, engine::LoadContext& ctx, InputEvent& ev) {
+  const auto& v = e["stick"];
+  if (!IsNumberArray(v, 2) || !std::isfinite(v[0].get<float>()) || !std::isfinite(v[1].get<float>()))
+    ctx.Fail("expected \"stick\": [x, y]");
+  ev.kind = InputEvent::Kind::Stick;
+  ev.x = v[0].get<float>();
+  ev.y = v[1].get<float>();
+  // The keyboard stick is at most one long, whatever the file says.
+  const float len = std::sqrt(ev.x * ev.x + ev.y * ev.y);
+  if (len > 1.0f) {
+    ev.x /= len;
+    ev.y /= len;
+  }
+}
+
+void LoadPointer(const engine::Json& e, engine::LoadContext& ctx, InputEvent& ev) {
+  const std::string p = e["pointer"].get<std::string>();
+  bool known = false;
+  for (const InputEvent::Kind kind : {InputEvent::Kind::Down, InputEvent::Kind::Drag, InputEvent::Kind::Up}) {
+    if (p != PointerName(kind)) continue;
+    ev.kind = kind;
+    known = true;
+  }
+  if (!known) ctx.Fail("expected \"pointer\": \"down\", \"drag\" or \"up\"");
+  if (e.contains("id")) {
+    if (!WholeIn(e["id"], 0, 15)) ctx.Fail("expected \"id\": 0 to 15");
+    ev.id = e["id"].get<int>();
+  }
+  const bool needsPoint = ev.kind != InputEvent::Kind::Up;
+  if (!needsPoint && !e.contains("x") && !e.contains("y")) {
+    ev.x = -1;  // "up" without a point: where the finger last was
+    return;
+  }
+  if (!e.contains("x") || !e["x"].is_number() || !e.contains("y") || !e["y"].is_number())
+    ctx.Fail("expected \"x\" and \"y\" in reference units");
+  // A finger may leave the screen, but not by more than a few screens.
+  const double x = e["x"].get<double>();
+  const double y = e["y"].get<double>();
+  if (!(x >= -kPointerReach * kReferenceWidth && x <= (1 + kPointerReach) * kReferenceWidth))
+    ctx.FailAt("x", "expected a point at most 3 screen widths off the screen (-3240 to 4320)");
+  if (!(y >= -kPointerReach * kReferenceHeight && y <= (1 + kPointerReach) * kReferenceHeight))
+    ctx.FailAt("y", "expected a point at most 3 screen heights off the screen (-5760 to 7680)");
+  ev.x = static_cast<float>(x);
+  ev.y = static_cast<float>(y);
+}
+
+// One event of the list: its time, then what it does.
+InputEvent LoadEvent(const engine::Json& e, size_t index, size_t& stamped, engine::LoadContext& ctx) {
+  if (!e.is_object()) ctx.Fail("expected an event object");
+  InputEvent ev;
+  LoadEventTime(e, index, stamped, ctx, ev);
+  if (e.contains("place")) {
+    LoadPlace(e, ctx, ev);
+  } else if (e.contains("click")) {
+    if (!e["click"].is_string()) ctx.Fail("expected \"click\": an object path");
+    ev.kind = InputEvent::Kind::Click;
+    ev.path = e["click"].get<std::string>();
+  } else if (e.contains("visible")) {
+    if (!e["visible"].is_boolean()) ctx.Fail("expected \"visible\": true or false");
+    ev.kind = InputEvent::Kind::Visible;
+    ev.visible = e["visible"].get<bool>();
+  } else if (e.contains("stick")) {
+    LoadStick(e, ctx, ev);
+  } else if (e.contains("pointer") && e["pointer"].is_string()) {
+    LoadPointer(e, ctx, ev);
+  } else {
+    ctx.Fail("expected \"pointer\", \"click\", \"stick\", \"visible\" or \"place\"");
+  }
+  return ev;
+}
+
 }  // namespace
 
 InputScript LoadInputScript(const std::string& path) {
@@ -107,88 +242,7 @@ InputScript LoadInputScript(const std::string& path) {
   size_t stamped = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     engine::LoadContext::Scope s(ctx, i);
-    const auto& e = list[i];
-    if (!e.is_object()) ctx.Fail("expected an event object");
-    InputEvent ev;
-    if (e.contains("frame")) {
-      if (!WholeIn(e["frame"], 0, LLONG_MAX)) ctx.Fail("expected \"frame\": a frame index (>= 0)");
-      ev.frame = e["frame"].get<long long>();
-      ++stamped;
-      if (stamped != i + 1) ctx.Fail("expected \"frame\" on every event or on none");
-    } else if (stamped > 0) {
-      ctx.Fail("expected \"frame\" on every event or on none");
-    }
-    if (e.contains("t") || ev.frame < 0) {
-      if (!e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0)
-        ctx.Fail("expected \"t\": seconds of game time (>= 0)");
-      ev.t = e["t"].get<double>();
-    }
-    if (e.contains("place")) {
-      if (!e["place"].is_string()) ctx.Fail("expected \"place\": an object path");
-      const auto at = e.find("at");
-      if (at == e.end() || !IsNumberArray(*at, 3)) ctx.Fail("expected \"at\": [x, y, z], a world point");
-      ev.kind = InputEvent::Kind::Place;
-      ev.path = e["place"].get<std::string>();
-      ev.at = {(*at)[0].get<float>(), (*at)[1].get<float>(), (*at)[2].get<float>()};
-    } else if (e.contains("click")) {
-      if (!e["click"].is_string()) ctx.Fail("expected \"click\": an object path");
-      ev.kind = InputEvent::Kind::Click;
-      ev.path = e["click"].get<std::string>();
-    } else if (e.contains("visible")) {
-      if (!e["visible"].is_boolean()) ctx.Fail("expected \"visible\": true or false");
-      ev.kind = InputEvent::Kind::Visible;
-      ev.visible = e["visible"].get<bool>();
-    } else if (e.contains("stick")) {
-      const auto& v = e["stick"];
-      if (!IsNumberArray(v, 2) || !std::isfinite(v[0].get<float>()) || !std::isfinite(v[1].get<float>()))
-        ctx.Fail("expected \"stick\": [x, y]");
-      ev.kind = InputEvent::Kind::Stick;
-      ev.x = v[0].get<float>();
-      ev.y = v[1].get<float>();
-      // The keyboard stick is at most one long, whatever the file says.
-      const float len = std::sqrt(ev.x * ev.x + ev.y * ev.y);
-      if (len > 1.0f) {
-        ev.x /= len;
-        ev.y /= len;
-      }
-    } else if (e.contains("pointer") && e["pointer"].is_string()) {
-      const std::string p = e["pointer"].get<std::string>();
-      if (p == "down")
-        ev.kind = InputEvent::Kind::Down;
-      else if (p == "drag")
-        ev.kind = InputEvent::Kind::Drag;
-      else if (p == "up")
-        ev.kind = InputEvent::Kind::Up;
-      else
-        ctx.Fail("expected \"pointer\": \"down\", \"drag\" or \"up\"");
-      if (e.contains("id")) {
-        if (!WholeIn(e["id"], 0, 15)) ctx.Fail("expected \"id\": 0 to 15");
-        ev.id = e["id"].get<int>();
-      }
-      const bool needsPoint = ev.kind != InputEvent::Kind::Up;
-      if (needsPoint || e.contains("x") || e.contains("y")) {
-        if (!e.contains("x") || !e["x"].is_number() || !e.contains("y") || !e["y"].is_number())
-          ctx.Fail("expected \"x\" and \"y\" in reference units");
-        // A finger may leave the screen, but not by more than a few screens.
-        const double x = e["x"].get<double>();
-        const double y = e["y"].get<double>();
-        if (!(x >= -kPointerReach * kReferenceWidth && x <= (1 + kPointerReach) * kReferenceWidth)) {
-          engine::LoadContext::Scope at(ctx, "x");
-          ctx.Fail("expected a point at most 3 screen widths off the screen (-3240 to 4320)");
-        }
-        if (!(y >= -kPointerReach * kReferenceHeight && y <= (1 + kPointerReach) * kReferenceHeight)) {
-          engine::LoadContext::Scope at(ctx, "y");
-          ctx.Fail("expected a point at most 3 screen heights off the screen (-5760 to 7680)");
-        }
-        ev.x = static_cast<float>(x);
-        ev.y = static_cast<float>(y);
-      } else {
-        ev.x = -1;  // "up" without a point: where the finger last was
-      }
-    } else {
-      ctx.Fail("expected \"pointer\", \"click\", \"stick\", \"visible\" or \"place\"");
-    }
-    script.events.push_back(ev);
+    script.events.push_back(LoadEvent(list[i], i, stamped, ctx));
   }
   // A recording's game times may start again at a restart; its frame indices never go back.
   if (stamped > 0)
@@ -223,9 +277,7 @@ engine::Json InputScriptJson(const InputScript& script) {
       case InputEvent::Kind::Down:
       case InputEvent::Kind::Drag:
       case InputEvent::Kind::Up:
-        j["pointer"] = e.kind == InputEvent::Kind::Down   ? "down"
-                       : e.kind == InputEvent::Kind::Drag ? "drag"
-                                                          : "up";
+        j["pointer"] = PointerName(e.kind);
         if (e.id != 0) j["id"] = e.id;
         if (e.kind != InputEvent::Kind::Up || e.x >= 0) {
           j["x"] = e.x;
@@ -321,60 +373,75 @@ void InputScript::Deliver(double gameTime, engine::Loop& loop, engine::SceneMana
   }
 }
 
+namespace {
+
+void ApplyPlace(const InputEvent& e, engine::SceneManager& scenes) {
+  engine::Scene* active = scenes.Active();
+  engine::SceneObject* obj = active != nullptr ? active->Find(e.path) : nullptr;
+  if (obj == nullptr) {
+    engine::ReportRuntimeError("input", "place: no object at \"" + e.path + "\"");
+    return;
+  }
+  obj->Node().SetPosition(e.at);
+  if (auto* body = obj->GetComponent<engine::RigidBody>()) body->SetVelocity(engine::Vec3(0.0f));
+}
+
+// A finger's tap at the button's centre, routed like any touch in the next frame's input step: a
+// button under a window, hidden or off the screen is not pressed. A handler that throws is a
+// runtime error of the pointer's up (the loop guards those), so --strict stops on it.
+void ApplyClick(const InputEvent& e, engine::Loop& loop, engine::SceneManager& scenes) {
+  engine::Scene* active = scenes.Active();
+  engine::SceneObject* obj = active != nullptr ? active->Find(e.path) : nullptr;
+  auto* button = obj != nullptr ? obj->GetComponent<engine::Button>() : nullptr;
+  if (button == nullptr) {
+    engine::ReportRuntimeError("input", "click: no button at \"" + e.path + "\"");
+    return;
+  }
+  const auto* rect = obj->GetComponent<engine::RectTransform>();
+  if (rect == nullptr) {
+    engine::ReportRuntimeError("input", "click: \"" + e.path + "\" has no place on the screen");
+    return;
+  }
+  const engine::Screen& screen = engine::GetScreen();
+  engine::Vec3 corners[4];
+  rect->ScreenCorners(corners);
+  engine::PointerEvent tap;
+  tap.pointerId = InputScript::kClickPointerId;
+  tap.position = {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+  if (tap.position.x < 0.0f || tap.position.y < 0.0f || tap.position.x > static_cast<float>(screen.width) ||
+      tap.position.y > static_cast<float>(screen.height)) {
+    engine::LogWarning("click: \"" + e.path + "\" is off the screen; nothing was pressed");
+    return;
+  }
+  loop.QueuePointer(engine::PointerPhase::Down, tap);
+  loop.QueuePointer(engine::PointerPhase::Up, tap);
+}
+
+}  // namespace
+
 void InputScript::Apply(const InputEvent& e, engine::Loop& loop, engine::SceneManager& scenes) {
   if (observer) observer(e);
+  switch (e.kind) {
+    case InputEvent::Kind::Visible:
+      engine::SetAppVisible(e.visible);
+      return;
+    case InputEvent::Kind::Stick:
+      engine::KeyboardStick() = engine::Vec2(e.x, e.y);
+      return;
+    case InputEvent::Kind::Place:
+      ApplyPlace(e, scenes);
+      return;
+    case InputEvent::Kind::Click:
+      ApplyClick(e, loop, scenes);
+      return;
+    case InputEvent::Kind::Down:
+    case InputEvent::Kind::Drag:
+    case InputEvent::Kind::Up:
+      break;
+  }
   const engine::Screen& screen = engine::GetScreen();
   const float sx = static_cast<float>(screen.width) / 1080.0f;
   const float sy = static_cast<float>(screen.height) / 1920.0f;
-  if (e.kind == InputEvent::Kind::Visible) {
-    engine::SetAppVisible(e.visible);
-    return;
-  }
-  if (e.kind == InputEvent::Kind::Stick) {
-    engine::KeyboardStick() = engine::Vec2(e.x, e.y);
-    return;
-  }
-  if (e.kind == InputEvent::Kind::Place) {
-    engine::Scene* active = scenes.Active();
-    engine::SceneObject* obj = active != nullptr ? active->Find(e.path) : nullptr;
-    if (obj == nullptr) {
-      engine::ReportRuntimeError("input", "place: no object at \"" + e.path + "\"");
-      return;
-    }
-    obj->Node().SetPosition(e.at);
-    if (auto* body = obj->GetComponent<engine::RigidBody>()) body->SetVelocity(engine::Vec3(0.0f));
-    return;
-  }
-  if (e.kind == InputEvent::Kind::Click) {
-    engine::Scene* active = scenes.Active();
-    engine::SceneObject* obj = active != nullptr ? active->Find(e.path) : nullptr;
-    auto* button = obj != nullptr ? obj->GetComponent<engine::Button>() : nullptr;
-    if (button == nullptr) {
-      engine::ReportRuntimeError("input", "click: no button at \"" + e.path + "\"");
-      return;
-    }
-    // A finger's tap at the button's centre, routed like any touch in the next frame's input step: a
-    // button under a window, hidden or off the screen is not pressed. A handler that throws is a
-    // runtime error of the pointer's up (the loop guards those), so --strict stops on it.
-    const auto* rect = obj->GetComponent<engine::RectTransform>();
-    if (rect == nullptr) {
-      engine::ReportRuntimeError("input", "click: \"" + e.path + "\" has no place on the screen");
-      return;
-    }
-    engine::Vec3 corners[4];
-    rect->ScreenCorners(corners);
-    engine::PointerEvent tap;
-    tap.pointerId = kClickPointerId;
-    tap.position = {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-    if (tap.position.x < 0.0f || tap.position.y < 0.0f || tap.position.x > static_cast<float>(screen.width) ||
-        tap.position.y > static_cast<float>(screen.height)) {
-      engine::LogWarning("click: \"" + e.path + "\" is off the screen; nothing was pressed");
-      return;
-    }
-    loop.QueuePointer(engine::PointerPhase::Down, tap);
-    loop.QueuePointer(engine::PointerPhase::Up, tap);
-    return;
-  }
   engine::PointerEvent pe;
   pe.pointerId = e.id;
   // Reference units (origin top left, y down) → screen pixels (origin bottom left, y up).
@@ -383,10 +450,7 @@ void InputScript::Apply(const InputEvent& e, engine::Loop& loop, engine::SceneMa
   pe.delta = pos - m_last[e.id];
   pe.position = pos;
   m_last[e.id] = pos;
-  const engine::PointerPhase phase = e.kind == InputEvent::Kind::Down   ? engine::PointerPhase::Down
-                                     : e.kind == InputEvent::Kind::Drag ? engine::PointerPhase::Drag
-                                                                        : engine::PointerPhase::Up;
-  loop.QueuePointer(phase, pe);
+  loop.QueuePointer(PointerPhaseOf(e.kind), pe);
 }
 
 }  // namespace headless

@@ -213,10 +213,10 @@ void WaitForDelivery(double seconds) {
                        " events not delivered before the end; they stay in the outbox");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options opt;
+// The command line, merged with a recording's settings (the command line wins over them): the input
+// to play and the keys to seed. nullopt: run; otherwise the exit code to stop with.
+std::optional<int> Parse(int argc, char** argv, Options& opt, headless::InputScript& input,
+                         std::vector<std::pair<std::string, int>>& setKeys) {
   app::CommandLine commandLine(
       "brickguard-headless", "brickguard-headless: the game without a screen, for tests, bots and benchmarks",
       kExitCodes);
@@ -224,8 +224,6 @@ int main(int argc, char** argv) {
   if (const std::optional<int> stop = commandLine.Parse(argc, argv)) return *stop;
   if (!commandLine.UseAssets()) return app::kExitLoadError;
 
-  // A recording carries the run's settings; the command line wins over them.
-  headless::InputScript input;
   try {
     if (!opt.input.empty()) input = headless::LoadInputScript(opt.input);
   } catch (const engine::LoadError& e) {
@@ -235,7 +233,7 @@ int main(int argc, char** argv) {
   if (!opt.seedGiven && input.seed) opt.seed = *input.seed;
   if (!opt.dtGiven && input.dt) opt.dt = *input.dt;
   if (opt.scene.empty() && !input.scene.empty()) opt.scene = headless::ResolveScriptScene(input.scene);
-  std::vector<std::pair<std::string, int>> setKeys = input.setKeys;
+  setKeys = input.setKeys;
   for (const std::string& kv : opt.setKeys)
     setKeys.push_back(*SplitSetKey(kv));  // checked while parsing
   if (opt.scene.empty()) opt.scene = DefaultScene();
@@ -243,83 +241,85 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
     return 2;
   }
+  return std::nullopt;
+}
 
-  FILE* logFile = nullptr;
-  if (!opt.log.empty()) {
-    logFile = std::fopen(opt.log.c_str(), "wb");
-    if (logFile == nullptr) {
-      std::fprintf(stderr, "brickguard-headless: %s: cannot write the log\n", opt.log.c_str());
-      return 2;
-    }
-    const auto logLine = [logFile](std::string_view line) {
-      std::fwrite(line.data(), 1, line.size(), logFile);
-      std::fputc('\n', logFile);
-      std::fflush(logFile);
-    };
-    engine::AddLogSink(
-        [logLine](engine::LogLevel, std::string_view line) { logLine(engine::OneLine(line)); });
-    // Nothing plays here; what would play is logged (and counted in the state dump).
-    engine::Audio().SetPlayListener(
-        [logLine](std::string_view name) { logLine("sound: " + std::string(name)); });
-    engine::Vibration().SetPulseListener(
-        [logLine](int ms) { logLine("vibration: " + std::to_string(ms) + " ms"); });
-  }
-  FILE* analyticsFile = nullptr;
-  if (!opt.analytics.empty()) {
-    analyticsFile = std::fopen(opt.analytics.c_str(), "wb");
-    if (analyticsFile == nullptr) {
-      std::fprintf(stderr, "brickguard-headless: %s: cannot write the analytics events\n",
-                   opt.analytics.c_str());
-      return 2;
-    }
-  }
-  FILE* timelineFile = nullptr;
-  if (!opt.timeline.empty()) {
-    timelineFile = std::fopen(opt.timeline.c_str(), "wb");
-    if (timelineFile == nullptr) {
-      std::fprintf(stderr, "brickguard-headless: %s: cannot write the timeline\n", opt.timeline.c_str());
-      return 2;
-    }
-  }
-  bool strictFailed = false;
-  if (opt.strict)
-    engine::SetRuntimeErrorHook([&](std::string_view, std::string_view) { strictFailed = true; });
+// The files the run writes as it goes; closed at the end of main.
+struct OutputFiles {
+  FILE* log = nullptr;
+  FILE* analytics = nullptr;
+  FILE* timeline = nullptr;
 
-  engine::SeedGlobalRandom(opt.seed);
-  engine::GetScreen() = engine::Screen{1080, 1920, 1.0f};
-  // One writer per store file: the progress and the outbox in it.
-  std::unique_ptr<engine::StoreFileLock> storeLock;
-  bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
-  if (opt.store != "memory") {
-    std::string why;
-    switch (engine::StoreFileLock::Acquire(opt.store, storeLock, why)) {
-      case engine::StoreFileLock::Result::Locked:
-        break;
-      case engine::StoreFileLock::Result::InUse:
-        if (!opt.storeInUseMemory) {
-          std::fprintf(stderr, "brickguard-headless: %s: in use by another instance of the game\n",
-                       opt.store.c_str());
-          return 4;
-        }
-        engine::LogWarning(opt.store + ": in use by another instance of the game; playing on a memory store");
-        opt.store = "memory";
-        storeInUse = true;
-        break;
-      case engine::StoreFileLock::Result::Unavailable:
-        engine::LogWarning(why + "; the store is used without a lock");
-        break;
-    }
+  void Close() const {
+    if (analytics != nullptr) std::fclose(analytics);
+    if (timeline != nullptr) std::fclose(timeline);
+    if (log != nullptr) std::fclose(log);
   }
-  if (opt.store == "memory") {
-    engine::SetStore(engine::MakeMemoryStore());
-  } else {
-    engine::SetStore(engine::MakeSqliteStore(opt.store));
+};
+
+// The log takes the debug log, and what would play or vibrate here (nothing does), a line each.
+void LogTo(FILE* logFile) {
+  const auto logLine = [logFile](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), logFile);
+    std::fputc('\n', logFile);
+    std::fflush(logFile);
+  };
+  engine::AddLogSink([logLine](engine::LogLevel, std::string_view line) { logLine(engine::OneLine(line)); });
+  engine::Audio().SetPlayListener(
+      [logLine](std::string_view name) { logLine("sound: " + std::string(name)); });
+  engine::Vibration().SetPulseListener(
+      [logLine](int ms) { logLine("vibration: " + std::to_string(ms) + " ms"); });
+}
+
+// Opens --log, --analytics and --timeline; nullopt, or exit code 2 when one cannot be written.
+std::optional<int> OpenOutputs(const Options& opt, OutputFiles& out) {
+  const auto open = [](const std::string& path, FILE*& file, const char* what) {
+    if (path.empty()) return true;
+    file = std::fopen(path.c_str(), "wb");
+    if (file != nullptr) return true;
+    std::fprintf(stderr, "brickguard-headless: %s: cannot write the %s\n", path.c_str(), what);
+    return false;
+  };
+  if (!open(opt.log, out.log, "log")) return 2;
+  if (out.log != nullptr) LogTo(out.log);
+  if (!open(opt.analytics, out.analytics, "analytics events")) return 2;
+  if (!open(opt.timeline, out.timeline, "timeline")) return 2;
+  return std::nullopt;
+}
+
+// One writer per store file: the progress and the outbox in it. Beside another instance the run
+// either stops (exit code 4) or, with --store-in-use memory, plays on memory (`storeInUse`).
+std::optional<int> LockStore(Options& opt, std::unique_ptr<engine::StoreFileLock>& storeLock,
+                             bool& storeInUse) {
+  if (opt.store == "memory") return std::nullopt;
+  std::string why;
+  switch (engine::StoreFileLock::Acquire(opt.store, storeLock, why)) {
+    case engine::StoreFileLock::Result::Locked:
+      break;
+    case engine::StoreFileLock::Result::InUse:
+      if (!opt.storeInUseMemory) {
+        std::fprintf(stderr, "brickguard-headless: %s: in use by another instance of the game\n",
+                     opt.store.c_str());
+        return 4;
+      }
+      engine::LogWarning(opt.store + ": in use by another instance of the game; playing on a memory store");
+      opt.store = "memory";
+      storeInUse = true;
+      break;
+    case engine::StoreFileLock::Result::Unavailable:
+      engine::LogWarning(why + "; the store is used without a lock");
+      break;
   }
-  for (const auto& [key, value] : setKeys)
-    engine::Store().SetInt(key, value);
-  // The outbox sits next to the progress; an endpoint, if an option, the config file or the game's
-  // configuration names one, gets the events. They are stamped with the time the game has played
-  // since the start, so a bot's forty minutes read as forty minutes however fast they ran.
+  return std::nullopt;
+}
+
+// Game time played since the start: the analytics clock.
+double g_playedSeconds = 0.0;
+
+// The outbox sits next to the progress; an endpoint, if an option, the config file or the game's
+// configuration names one, gets the events. They are stamped with the time the game has played
+// since the start, so a bot's forty minutes read as forty minutes however fast they ran.
+std::optional<int> StartAnalytics(const Options& opt, bool storeInUse, FILE* analyticsFile) {
   engine::AnalyticsConfig analyticsConfig;
   if (!opt.analyticsConfig.empty()) {
     std::string error;
@@ -329,12 +329,13 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.analyticsEndpointGiven) analyticsConfig.endpoint = opt.analyticsEndpoint;
-  static double playedSeconds = 0.0;
   const int64_t startedUtcMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count();
   engine::AnalyticsClient::Options analyticsOptions;
-  analyticsOptions.utcClock = [startedUtcMs] { return startedUtcMs + std::llround(playedSeconds * 1000.0); };
+  analyticsOptions.utcClock = [startedUtcMs] {
+    return startedUtcMs + std::llround(g_playedSeconds * 1000.0);
+  };
   engine::SetAnalytics(std::make_unique<engine::AnalyticsClient>(
       opt.store == "memory" ? engine::MakeMemoryOutbox() : engine::MakeSqliteOutbox(opt.store),
       // Beside another instance the events' numbers would repeat that instance's: they stay here.
@@ -347,6 +348,96 @@ int main(int argc, char** argv) {
       std::fflush(analyticsFile);
     });
   }
+  return std::nullopt;
+}
+
+// How many frames run: --frames, --seconds, a recording's length, or 600.
+long long FrameCount(const Options& opt, const headless::InputScript& input) {
+  long long frames = opt.frames;
+  if (opt.seconds >= 0) frames = static_cast<long long>(std::llround(opt.seconds / opt.dt));
+  if (frames < 0 && input.frames) frames = *input.frames;  // a recording lasts as long as its run
+  if (frames < 0) frames = 600;
+  return frames;
+}
+
+// Plays the frames: the input (and the bot) before each, then saving, analytics, sound and the
+// timeline after it. Returns the exit code: 0, 3 at the first error under --strict, 1 for a reload
+// that failed to load.
+int PlayFrames(const Options& opt, long long frames, const std::vector<float>& frameTimes,
+               headless::InputScript& input, engine::Loop& loop, engine::SceneManager& scenes,
+               std::optional<headless::Timeline>& timeline, const bool& strictFailed) {
+  const float dt = static_cast<float>(opt.dt);
+  // The seed also gives the bot its leanings, so seeds are different players as well as different draws.
+  bot::Bot player(opt.seed, opt.idle ? bot::Bot::Profile::Idle : bot::Bot::Profile::Player);
+  try {
+    for (long long f = 0; f < frames; ++f) {
+      // Game time since load, before this frame: events due by then are delivered in this frame.
+      input.Deliver(engine::GetTime().time, loop, scenes);
+      if (opt.bot) headless::PlayBotFrame(player, static_cast<double>(f) * opt.dt, input, loop, scenes);
+      const float frameDt =
+          static_cast<size_t>(f) < frameTimes.size() ? frameTimes[static_cast<size_t>(f)] : dt;
+      loop.Frame(frameDt);
+      // Saving that failed (a full disk, a read-only folder) is tried again every 2 s of play.
+      if ((f + 1) % 120 == 0) engine::Store().Flush();
+      g_playedSeconds += frameDt;
+      engine::Analytics().Pump();
+      engine::Audio().Pump(frameDt);
+      if (timeline) timeline->AfterFrame(scenes, static_cast<double>(f + 1) * opt.dt);
+      if (strictFailed) {
+        std::fprintf(stderr, "brickguard-headless: stopped at the first error (--strict), frame %lld\n", f);
+        return 3;
+      }
+    }
+  } catch (const engine::LoadError& e) {  // a reload that failed
+    std::fprintf(stderr, "brickguard-headless: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+// After the frames: the recording (with the frame times played) and the state dump. A write that
+// fails turns a clean exit into code 2.
+int WriteResults(const Options& opt, const std::vector<float>& frameTimes, headless::InputScript& record,
+                 engine::SceneManager& scenes, int exitCode) {
+  record.frameTimes.assign(
+      frameTimes.begin(),
+      frameTimes.begin() + std::min<long long>(static_cast<long long>(engine::GetTime().frameCount),
+                                               static_cast<long long>(frameTimes.size())));
+  if (!opt.record.empty() && !headless::FinishRecording(opt.record, record)) {
+    std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
+    exitCode = exitCode == 0 ? 2 : exitCode;
+  }
+  if (!opt.dumpState.empty() && scenes.Active() != nullptr) {
+    if (!headless::WriteStateDump(opt.dumpState, *scenes.Active())) {
+      std::fprintf(stderr, "brickguard-headless: %s: cannot write the state dump\n", opt.dumpState.c_str());
+      exitCode = exitCode == 0 ? 2 : exitCode;
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  headless::InputScript input;
+  std::vector<std::pair<std::string, int>> setKeys;
+  if (const std::optional<int> stop = Parse(argc, argv, opt, input, setKeys)) return *stop;
+  OutputFiles out;
+  if (const std::optional<int> stop = OpenOutputs(opt, out)) return *stop;
+  bool strictFailed = false;
+  if (opt.strict)
+    engine::SetRuntimeErrorHook([&](std::string_view, std::string_view) { strictFailed = true; });
+
+  engine::SeedGlobalRandom(opt.seed);
+  engine::GetScreen() = engine::Screen{1080, 1920, 1.0f};
+  std::unique_ptr<engine::StoreFileLock> storeLock;
+  bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
+  if (const std::optional<int> stop = LockStore(opt, storeLock, storeInUse)) return *stop;
+  engine::SetStore(opt.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(opt.store));
+  for (const auto& [key, value] : setKeys)
+    engine::Store().SetInt(key, value);
+  if (const std::optional<int> stop = StartAnalytics(opt, storeInUse, out.analytics)) return *stop;
 
   headless::InputScript record;
   record.dt = opt.dt;
@@ -362,64 +453,17 @@ int main(int argc, char** argv) {
 
   engine::Loop loop(scenes);
   if (opt.printPipeline) return PrintPipeline(loop, *scenes.Active());
-  const float dt = static_cast<float>(opt.dt);
-  long long frames = opt.frames;
-  if (opt.seconds >= 0) frames = static_cast<long long>(std::llround(opt.seconds / opt.dt));
-  if (frames < 0 && input.frames) frames = *input.frames;  // a recording lasts as long as its run
-  if (frames < 0) frames = 600;
   // A recording made at the real frame rate gives every frame its time (unless --dt says otherwise).
   const std::vector<float> frameTimes = opt.dtGiven ? std::vector<float>() : input.frameTimes;
-
-  // The seed also gives the bot its leanings, so seeds are different players as well as different draws.
-  bot::Bot player(opt.seed, opt.idle ? bot::Bot::Profile::Idle : bot::Bot::Profile::Player);
   std::optional<headless::Timeline> timeline;
-  if (timelineFile != nullptr) timeline.emplace(timelineFile, opt.timelineEvery);
-  int exitCode = 0;
-  try {
-    for (long long f = 0; f < frames; ++f) {
-      // Game time since load, before this frame: events due by then are delivered in this frame.
-      input.Deliver(engine::GetTime().time, loop, scenes);
-      if (opt.bot) headless::PlayBotFrame(player, static_cast<double>(f) * opt.dt, input, loop, scenes);
-      const float frameDt =
-          static_cast<size_t>(f) < frameTimes.size() ? frameTimes[static_cast<size_t>(f)] : dt;
-      loop.Frame(frameDt);
-      // Saving that failed (a full disk, a read-only folder) is tried again every 2 s of play.
-      if ((f + 1) % 120 == 0) engine::Store().Flush();
-      playedSeconds += frameDt;
-      engine::Analytics().Pump();
-      engine::Audio().Pump(frameDt);
-      if (timeline) timeline->AfterFrame(scenes, static_cast<double>(f + 1) * opt.dt);
-      if (strictFailed) {
-        std::fprintf(stderr, "brickguard-headless: stopped at the first error (--strict), frame %lld\n", f);
-        exitCode = 3;
-        break;
-      }
-    }
-  } catch (const engine::LoadError& e) {  // a reload that failed
-    std::fprintf(stderr, "brickguard-headless: %s\n", e.what());
-    exitCode = 1;
-  }
-
-  record.frameTimes.assign(
-      frameTimes.begin(),
-      frameTimes.begin() + std::min<long long>(static_cast<long long>(engine::GetTime().frameCount),
-                                               static_cast<long long>(frameTimes.size())));
-  if (!opt.record.empty() && !headless::FinishRecording(opt.record, record)) {
-    std::fprintf(stderr, "brickguard-headless: %s: cannot write the recording\n", opt.record.c_str());
-    exitCode = exitCode == 0 ? 2 : exitCode;
-  }
-  if (!opt.dumpState.empty() && scenes.Active() != nullptr) {
-    if (!headless::WriteStateDump(opt.dumpState, *scenes.Active())) {
-      std::fprintf(stderr, "brickguard-headless: %s: cannot write the state dump\n", opt.dumpState.c_str());
-      exitCode = exitCode == 0 ? 2 : exitCode;
-    }
-  }
+  if (out.timeline != nullptr) timeline.emplace(out.timeline, opt.timelineEvery);
+  int exitCode =
+      PlayFrames(opt, FrameCount(opt, input), frameTimes, input, loop, scenes, timeline, strictFailed);
+  exitCode = WriteResults(opt, frameTimes, record, scenes, exitCode);
   scenes.Unload();
   WaitForDelivery(opt.analyticsWait);
   engine::SetAnalytics(nullptr);
   engine::SetStore(nullptr);  // closes the file while this process still holds its lock
-  if (analyticsFile != nullptr) std::fclose(analyticsFile);
-  if (timelineFile != nullptr) std::fclose(timelineFile);
-  if (logFile != nullptr) std::fclose(logFile);
+  out.Close();
   return exitCode;
 }

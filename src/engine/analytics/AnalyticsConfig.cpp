@@ -79,7 +79,8 @@ bool LoadAnalyticsConfigFile(const std::string& path, bool mustExist, AnalyticsC
       out = {};
       return true;
     }
-    error = path + ": " + std::strerror(errno);
+    // Start-up, before the delivery thread exists.
+    error = path + ": " + std::strerror(errno);  // NOLINT(concurrency-mt-unsafe)
     return false;
   }
   // A few lines at most; anything long is not this file.

@@ -74,14 +74,8 @@ size_t Segment(const std::vector<float>& times, float u, float& fraction) {
 }  // namespace
 
 void AnimationClip::Build(LoadContext& ctx) {
-  if (name.empty()) {
-    LoadContext::Scope s(ctx, "name");
-    ctx.Fail("a clip needs a name");
-  }
-  if (!std::isfinite(length) || length <= 0.0f) {
-    LoadContext::Scope s(ctx, "length");
-    ctx.Fail("expected a positive length in seconds");
-  }
+  if (name.empty()) ctx.FailAt("name", "a clip needs a name");
+  if (!std::isfinite(length) || length <= 0.0f) ctx.FailAt("length", "expected a positive length in seconds");
   m_curves.clear();
   std::set<std::string> nodes;
   {
@@ -89,10 +83,8 @@ void AnimationClip::Build(LoadContext& ctx) {
     for (size_t i = 0; i < tracks.size(); ++i) {
       LoadContext::Scope trackScope(ctx, i);
       const AnimTrack& track = tracks[i];
-      if (!nodes.insert(track.node).second) {
-        LoadContext::Scope n(ctx, "node");
-        ctx.Fail("node \"" + track.node + "\" already has a track in this clip");
-      }
+      if (!nodes.insert(track.node).second)
+        ctx.FailAt("node", "node \"" + track.node + "\" already has a track in this clip");
       BuildCurve(track.rotation, "rotation", track.node, AnimProperty::Rotation, m_curves, ctx);
       BuildCurve(track.position, "position", track.node, AnimProperty::Position, m_curves, ctx);
       BuildCurve(track.scale, "scale", track.node, AnimProperty::Scale, m_curves, ctx);
@@ -102,14 +94,8 @@ void AnimationClip::Build(LoadContext& ctx) {
     LoadContext::Scope s(ctx, "events");
     for (size_t i = 0; i < events.size(); ++i) {
       LoadContext::Scope eventScope(ctx, i);
-      if (!InUnitRange(events[i].time)) {
-        LoadContext::Scope t(ctx, "time");
-        ctx.Fail("event time must lie in [0, 1] (normalised)");
-      }
-      if (events[i].method.empty()) {
-        LoadContext::Scope m(ctx, "method");
-        ctx.Fail("an event needs a method name");
-      }
+      if (!InUnitRange(events[i].time)) ctx.FailAt("time", "event time must lie in [0, 1] (normalised)");
+      if (events[i].method.empty()) ctx.FailAt("method", "an event needs a method name");
     }
   }
   m_sortedEvents = events;

@@ -292,7 +292,10 @@ void Animator::FireEvents(const AnimatorController& c, double from, double to) {
   double firstPass = std::floor(from);
   const double lastPass = std::floor(to);
   if (lastPass - firstPass > kMaxPassesPerStep) firstPass = lastPass - kMaxPassesPerStep;
-  for (double pass = firstPass; pass <= lastPass; pass += 1.0) {
+  // Whole passes, counted with an integer (at most kMaxPassesPerStep + 1 of them).
+  const int passes = static_cast<int>(lastPass - firstPass);
+  for (int k = 0; k <= passes; ++k) {
+    const double pass = firstPass + static_cast<double>(k);
     for (const AnimEvent& e : events) {
       const double t = pass + e.time;
       if (t >= from && t < to)

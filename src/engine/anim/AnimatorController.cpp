@@ -105,9 +105,15 @@ void AnimatorController::Build(LoadContext& ctx) {
   m_floatIndex.clear();
   IndexNames(bools, "bools", m_boolIndex, m_floatIndex, ctx);
   IndexNames(floats, "floats", m_floatIndex, m_boolIndex, ctx);
+  const NameIndex clipIndex = BuildClips(ctx);
+  BuildStates(clipIndex, ctx);
+  BuildDefaultState(ctx);
+  BuildTransitions(ctx);
+  m_built = true;
+}
 
-  // Clips, and the channel table they share.
-  std::map<std::string, int, std::less<>> clipIndex;
+AnimatorController::NameIndex AnimatorController::BuildClips(LoadContext& ctx) {
+  NameIndex clipIndex;
   m_nodePaths.clear();
   m_channels.clear();
   {
@@ -115,158 +121,143 @@ void AnimatorController::Build(LoadContext& ctx) {
     for (size_t i = 0; i < clips.size(); ++i) {
       LoadContext::Scope item(ctx, i);
       clips[i].Build(ctx);
-      if (!clipIndex.emplace(clips[i].name, static_cast<int>(i)).second) {
-        LoadContext::Scope n(ctx, "name");
-        ctx.Fail("clip \"" + clips[i].name + "\" is declared twice");
-      }
+      if (!clipIndex.emplace(clips[i].name, static_cast<int>(i)).second)
+        ctx.FailAt("name", "clip \"" + clips[i].name + "\" is declared twice");
     }
   }
-  auto channelOf = [this](const AnimCurve& curve) {
-    int node = -1;
-    for (size_t n = 0; n < m_nodePaths.size(); ++n)
-      if (m_nodePaths[n] == curve.node) node = static_cast<int>(n);
-    if (node < 0) {
-      node = static_cast<int>(m_nodePaths.size());
-      m_nodePaths.push_back(curve.node);
-    }
-    for (size_t c = 0; c < m_channels.size(); ++c)
-      if (m_channels[c].node == node && m_channels[c].property == curve.property) return static_cast<int>(c);
-    m_channels.push_back({node, curve.property});
-    return static_cast<int>(m_channels.size() - 1);
-  };
   for (const AnimationClip& clip : clips)
     for (const AnimCurve& curve : clip.Curves())
-      channelOf(curve);
+      ChannelOf(curve);
   m_clipCurves.assign(clips.size() * m_channels.size(), nullptr);
   for (size_t i = 0; i < clips.size(); ++i)
     for (const AnimCurve& curve : clips[i].Curves())
-      m_clipCurves[i * m_channels.size() + static_cast<size_t>(channelOf(curve))] = &curve;
+      m_clipCurves[i * m_channels.size() + static_cast<size_t>(ChannelOf(curve))] = &curve;
+  return clipIndex;
+}
 
-  // States.
+// The channel of a curve's node and property, added to the table on first sight.
+int AnimatorController::ChannelOf(const AnimCurve& curve) {
+  int node = -1;
+  for (size_t n = 0; n < m_nodePaths.size(); ++n)
+    if (m_nodePaths[n] == curve.node) node = static_cast<int>(n);
+  if (node < 0) {
+    node = static_cast<int>(m_nodePaths.size());
+    m_nodePaths.push_back(curve.node);
+  }
+  for (size_t c = 0; c < m_channels.size(); ++c)
+    if (m_channels[c].node == node && m_channels[c].property == curve.property) return static_cast<int>(c);
+  m_channels.push_back({node, curve.property});
+  return static_cast<int>(m_channels.size() - 1);
+}
+
+void AnimatorController::BuildStates(const NameIndex& clipIndex, LoadContext& ctx) {
   m_states.clear();
   m_stateIndex.clear();
-  {
-    LoadContext::Scope s(ctx, "states");
-    if (states.empty()) ctx.Fail("a controller needs at least one state");
-    for (size_t i = 0; i < states.size(); ++i) {
-      LoadContext::Scope item(ctx, i);
-      const AnimState& src = states[i];
-      State st;
-      st.name = src.name;
-      if (src.name.empty() || src.name == "any") {
-        LoadContext::Scope n(ctx, "name");
-        ctx.Fail("a state needs a name other than \"any\"");
-      }
-      if (!m_stateIndex.emplace(src.name, static_cast<int>(i)).second) {
-        LoadContext::Scope n(ctx, "name");
-        ctx.Fail("state \"" + src.name + "\" is declared twice");
-      }
-      auto clip = clipIndex.find(src.clip);
-      if (clip == clipIndex.end()) {
-        LoadContext::Scope c(ctx, "clip");
-        ctx.Fail("no clip named \"" + src.clip + "\"");
-      }
-      st.clip = clip->second;
-      if (!std::isfinite(src.speed) || src.speed < 0.0f) {
-        LoadContext::Scope sp(ctx, "speed");
-        ctx.Fail("expected a speed of 0 or more");
-      }
-      st.speed = src.speed;
-      if (!src.speedParameter.empty()) {
-        st.speedParameter = FindFloat(src.speedParameter);
-        if (st.speedParameter < 0) {
-          LoadContext::Scope sp(ctx, "speedParameter");
-          ctx.Fail("no float parameter named \"" + src.speedParameter + "\"");
-        }
-      }
-      st.loop =
-          src.wrap == AnimWrap::Clip ? clips[static_cast<size_t>(st.clip)].loop : src.wrap == AnimWrap::Loop;
-      m_states.push_back(std::move(st));
+  LoadContext::Scope s(ctx, "states");
+  if (states.empty()) ctx.Fail("a controller needs at least one state");
+  for (size_t i = 0; i < states.size(); ++i) {
+    LoadContext::Scope item(ctx, i);
+    const AnimState& src = states[i];
+    State st;
+    st.name = src.name;
+    if (src.name.empty() || src.name == "any") ctx.FailAt("name", "a state needs a name other than \"any\"");
+    if (!m_stateIndex.emplace(src.name, static_cast<int>(i)).second)
+      ctx.FailAt("name", "state \"" + src.name + "\" is declared twice");
+    auto clip = clipIndex.find(src.clip);
+    if (clip == clipIndex.end()) ctx.FailAt("clip", "no clip named \"" + src.clip + "\"");
+    st.clip = clip->second;
+    if (!std::isfinite(src.speed) || src.speed < 0.0f) ctx.FailAt("speed", "expected a speed of 0 or more");
+    st.speed = src.speed;
+    if (!src.speedParameter.empty()) {
+      st.speedParameter = FindFloat(src.speedParameter);
+      if (st.speedParameter < 0)
+        ctx.FailAt("speedParameter", "no float parameter named \"" + src.speedParameter + "\"");
     }
+    st.loop =
+        src.wrap == AnimWrap::Clip ? clips[static_cast<size_t>(st.clip)].loop : src.wrap == AnimWrap::Loop;
+    m_states.push_back(std::move(st));
   }
+}
+
+void AnimatorController::BuildDefaultState(LoadContext& ctx) {
   if (defaultState.empty()) {
     m_defaultState = 0;
-  } else {
-    m_defaultState = FindState(defaultState);
-    if (m_defaultState < 0) {
-      LoadContext::Scope s(ctx, "defaultState");
-      ctx.Fail("no state named \"" + defaultState + "\"");
-    }
+    return;
   }
+  m_defaultState = FindState(defaultState);
+  if (m_defaultState < 0) ctx.FailAt("defaultState", "no state named \"" + defaultState + "\"");
+}
 
-  // Transitions.
+void AnimatorController::BuildTransitions(LoadContext& ctx) {
   m_transitions.clear();
   m_anyTransitions.clear();
-  {
-    LoadContext::Scope s(ctx, "transitions");
-    for (size_t i = 0; i < transitions.size(); ++i) {
-      LoadContext::Scope item(ctx, i);
-      const AnimTransition& src = transitions[i];
-      Transition tr;
-      const bool fromAny = src.from == "any";
-      const int from = fromAny ? -1 : FindState(src.from);
-      if (!fromAny && from < 0) {
-        LoadContext::Scope f(ctx, "from");
-        ctx.Fail("no state named \"" + src.from + "\" (or \"any\")");
-      }
-      tr.to = FindState(src.to);
-      if (tr.to < 0) {
-        LoadContext::Scope t(ctx, "to");
-        ctx.Fail("no state named \"" + src.to + "\"");
-      }
-      {
-        LoadContext::Scope w(ctx, "when");
-        for (size_t c = 0; c < src.when.size(); ++c) {
-          LoadContext::Scope ci(ctx, c);
-          std::string_view text = Trim(src.when[c]);
-          Condition cond;
-          const size_t op = text.find_first_of("<>");
-          if (op != std::string_view::npos) {
-            const std::string name(Trim(text.substr(0, op)));
-            const std::string number(Trim(text.substr(op + 1)));
-            cond.compare = text[op] == '>' ? Compare::Greater : Compare::Less;
-            cond.parameter = FindFloat(name);
-            if (cond.parameter < 0) ctx.Fail("no float parameter named \"" + name + "\"");
-            char* end = nullptr;
-            cond.value = std::strtof(number.c_str(), &end);
-            if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(cond.value))
-              ctx.Fail("expected a number after the comparison in \"" + src.when[c] + "\"");
-          } else {
-            const bool negated = !text.empty() && text.front() == '!';
-            if (negated) text.remove_prefix(1);
-            const std::string name(Trim(text));
-            cond.compare = negated ? Compare::IsFalse : Compare::IsTrue;
-            cond.parameter = FindBool(name);
-            if (cond.parameter < 0)
-              ctx.Fail("no bool parameter named \"" + name +
-                       "\" (expected \"Flag\", \"!Flag\", \"Name > 1\" or \"Name < 1\")");
-          }
-          tr.conditions.push_back(cond);
-        }
-      }
-      if (!std::isfinite(src.exitTime)) {
-        LoadContext::Scope e(ctx, "exitTime");
-        ctx.Fail("expected a number");
-      }
-      if (!std::isfinite(src.duration) || src.duration < 0.0f) {
-        LoadContext::Scope d(ctx, "duration");
-        ctx.Fail("expected a duration of 0 seconds or more");
-      }
-      if (tr.conditions.empty() && src.exitTime < 0.0f)
-        ctx.Fail("a transition needs a condition (\"when\") or an exit time");
-      tr.exitTime = src.exitTime;
-      tr.duration = src.duration;
-      tr.toSelf = src.toSelf;
-      const int index = static_cast<int>(m_transitions.size());
-      m_transitions.push_back(std::move(tr));
-      if (fromAny) {
-        m_anyTransitions.push_back(index);
-      } else {
-        m_states[static_cast<size_t>(from)].transitions.push_back(index);
-      }
+  LoadContext::Scope s(ctx, "transitions");
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    LoadContext::Scope item(ctx, i);
+    const AnimTransition& src = transitions[i];
+    const bool fromAny = src.from == "any";
+    const int from = fromAny ? -1 : FindState(src.from);
+    if (!fromAny && from < 0) ctx.FailAt("from", "no state named \"" + src.from + "\" (or \"any\")");
+    Transition tr = BuildTransition(src, ctx);
+    const int index = static_cast<int>(m_transitions.size());
+    m_transitions.push_back(std::move(tr));
+    if (fromAny) {
+      m_anyTransitions.push_back(index);
+    } else {
+      m_states[static_cast<size_t>(from)].transitions.push_back(index);
     }
   }
-  m_built = true;
+}
+
+AnimatorController::Transition AnimatorController::BuildTransition(const AnimTransition& src,
+                                                                   LoadContext& ctx) const {
+  Transition tr;
+  tr.to = FindState(src.to);
+  if (tr.to < 0) ctx.FailAt("to", "no state named \"" + src.to + "\"");
+  {
+    LoadContext::Scope w(ctx, "when");
+    for (size_t c = 0; c < src.when.size(); ++c) {
+      LoadContext::Scope ci(ctx, c);
+      tr.conditions.push_back(ParseCondition(src.when[c], ctx));
+    }
+  }
+  if (!std::isfinite(src.exitTime)) ctx.FailAt("exitTime", "expected a number");
+  if (!std::isfinite(src.duration) || src.duration < 0.0f)
+    ctx.FailAt("duration", "expected a duration of 0 seconds or more");
+  if (tr.conditions.empty() && src.exitTime < 0.0f)
+    ctx.Fail("a transition needs a condition (\"when\") or an exit time");
+  tr.exitTime = src.exitTime;
+  tr.duration = src.duration;
+  tr.toSelf = src.toSelf;
+  return tr;
+}
+
+AnimatorController::Condition AnimatorController::ParseCondition(const std::string& when,
+                                                                 LoadContext& ctx) const {
+  std::string_view text = Trim(when);
+  Condition cond;
+  const size_t op = text.find_first_of("<>");
+  if (op != std::string_view::npos) {
+    const std::string name(Trim(text.substr(0, op)));
+    const std::string number(Trim(text.substr(op + 1)));
+    cond.compare = text[op] == '>' ? Compare::Greater : Compare::Less;
+    cond.parameter = FindFloat(name);
+    if (cond.parameter < 0) ctx.Fail("no float parameter named \"" + name + "\"");
+    char* end = nullptr;
+    cond.value = std::strtof(number.c_str(), &end);
+    if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(cond.value))
+      ctx.Fail("expected a number after the comparison in \"" + when + "\"");
+    return cond;
+  }
+  const bool negated = !text.empty() && text.front() == '!';
+  if (negated) text.remove_prefix(1);
+  const std::string name(Trim(text));
+  cond.compare = negated ? Compare::IsFalse : Compare::IsTrue;
+  cond.parameter = FindBool(name);
+  if (cond.parameter < 0)
+    ctx.Fail("no bool parameter named \"" + name +
+             "\" (expected \"Flag\", \"!Flag\", \"Name > 1\" or \"Name < 1\")");
+  return cond;
 }
 
 }  // namespace engine

@@ -149,6 +149,18 @@ class AnimatorController {
   int FindFloat(std::string_view name) const;
 
  private:
+  using NameIndex = std::map<std::string, int, std::less<>>;
+  // Build's stages, in order: the clips (and the channel table they share), the states, the default
+  // state, the transitions with their conditions.
+  NameIndex BuildClips(LoadContext& ctx);
+  int ChannelOf(const AnimCurve& curve);
+  void BuildStates(const NameIndex& clipIndex, LoadContext& ctx);
+  void BuildDefaultState(LoadContext& ctx);
+  void BuildTransitions(LoadContext& ctx);
+  Transition BuildTransition(const AnimTransition& src, LoadContext& ctx) const;
+  /// One "when" entry: "Flag", "!Flag", "Name > 1" or "Name < 1".
+  Condition ParseCondition(const std::string& when, LoadContext& ctx) const;
+
   bool m_built = false;
   std::vector<State> m_states;
   std::vector<Transition> m_transitions;

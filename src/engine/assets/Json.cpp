@@ -146,4 +146,9 @@ void LoadContext::Fail(const std::string& expected) const {
   throw LoadError(FormatLoadError(file, Pointer(), expected));
 }
 
+void LoadContext::FailAt(const std::string& key, const std::string& expected) {
+  const Scope scope(*this, key);
+  Fail(expected);
+}
+
 }  // namespace engine

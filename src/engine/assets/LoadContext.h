@@ -25,6 +25,8 @@ struct LoadContext {
 
   std::string Pointer() const;
   [[noreturn]] void Fail(const std::string& expected) const;
+  /// Fails at the member `key` of the value being read (the pointer gains `key` for the message).
+  [[noreturn]] void FailAt(const std::string& key, const std::string& expected);
 
   /// Pushes a pointer segment for the lifetime of the scope.
   class Scope {

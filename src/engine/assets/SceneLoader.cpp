@@ -36,10 +36,7 @@ class DocumentLoader {
       bool known = false;
       for (const char* k : kObjectKeys)
         known = known || it.key() == k;
-      if (!known) {
-        LoadContext::Scope s(m_ctx, it.key());
-        m_ctx.Fail("unknown key \"" + it.key() + "\" of an object");
-      }
+      if (!known) m_ctx.FailAt(it.key(), "unknown key \"" + it.key() + "\" of an object");
     }
     SceneObject* obj = nullptr;
     if (auto t = j.find("template"); t != j.end()) {
@@ -106,10 +103,8 @@ class DocumentLoader {
     auto t = j.find("type");
     if (t == j.end() || !t->is_string()) m_ctx.Fail("expected a \"type\" naming the component");
     const TypeInfo* type = TypeRegistry::Instance().Find(t->get<std::string>());
-    if (type == nullptr || !type->createComponent) {
-      LoadContext::Scope s(m_ctx, "type");
-      m_ctx.Fail("unknown component type \"" + t->get<std::string>() + "\"");
-    }
+    if (type == nullptr || !type->createComponent)
+      m_ctx.FailAt("type", "unknown component type \"" + t->get<std::string>() + "\"");
     Component& c = obj.AddComponent(std::unique_ptr<Component>(type->createComponent()));
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "type") continue;
@@ -187,15 +182,10 @@ void LoadObjectsImpl(Scene& scene, const Json& doc, const std::string& file, boo
       loader.Context().Fail("expected a scene object {\"name\": ..., \"objects\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
       if (it.key() == "name") {
-        if (!it->is_string()) {
-          LoadContext::Scope s(loader.Context(), "name");
-          loader.Context().Fail("expected a string");
-        }
+        if (!it->is_string()) loader.Context().FailAt("name", "expected a string");
         scene.SetName(it->get<std::string>());
-      } else if (it.key() != "objects") {
-        LoadContext::Scope s(loader.Context(), it.key());
-        loader.Context().Fail("unknown key \"" + it.key() + "\" of a scene");
-      }
+      } else if (it.key() != "objects")
+        loader.Context().FailAt(it.key(), "unknown key \"" + it.key() + "\" of a scene");
     }
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) loader.Context().Fail("expected \"objects\": [...]");

@@ -374,26 +374,20 @@ void Scene::RunPendingStarts() {
   }
 }
 
-void Scene::RunFixedStep(float fixedDeltaTime) {
+void Scene::RunScripts(const char* what, void (Script::*callback)()) {
   const std::vector<Script*> scripts = m_scripts;
   for (Script* s : scripts)
-    if (s->m_activeState && s->m_started && !s->IsDestroyed())
-      Guard("OnFixedStep", [&] { s->OnFixedStep(); });
+    if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard(what, [&] { (s->*callback)(); });
+}
+
+void Scene::RunFixedStep(float fixedDeltaTime) {
+  RunScripts("OnFixedStep", &Script::OnFixedStep);
   Guard("physics", [&] { m_physics->Step(fixedDeltaTime); });
 }
 
-void Scene::RunUpdate() {
-  const std::vector<Script*> scripts = m_scripts;
-  for (Script* s : scripts)
-    if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard("OnUpdate", [&] { s->OnUpdate(); });
-}
+void Scene::RunUpdate() { RunScripts("OnUpdate", &Script::OnUpdate); }
 
-void Scene::RunLateUpdate() {
-  const std::vector<Script*> scripts = m_scripts;
-  for (Script* s : scripts)
-    if (s->m_activeState && s->m_started && !s->IsDestroyed())
-      Guard("OnLateUpdate", [&] { s->OnLateUpdate(); });
-}
+void Scene::RunLateUpdate() { RunScripts("OnLateUpdate", &Script::OnLateUpdate); }
 
 void Scene::StartRoutine(Component* owner, std::function<bool()> step) {
   m_routines.push_back({Ref<Component>(owner), std::move(step)});
@@ -441,71 +435,91 @@ void Scene::RemoveRemovalListener(int id) {
 }
 
 void Scene::EndOfFrame(float scaledDeltaTime) {
-  if (scaledDeltaTime > 0.0f && !m_delayedDestroy.empty()) {
-    std::vector<Delayed> due;
-    for (auto& d : m_delayedDestroy)
-      d.remaining -= scaledDeltaTime;
-    for (auto& d : m_delayedDestroy)
-      if (d.remaining <= 0.0f) due.push_back(d);
-    m_delayedDestroy.erase(std::remove_if(m_delayedDestroy.begin(), m_delayedDestroy.end(),
-                                          [](const Delayed& d) { return d.remaining <= 0.0f; }),
-                           m_delayedDestroy.end());
-    for (auto& d : due)
-      Destroy(d.object.Get());
-  }
+  DestroyDueDelayed(scaledDeltaTime);
   // OnDestroy may destroy more; keep going until nothing is pending.
-  while (!m_pendingDestroy.empty() || !m_pendingComponentDestroy.empty()) {
-    std::vector<SceneObject*> objects;
-    objects.swap(m_pendingDestroy);
-    std::vector<Component*> components;
-    components.swap(m_pendingComponentDestroy);
-    for (SceneObject* o : objects)
-      for (auto& c : o->m_components)
-        components.push_back(c.get());
-    std::unordered_set<Component*> doomed;
-    std::vector<Component*> ordered;
-    for (Component* c : components)
-      if (doomed.insert(c).second) ordered.push_back(c);
-    for (Component* c : ordered) {
-      if (c->m_activeState) {
-        c->m_activeState = false;
-        c->OnActiveChanged(false);
-      }
+  while (!m_pendingDestroy.empty() || !m_pendingComponentDestroy.empty())
+    DestroyPendingRound();
+}
+
+void Scene::DestroyDueDelayed(float scaledDeltaTime) {
+  if (scaledDeltaTime <= 0.0f || m_delayedDestroy.empty()) return;
+  std::vector<Delayed> due;
+  for (auto& d : m_delayedDestroy)
+    d.remaining -= scaledDeltaTime;
+  for (auto& d : m_delayedDestroy)
+    if (d.remaining <= 0.0f) due.push_back(d);
+  m_delayedDestroy.erase(std::remove_if(m_delayedDestroy.begin(), m_delayedDestroy.end(),
+                                        [](const Delayed& d) { return d.remaining <= 0.0f; }),
+                         m_delayedDestroy.end());
+  for (auto& d : due)
+    Destroy(d.object.Get());
+}
+
+void Scene::DestroyPendingRound() {
+  std::vector<SceneObject*> objects;
+  objects.swap(m_pendingDestroy);
+  std::vector<Component*> components;
+  components.swap(m_pendingComponentDestroy);
+  const std::vector<Component*> ordered = DoomedComponents(objects, components);
+  RetireComponents(ordered);
+  Unlist(ordered);
+  // A script leaves the update list when it stops being active (above); one that an OnDestroy
+  // made active again since is still in it.
+  for (Component* c : ordered)
+    if (c->m_activeState && c->Type().IsA(Script::StaticType())) UnregisterScript(*static_cast<Script*>(c));
+  const auto gone = [](const Component* c) { return c == nullptr || c->m_destroyed; };
+  m_pendingStarts.erase(std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(), gone),
+                        m_pendingStarts.end());
+  for (SceneObject* o : objects)
+    o->m_removing = true;
+  DetachLoneComponents(ordered);
+  for (SceneObject* o : objects)
+    o->Node().DetachFromParent();
+  for (SceneObject* o : objects)
+    for (SceneNode* child : o->Node().Children())
+      child->m_parent = nullptr;  // children die too
+  RemoveObjects(objects);
+}
+
+std::vector<Component*> Scene::DoomedComponents(const std::vector<SceneObject*>& objects,
+                                                const std::vector<Component*>& components) const {
+  std::vector<Component*> all = components;
+  for (SceneObject* o : objects)
+    for (auto& c : o->m_components)
+      all.push_back(c.get());
+  std::unordered_set<Component*> doomed;
+  std::vector<Component*> ordered;
+  for (Component* c : all)
+    if (doomed.insert(c).second) ordered.push_back(c);
+  return ordered;
+}
+
+void Scene::RetireComponents(const std::vector<Component*>& doomed) {
+  for (Component* c : doomed) {
+    if (c->m_activeState) {
+      c->m_activeState = false;
+      c->OnActiveChanged(false);
     }
-    for (Component* c : ordered) {
-      c->m_destroyed = true;
-      if (c->m_created && c->Type().IsA(Script::StaticType())) {
-        auto* script = static_cast<Script*>(c);
-        Guard("OnDestroy", [&] { script->OnDestroy(); });
-      }
+  }
+  for (Component* c : doomed) {
+    c->m_destroyed = true;
+    if (c->m_created && c->Type().IsA(Script::StaticType())) {
+      auto* script = static_cast<Script*>(c);
+      Guard("OnDestroy", [&] { script->OnDestroy(); });
     }
-    for (Component* c : ordered)
-      NotifyRemoval(*c);
-    Unlist(ordered);
-    // A script leaves the update list when it stops being active (above); one that an OnDestroy
-    // made active again since is still in it.
-    for (Component* c : ordered)
-      if (c->m_activeState && c->Type().IsA(Script::StaticType())) UnregisterScript(*static_cast<Script*>(c));
-    const auto gone = [](const Component* c) { return c == nullptr || c->m_destroyed; };
-    m_pendingStarts.erase(std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(), gone),
-                          m_pendingStarts.end());
-    for (SceneObject* o : objects)
-      o->m_removing = true;
-    // Lone components of surviving objects.
-    for (Component* c : ordered) {
-      SceneObject& o = c->Object();
-      if (o.m_removing) continue;
-      o.m_components.erase(std::remove_if(o.m_components.begin(), o.m_components.end(),
-                                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                           o.m_components.end());
-      o.NoteComponentsChanged();
-    }
-    for (SceneObject* o : objects)
-      o->Node().DetachFromParent();
-    for (SceneObject* o : objects)
-      for (SceneNode* child : o->Node().Children())
-        child->m_parent = nullptr;  // children die too
-    RemoveObjects(objects);
+  }
+  for (Component* c : doomed)
+    NotifyRemoval(*c);
+}
+
+void Scene::DetachLoneComponents(const std::vector<Component*>& doomed) {
+  for (Component* c : doomed) {
+    SceneObject& o = c->Object();
+    if (o.m_removing) continue;
+    o.m_components.erase(std::remove_if(o.m_components.begin(), o.m_components.end(),
+                                        [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                         o.m_components.end());
+    o.NoteComponentsChanged();
   }
 }
 

@@ -125,6 +125,21 @@ class Scene {
   SceneObject& CopyHierarchy(const SceneObject& src, SceneNode* parent, CloneMap& map,
                              std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
   void CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out);
+  /// Runs `callback` of every active, started, living script, in update order, over a copy of the
+  /// list (a callback may add or remove scripts).
+  void RunScripts(const char* what, void (Script::*callback)());
+  /// The end of frame's stages: delayed destroys that came due, then rounds of the pending ones
+  /// (each round's OnDestroy may queue more).
+  void DestroyDueDelayed(float scaledDeltaTime);
+  void DestroyPendingRound();
+  /// The components one round destroys (the pending ones, then every component of the pending
+  /// objects), each once, in that order.
+  std::vector<Component*> DoomedComponents(const std::vector<SceneObject*>& objects,
+                                           const std::vector<Component*>& components) const;
+  /// Deactivates, marks and tells the doomed components (OnActiveChanged, OnDestroy, the listeners).
+  void RetireComponents(const std::vector<Component*>& doomed);
+  /// Takes the doomed components of surviving objects off those objects.
+  static void DetachLoneComponents(const std::vector<Component*>& doomed);
 
   std::string m_name;
   std::vector<std::unique_ptr<SceneObject>> m_objects;  // every object of the scene, in creation order

@@ -51,7 +51,8 @@ std::string DefaultStorePath() {
   } else {
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') {
-      const passwd* entry = getpwuid(getuid());
+      // Start-up, before any other thread of the program.
+      const passwd* entry = getpwuid(getuid());  // NOLINT(concurrency-mt-unsafe)
       home = entry != nullptr ? entry->pw_dir : nullptr;
     }
     // With no home at all the store lands in the working folder rather than nowhere.
@@ -75,14 +76,16 @@ StoreFileLock::Result StoreFileLock::Acquire(const std::string& path, std::uniqu
   // A lock file left by another user or in a read-only folder still takes a lock.
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot open '" + lockPath + "': " + std::strerror(errno);
+    error =
+        "cannot open '" + lockPath + "': " + std::strerror(errno);  // NOLINT(concurrency-mt-unsafe): start-up
     return Result::Unavailable;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int code = errno;
     close(fd);
     if (code == EWOULDBLOCK) return Result::InUse;
-    error = "cannot lock '" + lockPath + "': " + std::strerror(code);
+    error =
+        "cannot lock '" + lockPath + "': " + std::strerror(code);  // NOLINT(concurrency-mt-unsafe): start-up
     return Result::Unavailable;
   }
   lock.reset(new StoreFileLock(fd));

@@ -430,12 +430,11 @@ Verdict SqliteProgressStore::OpenWriter(Contents& contents, std::string& reason)
     Close();
     return Verdict::Unusable;
   }
-  int code = SQLITE_OK;
-  if ((code = StepOnce("PRAGMA journal_mode=WAL")) != SQLITE_OK ||
-      (code = StepOnce("PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
-      (code = StepOnce("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK ||
-      (code = StepOnce(
-           "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) !=
+  if (StepOnce("PRAGMA journal_mode=WAL") != SQLITE_OK ||
+      StepOnce("PRAGMA synchronous=NORMAL") != SQLITE_OK ||
+      StepOnce("PRAGMA wal_autocheckpoint=0") != SQLITE_OK ||
+      StepOnce(
+          "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)") !=
           SQLITE_OK) {
     Fail(reason);
     return Verdict::Unusable;

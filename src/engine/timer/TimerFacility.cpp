@@ -158,18 +158,17 @@ size_t TimerFacility::ActiveCount() const {
   return m_core->Count([](const TimerRecord& t) { return !t.done; });
 }
 
-void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
-  TimerCore& core = *m_core;
-  // A callback driving the facility again would re-enter the walk over `live`.
-  BG_NO_REENTRY(core.updating, "TimerFacility::Update called from a timer callback");
+namespace {
 
-  core.Join([](const TimerRecord& t) { return !t.done; });
+// Where in this frame's step (0 = its start, 1 = its end) a timer that advanced by `dt` from
+// `before` reaches `due`: due entries fire in that order.
+double DueShare(double due, double before, double dt) {
+  return dt > 0.0 ? std::max(0.0, (due - before) / dt) : 0.0;
+}
 
-  const double scaled = NonNegative(scaledDeltaTime);
-  const double unscaled = NonNegative(unscaledDeltaTime);
-  const long long frame = GetTime().frameCount;
-
-  // Collect what fell due in this frame. `live` does not move until the end: new timers go to pending.
+// Advances every live timer by this frame and collects what fell due (`live` does not move until the
+// end of the update: new timers go to pending). Timers whose owner is gone end here.
+std::vector<DueEntry> CollectDue(TimerCore& core, double scaled, double unscaled, long long frame) {
   std::vector<DueEntry> heap;
   for (size_t i = 0; i < core.live.size(); ++i) {
     TimerRecord& t = core.live[i];
@@ -187,11 +186,56 @@ void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
     t.elapsed += dt;
     t.burst = 0;
     const double due = t.NextDue();
-    if (due <= t.elapsed + kDueTolerance)
-      heap.push_back({dt > 0.0 ? std::max(0.0, (due - before) / dt) : 0.0, t.id, i});
+    if (due <= t.elapsed + kDueTolerance) heap.push_back({DueShare(due, before, dt), t.id, i});
   }
   std::make_heap(heap.begin(), heap.end(), Later);
+  return heap;
+}
 
+// One due tick of a ticker: its condition, its callback, and its next tick when that also fell due in
+// this frame (pushed on `heap`), up to kMaxTicksPerUpdate before the backlog is dropped.
+void Tick(TimerRecord& t, size_t index, double scaled, double unscaled, std::vector<DueEntry>& heap) {
+  bool keepGoing = true;
+  if (t.condition) {
+    keepGoing = false;
+    Scene::Guard("ticker condition", [&] { keepGoing = t.condition(); });
+  }
+  // The condition may have cancelled the ticker or destroyed its owner.
+  if (!keepGoing || t.done || OwnerGone(t)) {
+    t.done = true;
+    return;
+  }
+  ++t.ticks;
+  ++t.burst;
+  if (t.callback) Scene::Guard("ticker tick", [&] { t.callback(); });
+  if (t.done || t.period <= 0.0) return;  // cancelled by its tick, or once per update
+
+  // The next tick of this ticker, if it also fell due in this frame.
+  const double due = t.NextDue();
+  if (due > t.elapsed + kDueTolerance) return;
+  if (t.burst >= kMaxTicksPerUpdate) {
+    // Drop the backlog: skip to the first tick after this frame, keeping the phase.
+    t.ticks = static_cast<uint64_t>(std::floor((t.elapsed + kDueTolerance) / t.period));
+    return;
+  }
+  const double dt = t.unscaled ? unscaled : scaled;
+  const double before = t.elapsed - dt;
+  heap.push_back({DueShare(due, before, dt), t.id, index});
+  std::push_heap(heap.begin(), heap.end(), Later);
+}
+
+}  // namespace
+
+void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
+  TimerCore& core = *m_core;
+  // A callback driving the facility again would re-enter the walk over `live`.
+  BG_NO_REENTRY(core.updating, "TimerFacility::Update called from a timer callback");
+
+  core.Join([](const TimerRecord& t) { return !t.done; });
+
+  const double scaled = NonNegative(scaledDeltaTime);
+  const double unscaled = NonNegative(unscaledDeltaTime);
+  std::vector<DueEntry> heap = CollectDue(core, scaled, unscaled, GetTime().frameCount);
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), Later);
     const DueEntry entry = heap.back();
@@ -202,42 +246,15 @@ void TimerFacility::Update(float scaledDeltaTime, float unscaledDeltaTime) {
       t.done = true;
       continue;
     }
-    if (t.kind != TimerKind::Ticker) {
-      t.done = true;
-      if (t.callback) {
-        std::function<void()> callback = std::move(t.callback);
-        Scene::Guard("timer callback", callback);
-      }
+    if (t.kind == TimerKind::Ticker) {
+      Tick(t, entry.index, scaled, unscaled, heap);
       continue;
     }
-
-    bool keepGoing = true;
-    if (t.condition) {
-      keepGoing = false;
-      Scene::Guard("ticker condition", [&] { keepGoing = t.condition(); });
+    t.done = true;
+    if (t.callback) {
+      std::function<void()> callback = std::move(t.callback);
+      Scene::Guard("timer callback", callback);
     }
-    // The condition may have cancelled the ticker or destroyed its owner.
-    if (!keepGoing || t.done || OwnerGone(t)) {
-      t.done = true;
-      continue;
-    }
-    ++t.ticks;
-    ++t.burst;
-    if (t.callback) Scene::Guard("ticker tick", [&] { t.callback(); });
-    if (t.done || t.period <= 0.0) continue;  // cancelled by its tick, or once per update
-
-    // The next tick of this ticker, if it also fell due in this frame.
-    const double due = t.NextDue();
-    if (due > t.elapsed + kDueTolerance) continue;
-    if (t.burst >= kMaxTicksPerUpdate) {
-      // Drop the backlog: skip to the first tick after this frame, keeping the phase.
-      t.ticks = static_cast<uint64_t>(std::floor((t.elapsed + kDueTolerance) / t.period));
-      continue;
-    }
-    const double dt = t.unscaled ? unscaled : scaled;
-    const double before = t.elapsed - dt;
-    heap.push_back({dt > 0.0 ? std::max(0.0, (due - before) / dt) : 0.0, t.id, entry.index});
-    std::push_heap(heap.begin(), heap.end(), Later);
   }
 
   core.Sweep([](const TimerRecord& t) { return t.done; });

@@ -7,6 +7,7 @@
 #include "game/bricks/BrickSpawnComponent.h"
 #include "game/frame/Events.h"
 #include "game/frame/Require.h"
+#include "game/frame/SceneTags.h"
 #include "game/frame/Sounds.h"
 
 namespace Client {
@@ -29,7 +30,7 @@ BrickSpawnComponent* FieldOf(ecs::World& world, const engine::SceneNode& brick) 
 }  // namespace
 
 void BrickCollision::OnTriggerEnter(const engine::TriggerContact& contact) {
-  if (m_taken || contact.otherTag != "Player") return;
+  if (m_taken || contact.otherTag != kPlayerTag) return;
   const BackpackAccess access = FindBackpack("BrickCollision");
   PlayerBackpackController& backpack = *access.backpack;
   if (backpack.IsMax()) return;  // a full backpack leaves the brick where it lies

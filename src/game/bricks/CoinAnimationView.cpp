@@ -16,10 +16,6 @@ namespace Client {
 
 namespace {
 
-// A weak reference: it reads as none once the registered object is removed, so an instance left
-// behind by a previous scene can never be reached (nor block the next scene's own).
-engine::Ref<CoinAnimationView> g_instance;
-
 constexpr float kSpendFlightSeconds = 0.4f;
 constexpr engine::Vec3 kPunch{0.18f, 0.18f, 0.0f};
 constexpr float kPunchSeconds = 0.3f;
@@ -42,19 +38,21 @@ CoinMoveView& CloneCoin(engine::Scene& scene, const engine::SceneObject& prefab,
 
 }  // namespace
 
-CoinAnimationView* CoinAnimationView::Instance() { return LiveInstance(g_instance); }
+// A weak reference: it reads as none once the registered object is removed, so an instance left
+// behind by a previous scene can never be reached (nor block the next scene's own).
+engine::Ref<CoinAnimationView> CoinAnimationView::Instance;
 
 void CoinAnimationView::OnStart() {
-  if (CoinAnimationView* current = Instance(); current != nullptr && current != this) {
+  if (CoinAnimationView* current = Live<CoinAnimationView>(); current != nullptr && current != this) {
     GetScene()->Destroy(&Object());
     return;
   }
-  g_instance = this;
+  Instance = this;
   if (const engine::SceneNode* node = punchTarget.Get()) m_punchRestScale = node->LocalScale();
 }
 
 void CoinAnimationView::OnDestroy() {
-  if (g_instance.Get() == this) g_instance = nullptr;
+  if (Instance.Get() == this) Instance = nullptr;
 }
 
 void CoinAnimationView::StartAnimation(const engine::SceneNode& startPoint) {

@@ -1,5 +1,6 @@
 // The coin effect: coins that burst out where money was earned and fly into the money icon, or fly
-// out of the icon towards where money was spent. One instance serves the whole scene (Instance()).
+// out of the icon towards where money was spent. One instance serves the whole scene
+// (Live<CoinAnimationView>()).
 #pragma once
 
 #include "engine/assets/FieldTraits.h"
@@ -22,9 +23,10 @@ class CoinAnimationView : public engine::Script {
   /// Optional.
   engine::Ref<engine::SceneNode> punchTarget;
 
-  /// The registered instance, or null when there is none. An instance whose object was destroyed
-  /// (with its scene, or on its own) no longer counts, so a reloaded scene registers its own.
-  static CoinAnimationView* Instance();
+  /// The registered instance; read it through Live<CoinAnimationView>(), null when there is none. An
+  /// instance whose object was destroyed (with its scene, or on its own) no longer counts, so a
+  /// reloaded scene registers its own.
+  static engine::Ref<CoinAnimationView> Instance;
 
   /// Registers this instance if none is registered; otherwise this object is a duplicate and
   /// destroys itself.

@@ -11,15 +11,15 @@ namespace Client {
 
 int MoneyCounterComponent::AddMoneyListener(MoneyListener listener) {
   const int id = m_nextListenerId++;
-  MoneyChangeEvent.push_back(Entry{id, std::move(listener)});
+  m_moneyChangeEvent.push_back(Entry{id, std::move(listener)});
   return id;
 }
 
 bool MoneyCounterComponent::RemoveMoneyListener(int id) {
-  auto it = std::find_if(MoneyChangeEvent.begin(), MoneyChangeEvent.end(),
+  auto it = std::find_if(m_moneyChangeEvent.begin(), m_moneyChangeEvent.end(),
                          [id](const Entry& e) { return e.id == id; });
-  if (it == MoneyChangeEvent.end()) return false;
-  MoneyChangeEvent.erase(it);
+  if (it == m_moneyChangeEvent.end()) return false;
+  m_moneyChangeEvent.erase(it);
   return true;
 }
 
@@ -30,7 +30,7 @@ int MoneyCounterComponent::GetCurrentMoney(const engine::ProgressStore& store) c
 void MoneyCounterComponent::SetCurrentMoney(engine::ProgressStore& store, int value) {
   store.SetInt(kCurrentMoneyKey, value);
   // Run from a copy: a callback may add or remove listeners, or even delete this component.
-  const std::vector<Entry> listeners = MoneyChangeEvent;
+  const std::vector<Entry> listeners = m_moneyChangeEvent;
   for (const Entry& e : listeners)
     if (e.callback) e.callback();
 }

@@ -50,7 +50,7 @@ class MoneyCounterComponent {
     int id = 0;
     MoneyListener callback;
   };
-  std::vector<Entry> MoneyChangeEvent;
+  std::vector<Entry> m_moneyChangeEvent;
   int m_nextListenerId = 1;
 };
 

@@ -7,11 +7,12 @@
 #include "game/bricks/MiningBlowReceiver.h"
 #include "game/bricks/OreBricksSpawner.h"
 #include "game/frame/Require.h"
+#include "game/frame/SceneTags.h"
 
 namespace Client {
 
 void OreMine::OnTriggerEnter(const engine::TriggerContact& contact) {
-  if (contact.otherTag != "Player") return;
+  if (contact.otherTag != kPlayerTag) return;
   engine::Animator& animator = Require(_playerAnimator, "OreMine._playerAnimator");
   // The blows of the character's animation land on this deposit while it is inside.
   auto* receiver = animator.Object().GetComponent<MiningBlowReceiver>();
@@ -19,8 +20,8 @@ void OreMine::OnTriggerEnter(const engine::TriggerContact& contact) {
   auto* deposit = Object().GetComponentInParent<OreBricksSpawner>();
   if (deposit == nullptr) throw std::runtime_error("OreMine: no OreBricksSpawner on the deposit");
   receiver->SetDeposit(deposit);
-  _isPlayerInTrigger = true;
-  _constantRotation = false;
+  m_isPlayerInTrigger = true;
+  m_constantRotation = false;
   const uint64_t visit = ++m_visit;
   // The routine's first round runs now; later rounds once per frame, for this visit only.
   if (!TryingToStartMiningAnimation()) return;
@@ -30,13 +31,13 @@ void OreMine::OnTriggerEnter(const engine::TriggerContact& contact) {
 
 bool OreMine::TryingToStartMiningAnimation() {
   engine::Animator& animator = Require(_playerAnimator, "OreMine._playerAnimator");
-  if (animator.GetBool("IsWalk")) return _isPlayerInTrigger && !animator.GetBool("IsFull");
+  if (animator.GetBool("IsWalk")) return m_isPlayerInTrigger && !animator.GetBool("IsFull");
   engine::SceneNode& player = Require(_playerTransform, "OreMine._playerTransform");
   const engine::SceneNode& ore = Require(_oreTransform, "OreMine._oreTransform");
   engine::TweensOf(player)
       .LookAtYaw(player, ore.Position(), 0.3f)
       .OnComplete([ref = engine::Ref<OreMine>(this)] {
-        if (OreMine* self = ref.Get()) self->_constantRotation = true;
+        if (OreMine* self = ref.Get()) self->m_constantRotation = true;
       });
   OpenPickaxe();
   animator.SetBool("IsAttack", true);
@@ -44,7 +45,7 @@ bool OreMine::TryingToStartMiningAnimation() {
 }
 
 void OreMine::OnTriggerStay(const engine::TriggerContact& contact) {
-  if (contact.otherTag != "Player" || !_constantRotation) return;
+  if (contact.otherTag != kPlayerTag || !m_constantRotation) return;
   engine::Animator& animator = Require(_playerAnimator, "OreMine._playerAnimator");
   if (animator.GetBool("IsFull") || animator.GetBool("IsWalk")) return;
   engine::SceneNode& player = Require(_playerTransform, "OreMine._playerTransform");
@@ -53,8 +54,8 @@ void OreMine::OnTriggerStay(const engine::TriggerContact& contact) {
 }
 
 void OreMine::OnTriggerLeave(const engine::TriggerContact& contact) {
-  if (contact.otherTag != "Player") return;
-  _isPlayerInTrigger = false;
+  if (contact.otherTag != kPlayerTag) return;
+  m_isPlayerInTrigger = false;
   ++m_visit;  // a wait-to-mine routine still pending ends at its next round
   engine::Animator& animator = Require(_playerAnimator, "OreMine._playerAnimator");
   if (auto* receiver = animator.Object().GetComponent<MiningBlowReceiver>())

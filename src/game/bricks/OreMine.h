@@ -36,12 +36,12 @@ class OreMine : public engine::Script {
   void OpenPickaxe();
   void ClosePickaxe();
 
-  bool IsPlayerInTrigger() const { return _isPlayerInTrigger; }
+  bool IsPlayerInTrigger() const { return m_isPlayerInTrigger; }
 
  private:
-  bool _isPlayerInTrigger = false;
+  bool m_isPlayerInTrigger = false;
   /// The first turn towards the ore has finished; from then on the character keeps facing it.
-  bool _constantRotation = false;
+  bool m_constantRotation = false;
   uint64_t m_visit = 0;  // numbers the visits, so a routine of an earlier visit ends by itself
 };
 

@@ -3,11 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/frame/Require.h"
+#include "game/frame/SceneTags.h"
 
 namespace Client {
 
 void RockBrickCollision::OnTriggerEnter(const engine::TriggerContact& contact) {
-  if (contact.otherTag != "Player") return;
+  if (contact.otherTag != kPlayerTag) return;
   isPlayerStay = true;
   m_ticker.Cancel();
   m_ticker = engine::TimersOf(*this)
@@ -21,7 +22,7 @@ void RockBrickCollision::OnTriggerEnter(const engine::TriggerContact& contact) {
 }
 
 void RockBrickCollision::OnTriggerLeave(const engine::TriggerContact& contact) {
-  if (contact.otherTag != "Player") return;
+  if (contact.otherTag != kPlayerTag) return;
   isPlayerStay = false;
   m_ticker.Cancel();
 }

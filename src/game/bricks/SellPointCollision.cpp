@@ -7,17 +7,18 @@
 #include "engine/math/Format.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenFacility.h"
+#include "game/bricks/BackpackAccess.h"
 #include "game/bricks/PlayerBackpackController.h"
 #include "game/bricks/SellPointComponent.h"
 #include "game/frame/Events.h"
 #include "game/frame/Require.h"
+#include "game/frame/SceneTags.h"
 #include "game/frame/Sounds.h"
 
 namespace Client {
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
 constexpr float kHopSeconds = 0.2f;
 constexpr float kHopHeight = 2.0f;
 
@@ -27,15 +28,13 @@ struct Roles {
   ecs::Entity sellPoint;
 };
 
-// The single character and the single sell point, as the views reach them: the first entity of each
-// role's query in the published world.
+// The single character and the single sell point, as the views reach them: the character's backpack
+// as every brick view finds it, and the first entity of the sell-point query.
 Roles FindRoles() {
-  ecs::World& world = Require(ecs::PublishedWorld(), "the published world (sell point)");
-  auto& backpacks = world.GetQuery<PlayerBackpackController>();
-  auto& sellPoints = world.GetQuery<SellPointComponent>();
-  if (backpacks.empty()) throw std::runtime_error("sell point: no entity carries PlayerBackpackController");
+  const BackpackAccess access = FindBackpack("sell point");
+  auto& sellPoints = access.world->GetQuery<SellPointComponent>();
   if (sellPoints.empty()) throw std::runtime_error("sell point: no entity carries SellPointComponent");
-  return Roles{world, backpacks.GetEntity(0), sellPoints.GetEntity(0)};
+  return Roles{*access.world, access.entity, sellPoints.GetEntity(0)};
 }
 
 // The first slot no brick of the table lies on. In a batch that starts on an empty table this is

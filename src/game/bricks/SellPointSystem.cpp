@@ -8,7 +8,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenFacility.h"
-#include "game/bricks/CoinAnimationView.h"
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/Sounds.h"
@@ -62,11 +61,8 @@ void SellPointSystem::Run() {
       coinsFrom.push_back(sellPoint.sellPointPosition);
     }
   }
-  if (coinsFrom.empty()) return;
-  CoinAnimationView& coins =
-      Require(CoinAnimationView::Instance(), "CoinAnimationView (no coin effect in the scene)");
   for (const engine::Ref<engine::SceneNode>& from : coinsFrom)
-    coins.StartAnimation(Require(from, "SellPointComponent.sellPointPosition"));
+    Call(&FeatureCalls::StartAnimation, Require(from, "SellPointComponent.sellPointPosition"));
 }
 
 void SellPointSystem::DeleteBricks(const std::vector<engine::Ref<engine::SceneNode>>& bricks) {

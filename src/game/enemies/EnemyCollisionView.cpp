@@ -10,6 +10,7 @@
 #include "game/enemies/EnemyMoveComponent.h"
 #include "game/frame/EntityBinding.h"
 #include "game/frame/Events.h"
+#include "game/frame/SceneTags.h"
 #include "game/wall/WallHealthComponent.h"
 
 namespace Client {

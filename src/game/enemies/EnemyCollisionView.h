@@ -16,7 +16,6 @@ class EnemyCollisionView : public engine::Script {
 
  public:
   static constexpr const char* kWallTag = "Wall";
-  static constexpr const char* kPlayerTag = "Player";
   static constexpr const char* kAgroTag = "SetAgroEnemy";
 
   void OnTriggerEnter(const engine::TriggerContact& contact) override;

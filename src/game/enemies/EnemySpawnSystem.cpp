@@ -12,10 +12,10 @@
 namespace Client {
 
 void EnemySpawnSystem::RenewWorkingCopy(const WaveComponent& wave) {
-  currentEnemyConfig = wave.GetConfigWave();
+  m_currentEnemyConfig = wave.GetConfigWave();
   // An entry of no enemies would still be drawn once and spawn one of its kind in place of another
   // kind's enemy; without it the wave brings exactly the kinds its counts name.
-  for (WaveSetting& setting : currentEnemyConfig.Settings)
+  for (WaveSetting& setting : m_currentEnemyConfig.Settings)
     std::erase_if(setting.EnemyTypes, [](const EnemyConfig& e) { return e.Count <= 0; });
 }
 
@@ -44,8 +44,8 @@ void EnemySpawnSystem::Run() {
     const size_t id = static_cast<size_t>(wave.GetCurrentConfigID(*store));
     // The asset is read-only and loaded with the scene, so the copy has the same rows; a table swapped
     // in code since is simply copied again.
-    if (id >= currentEnemyConfig.Settings.size()) RenewWorkingCopy(wave);
-    if (id >= currentEnemyConfig.Settings.size())
+    if (id >= m_currentEnemyConfig.Settings.size()) RenewWorkingCopy(wave);
+    if (id >= m_currentEnemyConfig.Settings.size())
       throw std::runtime_error("WaveComponent.Config has no wave settings");
 
     if (wave.WaveCompliete) {
@@ -55,14 +55,14 @@ void EnemySpawnSystem::Run() {
       const engine::SceneObject& boss = Require(spawner.Boss, "EnemySpawnComponent.Boss");
       engine::LogInfo("Спавн босса");
       wave.IsBossSpawn = true;
-      SpawnEnemy(spawner, boss, currentEnemyConfig.Settings[id]);
+      SpawnEnemy(spawner, boss, m_currentEnemyConfig.Settings[id]);
       // The boss has the pause to itself: an ordinary enemy of the next wave drawn in this same pass
       // would be no wave's enemy and would hold the next wave back until it was killed.
       return;
     }
 
-    if (currentEnemyConfig.Settings[id].EnemyTypes.empty()) RenewWorkingCopy(wave);
-    WaveSetting& setting = currentEnemyConfig.Settings[id];
+    if (m_currentEnemyConfig.Settings[id].EnemyTypes.empty()) RenewWorkingCopy(wave);
+    WaveSetting& setting = m_currentEnemyConfig.Settings[id];
     CooldownComponent& cooldown = filter->Get<CooldownComponent>(k);
     if (cooldown.CurrentValue > 0.0f || wave.SpawnEnemy >= wave.GetMaxEnemy(*store)) continue;
     if (setting.EnemyTypes.empty()) continue;  // a setting of nothing but empty entries

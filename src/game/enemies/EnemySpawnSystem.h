@@ -24,14 +24,14 @@ class EnemySpawnSystem : public ecs::IInitSystem, public ecs::IRunSystem {
   void Run() override;
 
   /// The working copy (tests).
-  const MainConfigWave& CurrentEnemyConfig() const { return currentEnemyConfig; }
+  const MainConfigWave& CurrentEnemyConfig() const { return m_currentEnemyConfig; }
 
  private:
   void RenewWorkingCopy(const WaveComponent& wave);
   void SpawnEnemy(EnemySpawnComponent& spawner, const engine::SceneObject& prefab,
                   const WaveSetting& setting);
 
-  MainConfigWave currentEnemyConfig;
+  MainConfigWave m_currentEnemyConfig;
 };
 
 }  // namespace Client

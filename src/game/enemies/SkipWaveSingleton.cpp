@@ -24,7 +24,7 @@ void SkipWaveSingleton::OnStart() {
   } else {
     GetScene()->Destroy(&Object());
   }
-  _rectTransform = Object().GetComponent<engine::RectTransform>();
+  m_rectTransform = Object().GetComponent<engine::RectTransform>();
   // A player past the wall tutorial starts every scene with the button.
   if (IsSavedFlagSet(engine::Store(), kIsWallTutorialComplieteKey)) ShowButton();
 }
@@ -37,19 +37,19 @@ bool SkipWaveSingleton::GameIsNotStarted() {
 }
 
 void SkipWaveSingleton::ShowButton() {
-  if (isShowButton) return;
-  engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
+  if (m_isShowButton) return;
+  engine::RectTransform& rect = Require(m_rectTransform, "SkipWaveSingleton's rectangle");
   if (engine::Text* caption = Label.Get()) caption->SetText(GameIsNotStarted() ? startText : skipText);
   engine::TweensOf(rect).AnchorMoveX(rect, kShownX, kSlideSeconds);
-  isShowButton = true;
+  m_isShowButton = true;
   engine::LogDebug("show");
 }
 
 void SkipWaveSingleton::HideButton() {
-  if (!isShowButton) return;
-  engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
+  if (!m_isShowButton) return;
+  engine::RectTransform& rect = Require(m_rectTransform, "SkipWaveSingleton's rectangle");
   engine::TweensOf(rect).AnchorMoveX(rect, kHiddenX, kSlideSeconds);
-  isShowButton = false;
+  m_isShowButton = false;
   engine::LogDebug("hide");
 }
 
@@ -63,11 +63,11 @@ void SkipWaveSingleton::ClickButton() {
   // wall tutorial): so a first press in a pause after a tutorial start ends the pause.
   if (wave.GameIsNotStart) {
     wave.GameIsNotStart = false;
-    isStartGame = true;
+    m_isStartGame = true;
     // The first wave starts here; later ones start in WaveSystem, which calls them.
     engine::Audio().Play(Sfx::kWaveStart);
   } else {
-    isStartGame = true;
+    m_isStartGame = true;
     waves.Get<CooldownComponent>(0).CurrentValue = 0.0f;
     Call(&FeatureCalls::LevelStart, SavedWave(engine::Store()));
   }
@@ -75,17 +75,17 @@ void SkipWaveSingleton::ClickButton() {
 }
 
 void SkipWaveSingleton::UpgradeHide() {
-  if (!isShowButton || upgradeHide) return;
-  engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
+  if (!m_isShowButton || m_upgradeHide) return;
+  engine::RectTransform& rect = Require(m_rectTransform, "SkipWaveSingleton's rectangle");
   engine::TweensOf(rect).AnchorMoveX(rect, kAsideX, kSlideSeconds);
-  upgradeHide = true;
+  m_upgradeHide = true;
 }
 
 void SkipWaveSingleton::UpgradeShow() {
-  if (!isShowButton || !upgradeHide) return;
-  engine::RectTransform& rect = Require(_rectTransform, "SkipWaveSingleton's rectangle");
+  if (!m_isShowButton || !m_upgradeHide) return;
+  engine::RectTransform& rect = Require(m_rectTransform, "SkipWaveSingleton's rectangle");
   engine::TweensOf(rect).AnchorMoveX(rect, kShownX, kSlideSeconds);
-  upgradeHide = false;
+  m_upgradeHide = false;
 }
 
 BG_REGISTER(SkipWaveSingleton, t.Field("Label", &SkipWaveSingleton::Label)

@@ -44,17 +44,17 @@ class SkipWaveSingleton : public engine::Script {
   void UpgradeHide();
   void UpgradeShow();
 
-  bool IsShowButton() const { return isShowButton; }
-  bool IsStartGame() const { return isStartGame; }
+  bool IsShowButton() const { return m_isShowButton; }
+  bool IsStartGame() const { return m_isStartGame; }
 
  private:
   /// The wave state's flag: true until this button or the finished wall tutorial starts the game.
   static bool GameIsNotStarted();
 
-  bool isStartGame = false;
-  bool isShowButton = false;
-  bool upgradeHide = false;
-  engine::Ref<engine::RectTransform> _rectTransform;
+  bool m_isStartGame = false;
+  bool m_isShowButton = false;
+  bool m_upgradeHide = false;
+  engine::Ref<engine::RectTransform> m_rectTransform;
 };
 
 }  // namespace Client

@@ -25,8 +25,8 @@ void WaveComponent::SetCurrentWave(engine::ProgressStore& store, int value) {
 }
 
 const MainConfigWave& WaveComponent::GetConfigWave() const {
-  if (!Config) throw std::runtime_error("missing reference: WaveComponent.Config");
-  return *Config;
+  if (!m_config) throw std::runtime_error("missing reference: WaveComponent.Config");
+  return *m_config;
 }
 
 int WaveComponent::GetCurrentConfigID(const engine::ProgressStore& store) const {
@@ -68,7 +68,7 @@ BG_REGISTER_RECORD(WaveComponent, t.Field("CurrentWaveText", &WaveComponent::Cur
                                       .Field("IsBossSpawn", &WaveComponent::IsBossSpawn)
                                       .Field("WaveCompliete", &WaveComponent::WaveCompliete)
                                       .Field("GameIsNotStart", &WaveComponent::GameIsNotStart)
-                                      .Field("Config", &WaveComponent::Config)
+                                      .Field("Config", &WaveComponent::m_config)
                                       .Field("IsFixWallTutorial", &WaveComponent::IsFixWallTutorial));
 
 // Every wave rule reads the table; a wave entity without one cannot play a single pass.

@@ -37,7 +37,7 @@ class WaveComponent {
   bool GameIsNotStart = false;
 
  private:
-  engine::AssetRef<MainConfigWave> Config;
+  engine::AssetRef<MainConfigWave> m_config;
 
  public:
   /// Spawning waits until the tutorial wall is repaired.
@@ -51,8 +51,8 @@ class WaveComponent {
 
   /// The wave table. Throws std::runtime_error when none was set (the provider refuses that at load).
   const MainConfigWave& GetConfigWave() const;
-  void SetConfigWave(engine::AssetRef<MainConfigWave> config) { Config = std::move(config); }
-  bool HasConfigWave() const { return static_cast<bool>(Config); }
+  void SetConfigWave(engine::AssetRef<MainConfigWave> config) { m_config = std::move(config); }
+  bool HasConfigWave() const { return static_cast<bool>(m_config); }
 
   /// Index in Settings of the setting in force for the stored wave: walking from the first entry,
   /// the first whose successor starts above the wave number (compared as floats), else the last.

@@ -20,13 +20,13 @@ void EcsStartup::OnStart() {
   WireFeatures();
   // Made once per process, before any rule may play one.
   Sfx::DefineSounds(engine::Audio());
-  _world = std::make_unique<ecs::World>(ecs::WorldConfig{});
-  _systems = std::make_unique<ecs::Systems>(*_world);
+  m_world = std::make_unique<ecs::World>(ecs::WorldConfig{});
+  m_systems = std::make_unique<ecs::Systems>(*m_world);
   m_runtimeData = std::make_unique<RuntimeData>();
-  BuildPass(*_systems, PassInputs{*GetScene(), *configuration.Get(), *sceneData.Get(), *m_runtimeData,
-                                  engine::GetTime(), engine::Store(), engine::Audio(), engine::Vibration()});
+  BuildPass(*m_systems, PassInputs{*GetScene(), *configuration.Get(), *sceneData.Get(), *m_runtimeData,
+                                   engine::GetTime(), engine::Store(), engine::Audio(), engine::Vibration()});
   try {
-    _systems->Init();
+    m_systems->Init();
   } catch (...) {
     // A start that fails leaves nothing running: no half-built world for the views.
     OnDestroy();
@@ -35,15 +35,15 @@ void EcsStartup::OnStart() {
 }
 
 void EcsStartup::OnUpdate() {
-  if (_systems != nullptr) _systems->Run();
+  if (m_systems != nullptr) m_systems->Run();
 }
 
 void EcsStartup::OnDestroy() {
-  if (_systems == nullptr) return;
-  _systems->Destroy();
-  _systems.reset();
-  _world->Destroy();
-  _world.reset();
+  if (m_systems == nullptr) return;
+  m_systems->Destroy();
+  m_systems.reset();
+  m_world->Destroy();
+  m_world.reset();
   m_runtimeData.reset();
 }
 

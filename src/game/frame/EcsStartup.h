@@ -24,14 +24,14 @@ class EcsStartup : public engine::Script {
   void OnUpdate() override;
   void OnDestroy() override;
 
-  ecs::World* World() const { return _world.get(); }
-  bool IsRunning() const { return _systems != nullptr; }
+  ecs::World* World() const { return m_world.get(); }
+  bool IsRunning() const { return m_systems != nullptr; }
   /// The pass, once started (null before the start and after teardown).
-  const ecs::Systems* Pipeline() const { return _systems.get(); }
+  const ecs::Systems* Pipeline() const { return m_systems.get(); }
 
  private:
-  std::unique_ptr<ecs::World> _world;
-  std::unique_ptr<ecs::Systems> _systems;
+  std::unique_ptr<ecs::World> m_world;
+  std::unique_ptr<ecs::Systems> m_systems;
   std::unique_ptr<RuntimeData> m_runtimeData;
 };
 

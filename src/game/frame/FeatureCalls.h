@@ -1,8 +1,8 @@
-// Calls from one feature's rules into another feature's views: the analytics reports, the first-run
-// guide, the skip-wave button, the lose screen and the coin effects. A rule names the call here and so
-// includes no other feature; WireFeatures (src/game/Wiring.cpp) fills the table with the live
-// instances' methods when a scene starts, and tests fill slots to watch the calls. A slot left empty
-// does nothing.
+// Calls from the rules into the single-instance views: the analytics reports, the first-run guide, the
+// skip-wave button, the lose screen and the coin effects. Every rule calls them through this table,
+// whichever feature owns the view, so a rule includes no view and a scene without one is quiet; WireFeatures
+// (src/game/Wiring.cpp) fills the table with the live instances' methods when a scene starts, and tests fill
+// slots to watch the calls. A slot left empty does nothing.
 //
 //   Call(&FeatureCalls::NextTutorialStep, 5, -1, "SellBricks", false);
 #pragma once
@@ -20,7 +20,9 @@ namespace Client {
 struct FeatureCalls {
   /// SDKManager: a level's start and finish reports.
   std::function<void(int currentLevel)> LevelStart;
-  std::function<void(int currentLevel, bool isCompliete, float complieteProcent)> LevelFinish;
+  std::function<void(int currentLevel, bool isComplete, float completedShare)> LevelFinish;
+  /// SDKManager: a step of the first-run guide was completed (reported by the guide).
+  std::function<void(int stepID, std::string_view stepName)> TutorialStep;
   /// TutorialSingleton: a step of the first-run guide was reached (`arrowID` -1: no arrow next).
   std::function<void(int stepID, int arrowID, std::string_view stepName, bool isFinish)> NextTutorialStep;
   /// SkipWaveSingleton: the START button shows for a pause and hides for a wave; it moves aside while

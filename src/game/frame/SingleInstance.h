@@ -15,4 +15,12 @@ T* LiveInstance(const engine::Ref<T>& ref) {
                                                                                               : nullptr;
 }
 
+/// The one way to reach a single-instance script: its class-wide `T::Instance` while it lives.
+///
+///   if (auto* guide = Live<TutorialSingleton>()) guide->NextTutorialStep(...);
+template <class T>
+T* Live() {
+  return LiveInstance(T::Instance);
+}
+
 }  // namespace Client

@@ -41,19 +41,19 @@ void JoystickController::OnDrag(const engine::PointerEvent& e) {
                      size.y != 0 ? 2.0f * local.y / size.y : 0.0f};
   const float length = glm::length(input);
   if (length > 1.0f) input /= length;
-  _inputVector = input;
+  m_inputVector = input;
   RequireRect(joystickHead, "joystickHead")
       .SetAnchoredPosition({input.x * size.x / 2.0f, input.y * size.y / 2.0f});
 }
 
 void JoystickController::OnPointerUp(const engine::PointerEvent&) {
   RequireRect(joystickBackground, "joystickBackground").SetAnchoredPosition(tapStartPosition);
-  _inputVector = {0.0f, 0.0f};
+  m_inputVector = {0.0f, 0.0f};
   RequireRect(joystickHead, "joystickHead").SetAnchoredPosition({0.0f, 0.0f});
 }
 
 engine::Vec3 JoystickMovement::ReturnVectorDirection() const {
-  engine::Vec2 v = _inputVector;
+  engine::Vec2 v = m_inputVector;
   // The desktop's arrow keys stand in for a finger when no touch is steering.
   if (v == engine::Vec2(0.0f)) v = engine::KeyboardStick();
   return {v.x, 0.0f, v.y};

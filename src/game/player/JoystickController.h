@@ -25,10 +25,10 @@ class JoystickController : public engine::Script {
   void OnPointerUp(const engine::PointerEvent& e) override;
 
   /// Current input: x to the right, y upwards on the screen; (0, 0) when idle.
-  engine::Vec2 InputVector() const { return _inputVector; }
+  engine::Vec2 InputVector() const { return m_inputVector; }
 
  protected:
-  engine::Vec2 _inputVector{0.0f};
+  engine::Vec2 m_inputVector{0.0f};
 };
 
 }  // namespace Client

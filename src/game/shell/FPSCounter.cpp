@@ -9,8 +9,8 @@
 namespace Client {
 
 void FPSCounter::OnCreate() {
-  frameDeltaTimeArrow.fill(0.0f);
-  lastFrameIndex = 0;
+  m_frameDeltaTimeArrow.fill(0.0f);
+  m_lastFrameIndex = 0;
   engine::GetTime().targetFrameRate = 60;
 }
 
@@ -21,11 +21,11 @@ void FPSCounter::OnUpdate() {
 
 std::string FPSCounter::Record(float unscaledSeconds) {
   // A negative or non-finite time would make the sum mean nothing; it counts as no time.
-  frameDeltaTimeArrow[lastFrameIndex] =
+  m_frameDeltaTimeArrow[m_lastFrameIndex] =
       std::isfinite(unscaledSeconds) ? std::max(0.0f, unscaledSeconds) : 0.0f;
-  lastFrameIndex = (lastFrameIndex + 1) % kFrames;
+  m_lastFrameIndex = (m_lastFrameIndex + 1) % kFrames;
   float sum = 0.0f;
-  for (float t : frameDeltaTimeArrow)
+  for (float t : m_frameDeltaTimeArrow)
     sum += t;
   if (!(sum > 0.0f)) return kNoRateText;
   const float rate = std::min(static_cast<float>(kFrames) / sum, static_cast<float>(kMaxShownRate));

@@ -29,8 +29,8 @@ class FPSCounter : public engine::Script {
   std::string Record(float unscaledSeconds);
 
  private:
-  int lastFrameIndex = 0;
-  std::array<float, kFrames> frameDeltaTimeArrow{};
+  int m_lastFrameIndex = 0;
+  std::array<float, kFrames> m_frameDeltaTimeArrow{};
 };
 
 }  // namespace Client

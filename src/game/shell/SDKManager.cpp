@@ -26,10 +26,8 @@ int LevelCount() { return engine::Store().GetInt(kMaxLevelComplieteKey, 0); }
 
 engine::Ref<SDKManager> SDKManager::Instance;
 
-SDKManager* SDKManager::Live() { return LiveInstance(Instance); }
-
 void SDKManager::OnStart() {
-  if (Live() != nullptr && Live() != this) {
+  if (Live<SDKManager>() != nullptr && Live<SDKManager>() != this) {
     if (engine::Scene* scene = GetScene()) scene->Destroy(&Object());
     return;
   }
@@ -42,25 +40,24 @@ void SDKManager::OnDestroy() {
 }
 
 void SDKManager::LevelStart(int currentLevel) {
-  if (_lastStartedLevel >= currentLevel) return;
+  if (m_lastStartedLevel >= currentLevel) return;
   const engine::AnalyticsEvent event = MakeLevelStartEvent(currentLevel, LevelCount());
-  _lastStartedLevel = currentLevel;
+  m_lastStartedLevel = currentLevel;
   Report(event);
 }
 
-void SDKManager::LevelFinish(int currentLevel, bool isCompliete, float complieteProcent) {
+void SDKManager::LevelFinish(int currentLevel, bool isComplete, float completedShare) {
   const int level = currentLevel - 1;
-  if (_lastFinishedLevel >= level) return;
-  const engine::AnalyticsEvent event =
-      MakeLevelFinishEvent(level, LevelCount(), isCompliete, complieteProcent);
-  _lastFinishedLevel = level;
+  if (m_lastFinishedLevel >= level) return;
+  const engine::AnalyticsEvent event = MakeLevelFinishEvent(level, LevelCount(), isComplete, completedShare);
+  m_lastFinishedLevel = level;
   Report(event);
 }
 
 void SDKManager::TutorialStep(int stepID, std::string_view tutorialStepName) {
-  if (_lastTutorialStep >= stepID) return;
+  if (m_lastTutorialStep >= stepID) return;
   const engine::AnalyticsEvent event = MakeTutorialEvent(stepID, tutorialStepName);
-  _lastTutorialStep = stepID;
+  m_lastTutorialStep = stepID;
   Report(event);
 }
 

@@ -18,11 +18,9 @@ class SDKManager : public engine::Script {
   BG_COMPONENT(SDKManager, engine::Script)
 
  public:
-  /// The instance in use. Read it through Live(): an instance destroyed with an earlier scene, or
-  /// destroyed during this frame, counts as none.
+  /// The instance in use. Read it through Live<SDKManager>(): an instance destroyed with an earlier
+  /// scene, or destroyed during this frame, counts as none.
   static engine::Ref<SDKManager> Instance;
-  /// The live instance, or null.
-  static SDKManager* Live();
 
   /// Optional: names the endpoint analytics batches go to (StaticData.AnalyticsEndpoint).
   engine::AssetRef<StaticData> configuration;
@@ -34,15 +32,15 @@ class SDKManager : public engine::Script {
   /// Reports "level_start" for level `currentLevel`.
   void LevelStart(int currentLevel);
   /// Reports "level_finish" for level `currentLevel` − 1 (callers pass the level that follows the
-  /// finished one); `complieteProcent` is the completed share, 0 to 1.
-  void LevelFinish(int currentLevel, bool isCompliete, float complieteProcent);
+  /// finished one); `completedShare` is the completed share, 0 to 1.
+  void LevelFinish(int currentLevel, bool isComplete, float completedShare);
   /// Reports "tutorial" for step `stepID`.
   void TutorialStep(int stepID, std::string_view tutorialStepName);
 
  private:
-  int _lastStartedLevel = -10;
-  int _lastFinishedLevel = -10;
-  int _lastTutorialStep = -10;
+  int m_lastStartedLevel = -10;
+  int m_lastFinishedLevel = -10;
+  int m_lastTutorialStep = -10;
 };
 
 }  // namespace Client

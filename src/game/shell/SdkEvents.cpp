@@ -26,12 +26,12 @@ engine::AnalyticsEvent MakeLevelStartEvent(int level, int levelCount) {
   return event;
 }
 
-engine::AnalyticsEvent MakeLevelFinishEvent(int level, int levelCount, bool isCompliete,
-                                            float complieteProcent) {
+engine::AnalyticsEvent MakeLevelFinishEvent(int level, int levelCount, bool isComplete,
+                                            float completedShare) {
   engine::AnalyticsEvent event{"level_finish", {}};
   AddLevelParams(event, level, levelCount);
-  event.params.push_back({"result", std::string(isCompliete ? "win" : "lose")});
-  event.params.push_back({"progress", complieteProcent * 100.0f});
+  event.params.push_back({"result", std::string(isComplete ? "win" : "lose")});
+  event.params.push_back({"progress", completedShare * 100.0f});
   event.params.push_back({"continue", 0});
   return event;
 }

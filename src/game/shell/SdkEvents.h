@@ -12,9 +12,8 @@ namespace Client {
 /// "level_start" for level `level`; `levelCount` is the saved "MaxLevelCompliete".
 engine::AnalyticsEvent MakeLevelStartEvent(int level, int levelCount);
 /// "level_finish" for the finished level `level`: the eight level parameters, then "result" ("win" or
-/// "lose"), "progress" (`complieteProcent` × 100, a float) and "continue" (0).
-engine::AnalyticsEvent MakeLevelFinishEvent(int level, int levelCount, bool isCompliete,
-                                            float complieteProcent);
+/// "lose"), "progress" (`completedShare` × 100, a float) and "continue" (0).
+engine::AnalyticsEvent MakeLevelFinishEvent(int level, int levelCount, bool isComplete, float completedShare);
 /// "tutorial" with "step_name" = "{0:00}_{1}" of the step number and name ("01_PickBrick_01").
 engine::AnalyticsEvent MakeTutorialEvent(int stepID, std::string_view tutorialStepName);
 

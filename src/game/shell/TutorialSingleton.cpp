@@ -15,10 +15,10 @@
 #include "game/bricks/SellPointComponent.h"
 #include "game/enemies/WaveComponent.h"
 #include "game/frame/EntityBinding.h"
+#include "game/frame/FeatureCalls.h"
 #include "game/frame/SavedKeys.h"
 #include "game/frame/ScreenEdge.h"
 #include "game/frame/SingleInstance.h"
-#include "game/shell/SDKManager.h"
 #include "game/upgrades/UpgradeComponent.h"
 #include "game/wall/WallHealthComponent.h"
 
@@ -49,11 +49,9 @@ constexpr int kHealthPerBrick = 10;
 
 engine::Ref<TutorialSingleton> TutorialSingleton::Instance;
 
-TutorialSingleton* TutorialSingleton::Live() { return LiveInstance(Instance); }
-
 void TutorialSingleton::OnCreate() {
   if (GetScene() == nullptr) return;  // a template: never a live guide
-  TutorialSingleton* live = Live();
+  TutorialSingleton* live = Live<TutorialSingleton>();
   if (live != nullptr && live != this) {
     GetScene()->Destroy(&Object());
     return;
@@ -62,7 +60,7 @@ void TutorialSingleton::OnCreate() {
 }
 
 void TutorialSingleton::OnStart() {
-  if (Live() != this) return;
+  if (Live<TutorialSingleton>() != this) return;
   HideArrows();
   if (engine::Store().GetInt(kTutorialComplieteKey, 0) == 0) StartTutorial();
 }
@@ -72,7 +70,7 @@ void TutorialSingleton::OnDestroy() {
 }
 
 void TutorialSingleton::OnLateUpdate() {
-  if (Live() != this) return;
+  if (Live<TutorialSingleton>() != this) return;
   const engine::Time& time = engine::GetTime();
   const int guided = GuidedArrow();
   if (m_stepArrow >= 0) ShowOnly(guided);
@@ -227,7 +225,7 @@ void TutorialSingleton::NextTutorialStep(int stepID, int arrowID, std::string_vi
     currentStepTutorial = stepID;
     HideArrows();
     // The report names the step just completed with the name of the step that follows it.
-    if (SDKManager* sdk = SDKManager::Live()) sdk->TutorialStep(previous, stepName);
+    Call(&FeatureCalls::TutorialStep, previous, stepName);
     if (arrowID == -1) return;
     ShowArrow(arrowID);
     // The wall was made whole before its step came: the step is done, and reported in its turn.

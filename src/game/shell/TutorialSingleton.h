@@ -28,10 +28,9 @@ class TutorialSingleton : public engine::Script {
   BG_COMPONENT(TutorialSingleton, engine::Script)
 
  public:
-  /// The instance in use; read it through Live(): one destroyed with an earlier scene (or during
-  /// this frame) counts as none.
+  /// The instance in use; read it through Live<TutorialSingleton>(): one destroyed with an earlier
+  /// scene (or during this frame) counts as none.
   static engine::Ref<TutorialSingleton> Instance;
-  static TutorialSingleton* Live();
 
   /// The pointer arrows; index 0 is shown when the guide starts.
   std::vector<engine::Ref<engine::SceneObject>> arrows;

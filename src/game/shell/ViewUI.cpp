@@ -20,36 +20,36 @@ void ViewUI::OnStart() {
   if (!isSettingShadow) return;
   engine::Text& label = Require(shadowText, "ViewUI.shadowText");
   engine::Light& sun = Require(light, "ViewUI.light");
-  isShadowActive = IsSavedFlagSet(engine::Store(), kIsShadowKey);
+  m_isShadowActive = IsSavedFlagSet(engine::Store(), kIsShadowKey);
   ShowShadowState(label, sun);
-  isSoundActive = IsSavedFlagSetOrAbsent(engine::Store(), kIsSoundKey);
-  isVibrationActive = IsSavedFlagSetOrAbsent(engine::Store(), kIsVibrationKey);
+  m_isSoundActive = IsSavedFlagSetOrAbsent(engine::Store(), kIsSoundKey);
+  m_isVibrationActive = IsSavedFlagSetOrAbsent(engine::Store(), kIsVibrationKey);
   ApplySound();
   ApplyVibration();
 }
 
 void ViewUI::ChangeSound() {
   Require(soundText, "ViewUI.soundText");
-  isSoundActive = !isSoundActive;
+  m_isSoundActive = !m_isSoundActive;
   ApplySound();
-  engine::Store().SetInt(kIsSoundKey, isSoundActive ? 1 : 0);
+  engine::Store().SetInt(kIsSoundKey, m_isSoundActive ? 1 : 0);
 }
 
 void ViewUI::ChangeVibration() {
   Require(vibrationText, "ViewUI.vibrationText");
-  isVibrationActive = !isVibrationActive;
+  m_isVibrationActive = !m_isVibrationActive;
   ApplyVibration();
-  engine::Store().SetInt(kIsVibrationKey, isVibrationActive ? 1 : 0);
+  engine::Store().SetInt(kIsVibrationKey, m_isVibrationActive ? 1 : 0);
 }
 
 void ViewUI::ApplySound() const {
-  ShowSwitch(soundText, isSoundActive);
-  engine::Audio().SetEnabled(isSoundActive);
+  ShowSwitch(soundText, m_isSoundActive);
+  engine::Audio().SetEnabled(m_isSoundActive);
 }
 
 void ViewUI::ApplyVibration() const {
-  ShowSwitch(vibrationText, isVibrationActive);
-  engine::Vibration().SetEnabled(isVibrationActive);
+  ShowSwitch(vibrationText, m_isVibrationActive);
+  engine::Vibration().SetEnabled(m_isVibrationActive);
 }
 
 void ViewUI::OnUpdate() {
@@ -110,14 +110,14 @@ void ViewUI::ChangeShadow() {
   // Both first: a missing one leaves the setting as it was, not half switched.
   engine::Text& label = Require(shadowText, "ViewUI.shadowText");
   engine::Light& sun = Require(light, "ViewUI.light");
-  isShadowActive = !isShadowActive;
+  m_isShadowActive = !m_isShadowActive;
   ShowShadowState(label, sun);
-  engine::Store().SetInt(kIsShadowKey, isShadowActive ? 1 : 0);
+  engine::Store().SetInt(kIsShadowKey, m_isShadowActive ? 1 : 0);
 }
 
 void ViewUI::ShowShadowState(engine::Text& label, engine::Light& sun) const {
-  label.SetText(isShadowActive ? "ON" : "OFF");
-  sun.SetShadows(isShadowActive);
+  label.SetText(m_isShadowActive ? "ON" : "OFF");
+  sun.SetShadows(m_isShadowActive);
 }
 
 void ViewUI::WriteRestartProgress(engine::ProgressStore& store, bool clearAll) {

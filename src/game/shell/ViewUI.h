@@ -73,7 +73,7 @@ class ViewUI : public engine::Script {
   void OpenSelectUpgrade() { CloseSelectUpgrade(true); }
   void HideSelectUpgrade() { CloseSelectUpgrade(false); }
 
-  bool IsShadowActive() const { return isShadowActive; }
+  bool IsShadowActive() const { return m_isShadowActive; }
 
  private:
   void ShowShadowState(engine::Text& label, engine::Light& sun) const;
@@ -82,9 +82,9 @@ class ViewUI : public engine::Script {
 
   void Unpause();
 
-  bool isShadowActive = false;
-  bool isSoundActive = true;
-  bool isVibrationActive = true;
+  bool m_isShadowActive = false;
+  bool m_isSoundActive = true;
+  bool m_isVibrationActive = true;
   bool m_paused = false;
   float m_scaleBeforePause = 1.0f;
 };

@@ -16,14 +16,14 @@ void BulletCollisionView::OnStart() {
   const EntityBinding* binding = bulletEntity.Get();
   if (world == nullptr || binding == nullptr) return;
   if (const BulletMoveComponent* move = world->TryGet<BulletMoveComponent>(binding->GetEntity())) {
-    bulletMove = *move;
+    m_bulletMove = *move;
     m_started = true;
   }
 }
 
 void BulletCollisionView::OnTriggerEnter(const engine::TriggerContact& contact) {
   if (!m_started || m_spent || contact.other == nullptr) return;
-  if (&contact.other->Node() != bulletMove.Target.Get()) return;
+  if (&contact.other->Node() != m_bulletMove.Target.Get()) return;
   m_spent = true;
   ecs::World* world = ecs::PublishedWorld();
   engine::Scene* scene = Object().GetScene();
@@ -32,13 +32,13 @@ void BulletCollisionView::OnTriggerEnter(const engine::TriggerContact& contact) 
 
   if (const EntityBinding* enemy = contact.other->Object().GetComponent<EntityBinding>();
       enemy != nullptr && world != nullptr) {
-    const WeaponValuesComponent* weapon = world->TryGet<WeaponValuesComponent>(bulletMove.CreatedWeapons);
-    HitEnemy(*world, enemy->GetEntity(), bulletMove.CreatedWeapons,
+    const WeaponValuesComponent* weapon = world->TryGet<WeaponValuesComponent>(m_bulletMove.CreatedWeapons);
+    HitEnemy(*world, enemy->GetEntity(), m_bulletMove.CreatedWeapons,
              weapon != nullptr ? std::max(0, weapon->Damage) : 0);
   }
   // A target that is no entity still ends the bullet and its entity: left to the flight step, the
   // entity would keep a bullet that no longer exists, forever.
-  if (engine::SceneObject* trail = bulletMove.Trail.Get(); trail != nullptr && scene != nullptr) {
+  if (engine::SceneObject* trail = m_bulletMove.Trail.Get(); trail != nullptr && scene != nullptr) {
     trail->Node().SetParent(nullptr);
     scene->Destroy(trail, kTracerSeconds);
   }

@@ -21,7 +21,7 @@ class BulletCollisionView : public engine::Script {
 
  private:
   /// The flight record as fired, taken when the bullet starts.
-  BulletMoveComponent bulletMove;
+  BulletMoveComponent m_bulletMove;
   bool m_started = false;
   bool m_spent = false;
 };

@@ -11,13 +11,13 @@
 #include "game/frame/FeatureCalls.h"
 #include "game/frame/Require.h"
 #include "game/frame/SavedKeys.h"
+#include "game/frame/SceneTags.h"
 #include "game/upgrades/UpgradeRules.h"
 #include "game/upgrades/WeaponUpgradeInstance.h"
 
 namespace Client {
 
 namespace {
-constexpr const char* kPlayerTag = "Player";
 
 // Money is the saved balance; the gate reads it from the store, so a stay needs no world lookup.
 int Money() { return engine::Store().GetInt(kCurrentMoneyKey, 0); }

@@ -4,14 +4,13 @@
 #include "engine/tween/TweenFacility.h"
 #include "game/frame/Events.h"
 #include "game/frame/Require.h"
+#include "game/frame/SceneTags.h"
 #include "game/frame/Sounds.h"
 #include "game/wall/WallHealthComponent.h"
 
 namespace Client {
 
 namespace {
-
-constexpr const char* kPlayerTag = "Player";
 
 ecs::World& RequireWorld() { return Require(ecs::PublishedWorld(), "the published world"); }
 
@@ -24,13 +23,13 @@ WallHealthComponent& WallOf(const engine::Ref<EntityBinding>& binding) {
 
 void WallFixView::OnTriggerEnter(const engine::TriggerContact& contact) {
   if (contact.otherTag != kPlayerTag) return;
-  isPlayerStay = true;
+  m_isPlayerStay = true;
   ecs::World& world = RequireWorld();
   auto& backpacks = world.GetQuery<PlayerBackpackController>();
   if (backpacks.empty()) throw std::runtime_error("WallFixView: no PlayerBackpackController");
   m_backpack = backpacks.GetEntity(0);
   // The visit is measured at entry: the bricks carried then, the wall's maximum then.
-  bricksListCount = backpacks.Get<PlayerBackpackController>(0).GetCurrentBricks();
+  m_bricksListCount = backpacks.Get<PlayerBackpackController>(0).GetCurrentBricks();
   m_maxHealthAtEntry = WallOf(wallBinding).MaxHealth;
   m_ticker.Cancel();
   m_ticker = engine::TimersOf(*this)
@@ -40,16 +39,16 @@ void WallFixView::OnTriggerEnter(const engine::TriggerContact& contact) {
 }
 
 void WallFixView::OnTriggerLeave(const engine::TriggerContact& contact) {
-  if (contact.otherTag == kPlayerTag) isPlayerStay = false;
+  if (contact.otherTag == kPlayerTag) m_isPlayerStay = false;
 }
 
 void WallFixView::OnDisable() {
-  isPlayerStay = false;
+  m_isPlayerStay = false;
   m_ticker.Cancel();
 }
 
 bool WallFixView::CanRepair() {
-  if (!isPlayerStay || bricksListCount < 1) return false;
+  if (!m_isPlayerStay || m_bricksListCount < 1) return false;
   if (WallOf(wallBinding).CurrentHealth >= m_maxHealthAtEntry) return false;
   // The stack may have shrunk since entry (another zone took bricks): nothing left is nothing to give.
   const PlayerBackpackController* backpack = RequireWorld().TryGet<PlayerBackpackController>(m_backpack);
@@ -76,7 +75,7 @@ void WallFixView::SellBrick(PlayerBackpackController& backpack) {
   // The top of the stack is the last entry; taking the live list's end (rather than the index counted
   // at entry) cannot reach past a list that got shorter meanwhile.
   const engine::Ref<engine::SceneNode> top = backpack.TakeTop();
-  --bricksListCount;
+  --m_bricksListCount;
   engine::SceneNode* brick = top.Get();
   if (brick == nullptr) return;  // gone already: it still counted, there is nothing to fly
   brick->SetParent(&Object().Node(), true);

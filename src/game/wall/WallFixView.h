@@ -37,17 +37,17 @@ class WallFixView : public engine::Script {
   /// The flight of one handed-over brick into the wall; the brick's object is destroyed on arrival.
   void MoveBrick(engine::SceneNode& brick);
 
-  bool IsPlayerStay() const { return isPlayerStay; }
+  bool IsPlayerStay() const { return m_isPlayerStay; }
   /// Bricks still to hand over in this visit.
-  int BricksListCount() const { return bricksListCount; }
+  int BricksListCount() const { return m_bricksListCount; }
 
  private:
   /// One tick of the visit's ticker: false ends the visit.
   bool CanRepair();
   void RepairTick();
 
-  bool isPlayerStay = false;
-  int bricksListCount = 0;
+  bool m_isPlayerStay = false;
+  int m_bricksListCount = 0;
   int m_maxHealthAtEntry = 0;
   ecs::Entity m_backpack{};
   engine::TimerHandle m_ticker;

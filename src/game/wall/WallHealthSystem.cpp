@@ -72,9 +72,9 @@ void WallHealthSystem::FinishWallTutorial() {
   wave.IsFixWallTutorial = false;
   wave.GameIsNotStart = false;
   Call(&FeatureCalls::NextTutorialStep, 3, 0, "WallFix", false);
-  if (!isEventSent) {
+  if (!m_isEventSent) {
     Call(&FeatureCalls::LevelStart, 1);
-    isEventSent = true;
+    m_isEventSent = true;
   }
   store->SetInt(kIsWallTutorialComplieteKey, 1);
 }

@@ -32,7 +32,7 @@ class WallHealthSystem : public ecs::IInitSystem, public ecs::IRunSystem {
   /// The tutorial wall reached full health: the completion step, run only while the tutorial is pending.
   void FinishWallTutorial();
 
-  bool isEventSent = false;
+  bool m_isEventSent = false;
 };
 
 }  // namespace Client

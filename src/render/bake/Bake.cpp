@@ -61,7 +61,7 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "bake: cannot read %s\n", path.c_str());
-    std::exit(1);
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe): the baker has one thread
   }
   return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -90,7 +90,7 @@ std::vector<unsigned char> EncodePng(const std::vector<unsigned char>& pixels, i
         &png, w, h, comp, pixels.data(), w * comp);
     if (png.empty()) {
       std::fprintf(stderr, "bake: PNG encoding failed\n");
-      std::exit(1);
+      std::exit(1);  // NOLINT(concurrency-mt-unsafe): the baker has one thread
     }
     if (best.empty() || png.size() < best.size()) best.swap(png);
   }
@@ -115,6 +115,21 @@ std::vector<unsigned int> Codepoints() {
        {0x2013u, 0x2014u, 0x2022u, 0x2026u, 0x20BDu, 0x2116u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x221Eu})
     cps.push_back(c);
   return cps;
+}
+
+// Packs `rects` into an atlas `width` wide, doubling its height from 256 until they fit; the first
+// rectangle alone first when `firstAlone` (it then lands at the origin). The height, or -1 past 8192.
+int PackAtlas(std::vector<stbrp_rect>& rects, int width, bool firstAlone) {
+  int atlasH = 256;
+  for (;; atlasH *= 2) {
+    std::vector<stbrp_node> nodes(static_cast<size_t>(width));
+    stbrp_context ctx;
+    stbrp_init_target(&ctx, width, atlasH, nodes.data(), width);
+    const int skip = firstAlone ? 1 : 0;
+    if (firstAlone) stbrp_pack_rects(&ctx, rects.data(), 1);
+    if (stbrp_pack_rects(&ctx, rects.data() + skip, static_cast<int>(rects.size()) - skip)) return atlasH;
+    if (atlasH > 8192) return -1;
+  }
 }
 
 struct BakedGlyph {
@@ -154,15 +169,15 @@ int BakeFont(const std::string& outPath, const std::string& fontPath) {
     int asc, desc, gap;
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     const float scale = kLineHeight / static_cast<float>(asc - desc);
-    ascent = asc * scale;
-    descent = desc * scale;
+    ascent = static_cast<float>(asc) * scale;
+    descent = static_cast<float>(desc) * scale;
     for (unsigned int cp : cps) {
       if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;  // not in the font
       BakedGlyph g;
       g.cp = cp;
       int adv, lsb;
       stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
-      g.advance = adv * scale;
+      g.advance = static_cast<float>(adv) * scale;
       unsigned char* bmp = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), kPad, 128,
                                                  kStepsPerPixel, &g.w, &g.h, &g.xoff, &g.yoff);
       if (bmp != nullptr) {
@@ -179,14 +194,8 @@ int BakeFont(const std::string& outPath, const std::string& fontPath) {
       glyphs.push_back(std::move(g));
     }
   }
-  int atlasH = 256;
-  for (;; atlasH *= 2) {
-    std::vector<stbrp_node> nodes(kAtlasW);
-    stbrp_context ctx;
-    stbrp_init_target(&ctx, kAtlasW, atlasH, nodes.data(), kAtlasW);
-    if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) break;
-    if (atlasH > 8192) return 1;
-  }
+  const int atlasH = PackAtlas(rects, kAtlasW, false);
+  if (atlasH < 0) return 1;
   std::vector<unsigned char> atlas(static_cast<size_t>(kAtlasW) * atlasH, 0);
   for (const stbrp_rect& r : rects) {
     BakedGlyph& g = glyphs[static_cast<size_t>(r.id)];
@@ -222,16 +231,86 @@ int SliceOf(const std::string& svgPath) {
   return pos == std::string::npos ? 0 : std::atoi(text.c_str() + pos + 12);
 }
 
+struct SpriteImage {
+  std::string name;
+  int w, h, slice;
+  std::vector<unsigned char> rgba;
+  int x = 0, y = 0;
+};
+
+// One sprite's pixels, and its nine-slice border from the SVG beside it. False when it cannot load.
+bool LoadSprite(const std::string& path, const std::string& svgDir, SpriteImage& img) {
+  const size_t slash = path.find_last_of('/');
+  img.name = path.substr(slash + 1, path.size() - slash - 5);
+  int comp;
+  unsigned char* data = stbi_load(path.c_str(), &img.w, &img.h, &comp, 4);
+  if (data == nullptr) {
+    std::fprintf(stderr, "bake: cannot load %s\n", path.c_str());
+    return false;
+  }
+  img.rgba.assign(data, data + img.w * img.h * 4);
+  stbi_image_free(data);
+  img.slice = SliceOf(svgDir + "/" + img.name + ".svg");
+  return true;
+}
+
+// The colour a transparent texel takes: the mean of its coloured (or opaque) neighbours, if any.
+void DilateTexel(const std::vector<unsigned char>& px, int w, int h, int x, int y, unsigned char* p) {
+  int sum[3] = {0, 0, 0}, n = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+      const unsigned char* q = &px[(static_cast<size_t>(ny) * w + nx) * 4];
+      if (q[3] == 0 && !(q[0] | q[1] | q[2])) continue;
+      for (int c = 0; c < 3; ++c)
+        sum[c] += q[c];
+      ++n;
+    }
+  if (n > 0)
+    for (int c = 0; c < 3; ++c)
+      p[c] = static_cast<unsigned char>(sum[c] / n);
+}
+
+// The sprite's pixels with colour dilated one texel into the transparent ones (inside the padded
+// cell). Linear filtering without mipmaps reads one texel beyond an edge at most; wider rings only
+// cost bytes.
+std::vector<unsigned char> Dilated(const SpriteImage& img) {
+  std::vector<unsigned char> px = img.rgba;
+  constexpr int kDilation = 1;
+  for (int pass = 0; pass < kDilation; ++pass) {
+    std::vector<unsigned char> next = px;
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x)
+        if (px[(static_cast<size_t>(y) * img.w + x) * 4 + 3] == 0)
+          DilateTexel(px, img.w, img.h, x, y, &next[(static_cast<size_t>(y) * img.w + x) * 4]);
+    px.swap(next);
+  }
+  return px;
+}
+
+void WriteSpriteSource(const std::string& outPath, const std::vector<unsigned char>& atlas, int atlasW,
+                       int atlasH, std::vector<SpriteImage>& imgs) {
+  std::sort(imgs.begin(), imgs.end(),
+            [](const SpriteImage& a, const SpriteImage& b) { return a.name < b.name; });
+  std::ostringstream out;
+  out << "// Generated by brickguard-bake from assets/sprites. Do not edit.\n#include "
+         "\"render/BakedAssets.h\"\n"
+         "namespace render::baked {\n";
+  WriteBytes(out, "kSpriteAtlasPng", EncodePng(atlas, atlasW, atlasH, 4));
+  out << "const Sprite kSprites[] = {\n";
+  for (const SpriteImage& img : imgs)
+    out << "{\"" << img.name << "\"," << img.x << "," << img.y << "," << img.w << "," << img.h << ","
+        << img.slice << "},\n";
+  if (imgs.empty()) out << "{\"\",1,1,1,1,0},\n";
+  out << "};\nconst int kSpriteCount = " << imgs.size() << ";\n}  // namespace render::baked\n";
+  std::ofstream(outPath) << out.str();
+}
+
 int BakeSprites(const std::string& outPath, const std::string& svgDir, const std::vector<std::string>& pngs) {
   constexpr int kPad = 2;
   constexpr int kAtlasW = 1024;
-  struct Img {
-    std::string name;
-    int w, h, slice;
-    std::vector<unsigned char> rgba;
-    int x = 0, y = 0;
-  };
-  std::vector<Img> imgs;
+  std::vector<SpriteImage> imgs;
   std::vector<stbrp_rect> rects;
   // A white block for plain rectangles at (1, 1).
   stbrp_rect white{};
@@ -240,18 +319,8 @@ int BakeSprites(const std::string& outPath, const std::string& svgDir, const std
   white.h = 6;
   rects.push_back(white);
   for (const std::string& path : pngs) {
-    Img img;
-    const size_t slash = path.find_last_of('/');
-    img.name = path.substr(slash + 1, path.size() - slash - 5);
-    int comp;
-    unsigned char* data = stbi_load(path.c_str(), &img.w, &img.h, &comp, 4);
-    if (data == nullptr) {
-      std::fprintf(stderr, "bake: cannot load %s\n", path.c_str());
-      return 1;
-    }
-    img.rgba.assign(data, data + img.w * img.h * 4);
-    stbi_image_free(data);
-    img.slice = SliceOf(svgDir + "/" + img.name + ".svg");
+    SpriteImage img;
+    if (!LoadSprite(path, svgDir, img)) return 1;
     stbrp_rect r{};
     r.id = static_cast<int>(imgs.size());
     r.w = img.w + 2 * kPad;
@@ -259,68 +328,23 @@ int BakeSprites(const std::string& outPath, const std::string& svgDir, const std
     rects.push_back(r);
     imgs.push_back(std::move(img));
   }
-  int atlasH = 256;
-  for (;; atlasH *= 2) {
-    std::vector<stbrp_node> nodes(kAtlasW);
-    stbrp_context ctx;
-    stbrp_init_target(&ctx, kAtlasW, atlasH, nodes.data(), kAtlasW);
-    // The white block must land at the origin: pack it alone first.
-    stbrp_pack_rects(&ctx, rects.data(), 1);
-    if (stbrp_pack_rects(&ctx, rects.data() + 1, static_cast<int>(rects.size() - 1))) break;
-    if (atlasH > 8192) return 1;
-  }
+  // The white block must land at the origin: it is packed alone first.
+  const int atlasH = PackAtlas(rects, kAtlasW, true);
+  if (atlasH < 0) return 1;
   std::vector<unsigned char> atlas(static_cast<size_t>(kAtlasW) * atlasH * 4, 0);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 6; ++x)
       std::memset(&atlas[(static_cast<size_t>(y) * kAtlasW + x) * 4], 255, 4);
   for (size_t i = 1; i < rects.size(); ++i) {
-    Img& img = imgs[rects[i].id];
+    SpriteImage& img = imgs[rects[i].id];
     img.x = rects[i].x + kPad;
     img.y = rects[i].y + kPad;
-    // Dilate colour one texel into the transparent ones (inside the padded cell), then copy. Linear
-    // filtering without mipmaps reads one texel beyond an edge at most; wider rings only cost bytes.
-    std::vector<unsigned char> px = img.rgba;
-    constexpr int kDilation = 1;
-    for (int pass = 0; pass < kDilation; ++pass) {
-      std::vector<unsigned char> next = px;
-      for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) {
-          unsigned char* p = &next[(static_cast<size_t>(y) * img.w + x) * 4];
-          if (px[(static_cast<size_t>(y) * img.w + x) * 4 + 3] != 0) continue;
-          int sum[3] = {0, 0, 0}, n = 0;
-          for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-              const int nx = x + dx, ny = y + dy;
-              if (nx < 0 || ny < 0 || nx >= img.w || ny >= img.h) continue;
-              const unsigned char* q = &px[(static_cast<size_t>(ny) * img.w + nx) * 4];
-              if (q[3] == 0 && !(q[0] | q[1] | q[2])) continue;
-              for (int c = 0; c < 3; ++c)
-                sum[c] += q[c];
-              ++n;
-            }
-          if (n > 0)
-            for (int c = 0; c < 3; ++c)
-              p[c] = static_cast<unsigned char>(sum[c] / n);
-        }
-      px.swap(next);
-    }
+    const std::vector<unsigned char> px = Dilated(img);
     for (int y = 0; y < img.h; ++y)
       std::memcpy(&atlas[(static_cast<size_t>(img.y + y) * kAtlasW + img.x) * 4],
                   &px[static_cast<size_t>(y) * img.w * 4], static_cast<size_t>(img.w) * 4);
   }
-  std::sort(imgs.begin(), imgs.end(), [](const Img& a, const Img& b) { return a.name < b.name; });
-  std::ostringstream out;
-  out << "// Generated by brickguard-bake from assets/sprites. Do not edit.\n#include "
-         "\"render/BakedAssets.h\"\n"
-         "namespace render::baked {\n";
-  WriteBytes(out, "kSpriteAtlasPng", EncodePng(atlas, kAtlasW, atlasH, 4));
-  out << "const Sprite kSprites[] = {\n";
-  for (const Img& img : imgs)
-    out << "{\"" << img.name << "\"," << img.x << "," << img.y << "," << img.w << "," << img.h << ","
-        << img.slice << "},\n";
-  if (imgs.empty()) out << "{\"\",1,1,1,1,0},\n";
-  out << "};\nconst int kSpriteCount = " << imgs.size() << ";\n}  // namespace render::baked\n";
-  std::ofstream(outPath) << out.str();
+  WriteSpriteSource(outPath, atlas, kAtlasW, atlasH, imgs);
   return 0;
 }
 

@@ -72,60 +72,69 @@ void UiBatch::AddImage(const engine::Image& image, const engine::RectTransform& 
   Color color = image.color;
   if (pressed) color = Color(Vec3(color) * 0.8f, color.w);
   const Mat4& m = rect.Node().LocalToWorld();
-  const Vec2 atlas = m_sprites.AtlasSize();
-  Vec2 uvLo, uvHi;  // atlas pixels, uvLo = top left
+  ImageArea area{lo, hi, {}, {}};  // atlas pixels, uvLo = top left
   if (sprite != nullptr) {
-    uvLo = Vec2(sprite->x, sprite->y);
-    uvHi = uvLo + Vec2(sprite->w, sprite->h);
+    area.uvLo = Vec2(sprite->x, sprite->y);
+    area.uvHi = area.uvLo + Vec2(sprite->w, sprite->h);
   } else {
-    uvLo = uvHi = m_sprites.WhiteTexel();
+    area.uvLo = area.uvHi = m_sprites.WhiteTexel();
   }
+  if (image.fillMethod == engine::FillMethod::Radial360 && image.fillAmount < 1.0f)
+    AddRadialFill(image, m, area, color);
+  else
+    AddCells(image, sprite, m, area, color);
+}
 
-  if (image.fillMethod == engine::FillMethod::Radial360 && image.fillAmount < 1.0f) {
-    // A fan from the centre over the swept angle; the rectangle's corners are fan vertices so the
-    // edges stay straight.
-    const Vec2 c = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
-    const float startDeg[4] = {90.0f, 0.0f, -90.0f, 180.0f};
-    const float start = startDeg[std::clamp(image.fillOrigin, 0, 3)];
-    const float sign = image.fillClockwise ? -1.0f : 1.0f;
-    const float sweep = 360.0f * image.fillAmount;
-    std::vector<float> progress = {0.0f, sweep};
-    for (Vec2 corner : {Vec2(1, 1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, -1)}) {
-      const float a = glm::degrees(std::atan2(corner.y * half.y, corner.x * half.x));
-      float p = std::fmod((a - start) * sign + 720.0f, 360.0f);
-      if (p > 0.0f && p < sweep) progress.push_back(p);
-    }
-    std::sort(progress.begin(), progress.end());
-    const auto point = [&](float p) {
-      const float a = glm::radians(start + sign * p);
-      const Vec2 d(std::cos(a), std::sin(a));
-      const float t = std::min(std::fabs(d.x) > 1e-6f ? half.x / std::fabs(d.x) : 1e30f,
-                               std::fabs(d.y) > 1e-6f ? half.y / std::fabs(d.y) : 1e30f);
-      return c + d * t;
-    };
-    const auto vertex = [&](Vec2 local) {
-      const Vec2 f = (local - lo) / (hi - lo);
-      const Vec2 uv(uvLo.x + (uvHi.x - uvLo.x) * f.x, uvHi.y + (uvLo.y - uvHi.y) * f.y);
-      const Vec4 w = m * Vec4(local, 0.0f, 1.0f);
-      OverlayVertex v{};
-      v.pos[0] = w.x;
-      v.pos[1] = w.y;
-      v.uv[0] = uv.x / atlas.x;
-      v.uv[1] = uv.y / atlas.y;
-      SetColor(v.color, color);
-      v.mode = ModeValue(OverlayMode::Sprite);
-      m_vertices.push_back(v);
-    };
-    for (size_t i = 0; i + 1 < progress.size(); ++i) {
-      vertex(c);
-      vertex(point(progress[i]));
-      vertex(point(progress[i + 1]));
-    }
-    ++m_quads;
-    return;
+// A fan from the centre over the swept angle; the rectangle's corners are fan vertices so the
+// edges stay straight.
+void UiBatch::AddRadialFill(const engine::Image& image, const Mat4& m, const ImageArea& area, Color color) {
+  const Vec2 lo = area.lo, hi = area.hi, uvLo = area.uvLo, uvHi = area.uvHi;
+  const Vec2 atlas = m_sprites.AtlasSize();
+  const Vec2 c = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+  const float startDeg[4] = {90.0f, 0.0f, -90.0f, 180.0f};
+  const float start = startDeg[std::clamp(image.fillOrigin, 0, 3)];
+  const float sign = image.fillClockwise ? -1.0f : 1.0f;
+  const float sweep = 360.0f * image.fillAmount;
+  std::vector<float> progress = {0.0f, sweep};
+  for (Vec2 corner : {Vec2(1, 1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, -1)}) {
+    const float a = glm::degrees(std::atan2(corner.y * half.y, corner.x * half.x));
+    float p = std::fmod((a - start) * sign + 720.0f, 360.0f);
+    if (p > 0.0f && p < sweep) progress.push_back(p);
   }
+  std::sort(progress.begin(), progress.end());
+  const auto point = [&](float p) {
+    const float a = glm::radians(start + sign * p);
+    const Vec2 d(std::cos(a), std::sin(a));
+    const float t = std::min(std::fabs(d.x) > 1e-6f ? half.x / std::fabs(d.x) : 1e30f,
+                             std::fabs(d.y) > 1e-6f ? half.y / std::fabs(d.y) : 1e30f);
+    return c + d * t;
+  };
+  const auto vertex = [&](Vec2 local) {
+    const Vec2 f = (local - lo) / (hi - lo);
+    const Vec2 uv(uvLo.x + (uvHi.x - uvLo.x) * f.x, uvHi.y + (uvLo.y - uvHi.y) * f.y);
+    const Vec4 w = m * Vec4(local, 0.0f, 1.0f);
+    OverlayVertex v{};
+    v.pos[0] = w.x;
+    v.pos[1] = w.y;
+    v.uv[0] = uv.x / atlas.x;
+    v.uv[1] = uv.y / atlas.y;
+    SetColor(v.color, color);
+    v.mode = ModeValue(OverlayMode::Sprite);
+    m_vertices.push_back(v);
+  };
+  for (size_t i = 0; i + 1 < progress.size(); ++i) {
+    vertex(c);
+    vertex(point(progress[i]));
+    vertex(point(progress[i + 1]));
+  }
+  ++m_quads;
+}
 
-  // Cells: one, or nine for a sliced sprite; then clipped to a linear fill.
+// Cells: one, or nine for a sliced sprite; then clipped to a linear fill.
+void UiBatch::AddCells(const engine::Image& image, const baked::Sprite* sprite, const Mat4& m,
+                       const ImageArea& area, Color color) {
+  const Vec2 lo = area.lo, hi = area.hi, uvLo = area.uvLo, uvHi = area.uvHi;
+  const Vec2 atlas = m_sprites.AtlasSize();
   struct Cell {
     Vec2 lo, hi, uvLo, uvHi;  // uvLo is the top-left texel of the cell
   };

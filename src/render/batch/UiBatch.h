@@ -49,6 +49,16 @@ class UiBatch {
 
  private:
   void AddObject(engine::SceneObject& object);
+  /// An image's rectangle (`lo`..`hi` in its node's units) and its atlas cell (`uvLo` top left).
+  struct ImageArea {
+    engine::Vec2 lo, hi, uvLo, uvHi;
+  };
+  /// AddImage's two ways to draw: a fan over a radial fill's swept angle, and the cells (one, or
+  /// nine for a sliced sprite) clipped to a linear fill.
+  void AddRadialFill(const engine::Image& image, const engine::Mat4& m, const ImageArea& area,
+                     engine::Color color);
+  void AddCells(const engine::Image& image, const baked::Sprite* sprite, const engine::Mat4& m,
+                const ImageArea& area, engine::Color color);
   void AddScreenQuad(engine::Vec2 lo, engine::Vec2 hi, engine::Color bottom, engine::Color top,
                      OverlayMode mode);
 

@@ -12,12 +12,14 @@
 #include "game/bricks/CoinAnimationView.h"
 #include "game/bricks/CoinMoveView.h"
 #include "game/bricks/EconomyScene.h"
+#include "game/frame/SingleInstance.h"
 #include "support/ExpectNear.h"
 #include "support/GameTest.h"
 #include "support/RuleHarness.h"
 
 using namespace engine;
 using Client::CoinAnimationView;
+using Client::Live;
 using testsupport::RuleHarness;
 
 namespace {
@@ -39,7 +41,7 @@ class CoinTest : public testsupport::GameTest {
 
 TEST_F(CoinTest, EarningMakesOneToFourCoinsOverThePointThatFlyIntoTheIconAndGo) {
   auto game = Game();
-  CoinAnimationView* view = CoinAnimationView::Instance();
+  CoinAnimationView* view = Live<CoinAnimationView>();
   ASSERT_NE(view, nullptr);
   const SceneNode& from = game->Object("SellPoint/CoinsFrom").Node();
   const Vec3 screen = Camera::Main(game->Scene())->WorldToScreenPoint(from.Position());
@@ -71,7 +73,7 @@ TEST_F(CoinTest, EarningCoinsLandOnTheIconAndPunchTheLabelBackToItsSize) {
   auto game = Game();
   SceneNode& label = game->Object("Canvas/Money/Text").Node();
   const Vec3 rest = label.LocalScale();
-  CoinAnimationView::Instance()->StartAnimation(game->Object("SellPoint/CoinsFrom").Node());
+  Live<CoinAnimationView>()->StartAnimation(game->Object("SellPoint/CoinsFrom").Node());
   std::vector<SceneObject*> coins = Coins(*game);
   const float flight = coins.front()->GetComponent<Client::CoinMoveView>()->timeToMove;
   game->StepSeconds(flight - 1.0f / 60.0f);
@@ -92,7 +94,7 @@ TEST_F(CoinTest, SpendingCoinsLeaveTheIconForTheScreenPointOfTheDestination) {
   const SceneNode& icon = game->Object("Canvas/Money/Icon").Node();
   const SceneNode& pad = game->Object("SellPoint").Node();
   const Vec3 end = Camera::Main(game->Scene())->WorldToScreenPoint(pad.Position());
-  CoinAnimationView::Instance()->UpgradeAnimation(pad);
+  Live<CoinAnimationView>()->UpgradeAnimation(pad);
   const std::vector<SceneObject*> coins = Coins(*game);
   ASSERT_GE(coins.size(), 1u);
   ASSERT_LE(coins.size(), 4u);
@@ -108,23 +110,23 @@ TEST_F(CoinTest, SpendingCoinsLeaveTheIconForTheScreenPointOfTheDestination) {
 
 TEST_F(CoinTest, ASecondInstanceDestroysItselfAndTheFirstStaysRegistered) {
   auto game = Game();
-  CoinAnimationView* first = CoinAnimationView::Instance();
+  CoinAnimationView* first = Live<CoinAnimationView>();
   SceneObject& extra = game->Scene().CreateObject("MoreCoins");
   extra.AddComponent<CoinAnimationView>();
   game->Step();
   EXPECT_TRUE(game->Scene().Find("MoreCoins") == nullptr);
-  EXPECT_EQ(CoinAnimationView::Instance(), first);
+  EXPECT_EQ(Live<CoinAnimationView>(), first);
 }
 
 TEST_F(CoinTest, AnInstanceGoneWithItsSceneCountsAsAbsentAndTheNextSceneRegistersItsOwn) {
   {
     auto game = Game();
-    ASSERT_NE(CoinAnimationView::Instance(), nullptr);
+    ASSERT_NE(Live<CoinAnimationView>(), nullptr);
   }
-  EXPECT_EQ(CoinAnimationView::Instance(), nullptr);  // the reload's teardown took it
+  EXPECT_EQ(Live<CoinAnimationView>(), nullptr);  // the reload's teardown took it
 
   auto game = Game();
-  CoinAnimationView* view = CoinAnimationView::Instance();
+  CoinAnimationView* view = Live<CoinAnimationView>();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(&view->Object(), &game->Object("Canvas/Money"));
   view->StartAnimation(game->Object("SellPoint/CoinsFrom").Node());
@@ -132,7 +134,7 @@ TEST_F(CoinTest, AnInstanceGoneWithItsSceneCountsAsAbsentAndTheNextSceneRegister
 
   // Destroyed on its own, it stops counting at once, not only when it is removed at the frame's end.
   game->Scene().Destroy(&view->Object());
-  EXPECT_EQ(CoinAnimationView::Instance(), nullptr);
+  EXPECT_EQ(Live<CoinAnimationView>(), nullptr);
 }
 
 }  // namespace

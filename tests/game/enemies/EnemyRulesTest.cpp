@@ -13,6 +13,7 @@
 #include "game/enemies/EnemyInTheWallSystem.h"
 #include "game/enemies/EnemyMoveSystem.h"
 #include "game/frame/Events.h"
+#include "game/frame/SceneTags.h"
 #include "game/frame/Sounds.h"
 #include "game/frame/Tags.h"
 #include "game/frame/TimerSystem.h"
@@ -393,10 +394,10 @@ TEST_F(EnemyRulesTest, ContactsMoveTheEnemyAlongItsTransitionTable) {
         view.OnTriggerEnter({nullptr, &wallObject, EnemyCollisionView::kWallTag});
         break;
       case Touch::EnterPlayer:
-        view.OnTriggerEnter({nullptr, &character, EnemyCollisionView::kPlayerTag});
+        view.OnTriggerEnter({nullptr, &character, Client::kPlayerTag});
         break;
       case Touch::LeavePlayer:
-        view.OnTriggerLeave({nullptr, &character, EnemyCollisionView::kPlayerTag});
+        view.OnTriggerLeave({nullptr, &character, Client::kPlayerTag});
         break;
       case Touch::EnterZone:
         view.OnTriggerEnter({nullptr, &behind, EnemyCollisionView::kAgroTag});

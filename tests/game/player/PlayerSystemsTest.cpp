@@ -32,7 +32,7 @@ namespace {
 // A joystick whose input the test sets directly (the touch math has its own tests).
 class TestStick : public JoystickMovement {
  public:
-  void Set(Vec2 v) { _inputVector = v; }
+  void Set(Vec2 v) { m_inputVector = v; }
 };
 
 // The character with its node, body, animator, bar, stick and backpack, as the scene authors them.

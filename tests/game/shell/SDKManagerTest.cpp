@@ -11,6 +11,7 @@
 #include "engine/core/AppVisibility.h"
 #include "engine/core/Time.h"
 #include "engine/store/ProgressStore.h"
+#include "game/frame/SingleInstance.h"
 #include "game/shell/InitSocialSdk.h"
 #include "game/shell/SDKManager.h"
 #include "support/GameTest.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using Client::Live;
 using Client::SDKManager;
 using testsupport::RuleHarness;
 
@@ -65,7 +67,7 @@ class ShellTest : public testsupport::GameTest {
 
 TEST_F(ShellTest, EachEventGoesOncePerLevelOrStepAndOnlyUpwards) {
   Load();
-  SDKManager* sdk = SDKManager::Live();
+  SDKManager* sdk = Live<SDKManager>();
   ASSERT_NE(sdk, nullptr);
   sdk->LevelStart(3);
   sdk->LevelStart(3);
@@ -93,7 +95,7 @@ TEST_F(ShellTest, EachEventGoesOncePerLevelOrStepAndOnlyUpwards) {
 TEST_F(ShellTest, LevelCountIsTheSavedNumberOfAdvancedWaves) {
   engine::Store().SetInt("MaxLevelCompliete", 6);
   Load();
-  SDKManager::Live()->LevelStart(1);
+  Live<SDKManager>()->LevelStart(1);
   EXPECT_NE(Sent()[0].find(R"("level_count": 6)"), std::string::npos) << Sent()[0];
 }
 
@@ -102,13 +104,13 @@ TEST_F(ShellTest, ASecondInstanceRemovesItselfAndAReloadedSceneReportsAgain) {
     {"name": "First", "components": [{"type": "SDKManager"}]},
     {"name": "Second", "components": [{"type": "SDKManager"}]}]})");
   SDKManager* first = game->Object("First").GetComponent<SDKManager>();
-  EXPECT_EQ(SDKManager::Live(), first);
+  EXPECT_EQ(Live<SDKManager>(), first);
   EXPECT_EQ(game->Scene().Find("Second"), nullptr);  // removed at the end of the frame it started in
   first->LevelStart(3);
 
   // A reload tears the old instance down with its scene; the new one takes over with fresh guards.
   Load();
-  SDKManager* fresh = SDKManager::Live();
+  SDKManager* fresh = Live<SDKManager>();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(&fresh->Object(), &game->Object("SDKManager"));
   fresh->LevelStart(3);
@@ -118,7 +120,7 @@ TEST_F(ShellTest, ASecondInstanceRemovesItselfAndAReloadedSceneReportsAgain) {
 TEST_F(ShellTest, AnInstanceDestroyedThisFrameIsAlreadyAbsent) {
   Load();
   game->Scene().Destroy(&game->Object("SDKManager"));
-  EXPECT_EQ(SDKManager::Live(), nullptr);
+  EXPECT_EQ(Live<SDKManager>(), nullptr);
 }
 
 TEST_F(ShellTest, TheConfigurationNamesTheEndpoint) {

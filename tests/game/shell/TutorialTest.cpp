@@ -11,6 +11,7 @@
 #include "engine/ui/KeyboardStick.h"
 #include "engine/ui/UiElements.h"
 #include "game/bricks/PlayerBackpackController.h"
+#include "game/frame/SingleInstance.h"
 #include "game/frame/Sounds.h"
 #include "game/shell/TutorialSingleton.h"
 #include "game/wall/WallHealthComponent.h"
@@ -49,7 +50,7 @@ class TutorialTest : public testsupport::GameTest {
       if (game.Object(kArrows[i]).ActiveSelf()) shown = shown == -1 ? i : -2;
     return shown;
   }
-  static TutorialSingleton& Guide() { return *TutorialSingleton::Live(); }
+  static TutorialSingleton& Guide() { return *Live<TutorialSingleton>(); }
 
   std::vector<std::string> reports;
   int m_listener = -1;
@@ -57,7 +58,7 @@ class TutorialTest : public testsupport::GameTest {
 
 TEST_F(TutorialTest, AWholeGuideShowsItsArrowsAndReportsEachStepOnce) {
   auto game = Start();
-  ASSERT_NE(TutorialSingleton::Live(), nullptr);
+  ASSERT_NE(Live<TutorialSingleton>(), nullptr);
   EXPECT_EQ(ShownArrow(*game), 0);  // start: mine at the ore
   struct Step {
     int id, arrow;
@@ -150,9 +151,9 @@ TEST_F(TutorialTest, AReloadedSceneHasItsOwnGuide) {
     auto first = Start();
     Guide().NextTutorialStep(2, 1, "PickBrick_01", false);
   }
-  EXPECT_EQ(TutorialSingleton::Live(), nullptr);  // gone with its scene
+  EXPECT_EQ(Live<TutorialSingleton>(), nullptr);  // gone with its scene
   auto second = Start();
-  ASSERT_NE(TutorialSingleton::Live(), nullptr);
+  ASSERT_NE(Live<TutorialSingleton>(), nullptr);
   EXPECT_EQ(Guide().currentStepTutorial, 1);  // nothing but the saved flags carries over
   Guide().NextTutorialStep(2, 1, "PickBrick_01", false);
   EXPECT_EQ(ShownArrow(*second), 1);

@@ -13,10 +13,8 @@ BG_REGISTER_ENUM(SpawnSides, {"Top", 0}, {"Right", 1}, {"Bottom", 2}, {"Left", 3
 BG_REGISTER_RECORD(EnemyConfig, t.Field("Type", &EnemyConfig::Type)
                                     .Field("Count", &EnemyConfig::Count)
                                     .Validate([](const EnemyConfig& c, engine::LoadContext& ctx) {
-                                      if (c.Count < 0) {
-                                        engine::LoadContext::Scope s(ctx, "Count");
-                                        ctx.Fail("an enemy count may not be negative");
-                                      }
+                                      if (c.Count < 0)
+                                        ctx.FailAt("Count", "an enemy count may not be negative");
                                     }));
 
 // A wave without enemies would count as cleared at once and leave its progress bar at 0 / 0, and a
@@ -35,26 +33,19 @@ BG_REGISTER_RECORD(
           int64_t total = 0;
           for (const EnemyConfig& e : w.EnemyTypes)
             total += e.Count;
-          if (total < 1) {
-            engine::LoadContext::Scope s(ctx, "EnemyTypes");
-            ctx.Fail("a wave setting needs at least one enemy (the counts add up to 0)");
-          }
-          if (total > std::numeric_limits<int32_t>::max()) {
-            engine::LoadContext::Scope s(ctx, "EnemyTypes");
-            ctx.Fail("the enemy counts of a wave setting add up to more than a 32-bit integer holds");
-          }
-          if (w.SpawnSides.empty()) {
-            engine::LoadContext::Scope s(ctx, "SpawnSides");
-            ctx.Fail("a wave setting needs at least one spawn side");
-          }
+          if (total < 1)
+            ctx.FailAt("EnemyTypes", "a wave setting needs at least one enemy (the counts add up to 0)");
+          if (total > std::numeric_limits<int32_t>::max())
+            ctx.FailAt("EnemyTypes",
+                       "the enemy counts of a wave setting add up to more than a 32-bit integer holds");
+          if (w.SpawnSides.empty()) ctx.FailAt("SpawnSides", "a wave setting needs at least one spawn side");
         }));
 
 BG_REGISTER_RECORD(MainConfigWave, t.Field("Settings", &MainConfigWave::Settings)
                                        .Validate([](const MainConfigWave& c, engine::LoadContext& ctx) {
-                                         if (c.Settings.empty()) {
-                                           engine::LoadContext::Scope s(ctx, "Settings");
-                                           ctx.Fail("Settings must hold at least one wave setting");
-                                         }
+                                         if (c.Settings.empty())
+                                           ctx.FailAt("Settings",
+                                                      "Settings must hold at least one wave setting");
                                        }));
 
 }  // namespace Client

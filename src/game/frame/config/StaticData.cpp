@@ -5,19 +5,16 @@
 
 namespace Client {
 
-BG_REGISTER_RECORD(StaticData, t.Field("WeaponValueConfig", &StaticData::WeaponValueConfig)
-                                   .Field("AnalyticsEndpoint", &StaticData::AnalyticsEndpoint)
-                                   .Validate([](const StaticData& d, engine::LoadContext& ctx) {
-                                     if (!d.WeaponValueConfig) {
-                                       engine::LoadContext::Scope s(ctx, "WeaponValueConfig");
-                                       ctx.Fail("StaticData needs its WeaponValueConfig");
-                                     }
-                                     std::string why;
-                                     if (!d.AnalyticsEndpoint.empty() &&
-                                         !engine::IsAllowedAnalyticsEndpoint(d.AnalyticsEndpoint, why)) {
-                                       engine::LoadContext::Scope s(ctx, "AnalyticsEndpoint");
-                                       ctx.Fail("expected \"\" or an analytics URL: " + why);
-                                     }
-                                   }));
+BG_REGISTER_RECORD(StaticData,
+                   t.Field("WeaponValueConfig", &StaticData::WeaponValueConfig)
+                       .Field("AnalyticsEndpoint", &StaticData::AnalyticsEndpoint)
+                       .Validate([](const StaticData& d, engine::LoadContext& ctx) {
+                         if (!d.WeaponValueConfig)
+                           ctx.FailAt("WeaponValueConfig", "StaticData needs its WeaponValueConfig");
+                         std::string why;
+                         if (!d.AnalyticsEndpoint.empty() &&
+                             !engine::IsAllowedAnalyticsEndpoint(d.AnalyticsEndpoint, why))
+                           ctx.FailAt("AnalyticsEndpoint", "expected \"\" or an analytics URL: " + why);
+                       }));
 
 }  // namespace Client
