@@ -50,7 +50,10 @@
 
 namespace Client {
 
-void BuildPass(ecs::Systems& group, const PassInputs& in) {
+namespace {
+
+// Conversion, the shared objects and the one-frame removals: what every rule's pass starts from.
+void AddFrameStart(ecs::Systems& group, const PassInputs& in) {
   // Conversion first: objects cloned since the last pass become entities before any rule looks.
   group.Phase("conversion").Add<SceneConversionSystem>(in.scene);
   // Shared objects, found by the declared type of a system's field.
@@ -63,7 +66,9 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.OneFrame<RegenerateWallEvent>();  // from the wall and field upgrades to GenerateWallSystem
                                           // and BrickSpawnSystem
   group.OneFrame<ChangeLocationEvent>();  // from WaveSystem to SelectLocationSystem
+}
 
+void AddUpgradesAndCharacter(ecs::Systems& group) {
   // Upgrades first: at init, saved levels are applied before fields, the wall, waves, scenery and
   // the money label are built from them; each frame, a level bought is in force for every rule after.
   group.Phase("upgrades");
@@ -82,7 +87,9 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Add<PlayerRegenerationSystem>();  // heals on its cooldown, which TimerSystem counts down
   group.Add<PlayerAnimationSystem>();     // animator from the stick and the backpack's full flag
   group.Add<PlayerBackpackSystem>();      // the views' brick markers end here: the rules above see them
+}
 
+void AddEnemiesWallAndTurrets(ecs::Systems& group) {
   group.Phase("enemies");
   group.Add<EnemySpawnSystem>();      // clones are entities from the next pass; lists them for turrets
   group.Add<EnemyMoveSystem>();       // scales a new enemy's health before any hit or blow reads it
@@ -108,7 +115,9 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Add<WeaponAttackSystem>();        // the muzzle already faces the target; before TimerSystem, which
                                           // counts the restarted cooldown down from this pass on
   group.Add<BulletMoveSystem>();          // a bullet fired this pass makes its first step in it
+}
 
+void AddEconomyAndPresentation(ecs::Systems& group) {
   group.Phase("economy");
   group.Add<SellPointSystem>();       // counts the bricks handed over since the last pass; its money events
                                       // go to MoneyCounterSystem
@@ -128,6 +137,15 @@ void BuildPass(ecs::Systems& group, const PassInputs& in) {
   group.Phase("presentation");
   group.Add<CameraMoveSystem>();
   group.Add<LookAtCameraSystem>(engine::Vec3(60.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+
+void BuildPass(ecs::Systems& group, const PassInputs& in) {
+  AddFrameStart(group, in);
+  AddUpgradesAndCharacter(group);
+  AddEnemiesWallAndTurrets(group);
+  AddEconomyAndPresentation(group);
 }
 
 }  // namespace Client

@@ -189,6 +189,18 @@ void PhysicsWorld::MoveBody(BodyState& body, Vec3 delta) {
 }
 
 void PhysicsWorld::ResolveContacts() {
+  FindSolidContacts();
+  for (int iteration = 0; iteration < m_iterations; ++iteration) {
+    bool pushed = false;
+    for (const auto& [i, j] : m_contacts)
+      pushed = PushApart(m_proxies[i], m_proxies[j]) || pushed;
+    pushed = ApplyGround() || pushed;
+    if (!pushed) break;  // settled: further passes would change nothing
+  }
+}
+
+// The pairs of solid proxies of different objects whose grown boxes meet, in a deterministic order.
+void PhysicsWorld::FindSolidContacts() {
   m_boxes.clear();
   m_boundsProxy.clear();
   for (uint32_t i = 0; i < m_proxies.size(); ++i) {
@@ -225,34 +237,28 @@ void PhysicsWorld::ResolveContacts() {
     begin = end;
   }
   m_contacts.resize(kept);
+}
 
-  for (int iteration = 0; iteration < m_iterations; ++iteration) {
-    bool pushed = false;
-    for (const auto& [i, j] : m_contacts) {
-      const Proxy& a = m_proxies[i];
-      const Proxy& b = m_proxies[j];
-      if (!a.shape.bounds.Overlaps(b.shape.bounds)) continue;
-      ShapeContact contact;
-      if (!CollideShapes(a.shape, b.shape, 0.0f, contact) || contact.depth <= kSlop) continue;
-      BodyState* bodyA = a.body >= 0 ? &m_bodies[a.body] : nullptr;
-      BodyState* bodyB = b.body >= 0 ? &m_bodies[b.body] : nullptr;
-      const float inverseA = bodyA != nullptr ? bodyA->inverseMass : 0.0f;
-      const float inverseB = bodyB != nullptr ? bodyB->inverseMass : 0.0f;
-      const float total = inverseA + inverseB;
-      if (total <= 0.0f) continue;
-      pushed = true;
-      if (inverseA > 0.0f) {
-        MoveBody(*bodyA, -contact.normal * (contact.depth * inverseA / total));
-        RemoveVelocityInto(*bodyA->body, contact.normal);
-      }
-      if (inverseB > 0.0f) {
-        MoveBody(*bodyB, contact.normal * (contact.depth * inverseB / total));
-        RemoveVelocityInto(*bodyB->body, -contact.normal);
-      }
-    }
-    pushed = ApplyGround() || pushed;
-    if (!pushed) break;  // settled: further passes would change nothing
+// Moves two overlapping solids apart by their inverse masses; whether anything moved.
+bool PhysicsWorld::PushApart(const Proxy& a, const Proxy& b) {
+  if (!a.shape.bounds.Overlaps(b.shape.bounds)) return false;
+  ShapeContact contact;
+  if (!CollideShapes(a.shape, b.shape, 0.0f, contact) || contact.depth <= kSlop) return false;
+  BodyState* bodyA = a.body >= 0 ? &m_bodies[a.body] : nullptr;
+  BodyState* bodyB = b.body >= 0 ? &m_bodies[b.body] : nullptr;
+  const float inverseA = bodyA != nullptr ? bodyA->inverseMass : 0.0f;
+  const float inverseB = bodyB != nullptr ? bodyB->inverseMass : 0.0f;
+  const float total = inverseA + inverseB;
+  if (total <= 0.0f) return false;
+  if (inverseA > 0.0f) {
+    MoveBody(*bodyA, -contact.normal * (contact.depth * inverseA / total));
+    RemoveVelocityInto(*bodyA->body, contact.normal);
   }
+  if (inverseB > 0.0f) {
+    MoveBody(*bodyB, contact.normal * (contact.depth * inverseB / total));
+    RemoveVelocityInto(*bodyB->body, -contact.normal);
+  }
+  return true;
 }
 
 bool PhysicsWorld::ApplyGround() {

@@ -178,6 +178,8 @@ class PhysicsWorld {
   void Integrate(float dt);
   void GatherColliders();
   void ResolveContacts();
+  void FindSolidContacts();
+  bool PushApart(const Proxy& a, const Proxy& b);
   void MoveBody(BodyState& body, Vec3 delta);  // moves its solid proxies (triggers follow at the end)
   bool ApplyGround();                          // true when it lifted a body
   void WriteBodyPositions();

@@ -45,7 +45,15 @@ void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vect
     m_sorted.clear();
     return;
   }
+  ClassifyKinds(boxes);
+  bool keepOrder = false;
+  const int axis = SweepAxis(boxes, keepOrder);
+  SortAlong(boxes, axis, keepOrder);
+  Sweep(out);
+}
 
+void SweepAndPrune::ClassifyKinds(const std::vector<BroadPhaseBox>& boxes) {
+  const size_t n = boxes.size();
   // The kinds of this call and which of them can pair (a handful: the kinds of collider a map has).
   m_kinds.clear();
   m_kindOfBox.resize(n);
@@ -60,7 +68,10 @@ void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vect
       m_meets[a * kinds + b] = (x.eligible || y.eligible) && !(x.resting && y.resting) &&
                                (x.ignores & y.layer) == 0 && (y.ignores & x.layer) == 0;
     }
+}
 
+int SweepAndPrune::SweepAxis(const std::vector<BroadPhaseBox>& boxes, bool& keepOrder) const {
+  const size_t n = boxes.size();
   // The sweep axis: largest variance of the box centres, kept unless another axis clearly wins
   // (switching axes costs a full sort).
   Vec3 sum{0.0f};
@@ -74,8 +85,12 @@ void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vect
   int axis = 0;
   if (variance.y > variance[axis]) axis = 1;
   if (variance.z > variance[axis]) axis = 2;
-  const bool keepOrder =
-      m_sorted.size() == n && (axis == m_axis || variance[axis] < 1.25f * variance[m_axis]);
+  keepOrder = m_sorted.size() == n && (axis == m_axis || variance[axis] < 1.25f * variance[m_axis]);
+  return axis;
+}
+
+void SweepAndPrune::SortAlong(const std::vector<BroadPhaseBox>& boxes, int axis, bool keepOrder) {
+  const size_t n = boxes.size();
   const auto before = [](const Entry& a, const Entry& b) {
     return a.lower != b.lower ? a.lower < b.lower : a.index < b.index;
   };
@@ -107,7 +122,10 @@ void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vect
       Fill(m_sorted[i], boxes[i], static_cast<uint32_t>(i));
     std::sort(m_sorted.begin(), m_sorted.end(), before);
   }
+}
 
+void SweepAndPrune::Sweep(std::vector<Pair>& out) {
+  const size_t kinds = m_kinds.size();
   if (m_open.size() < kinds) m_open.resize(kinds);
   for (size_t k = 0; k < kinds; ++k)
     m_open[k].clear();

@@ -46,6 +46,12 @@ class SweepAndPrune {
   };
   void Fill(Entry& e, const BroadPhaseBox& box, uint32_t index) const;
   uint32_t KindOf(const BroadPhaseBox& box);
+  // The stages of FindPairs: the kinds of this call and which can pair; the sweep axis (and whether
+  // last call's order is worth keeping); the entries sorted along it; the sweep itself.
+  void ClassifyKinds(const std::vector<BroadPhaseBox>& boxes);
+  int SweepAxis(const std::vector<BroadPhaseBox>& boxes, bool& keepOrder) const;
+  void SortAlong(const std::vector<BroadPhaseBox>& boxes, int axis, bool keepOrder);
+  void Sweep(std::vector<Pair>& out);
 
   int m_axis = 0;
   std::vector<Entry> m_sorted;

@@ -31,6 +31,54 @@ int CodePoints(const std::string& s) {
   return n;
 }
 
+// A screen rectangle grown by projected points, remembering whether any lay behind the camera.
+struct ScreenBounds {
+  const Camera& camera;
+  ScreenRect& out;
+  bool any = false;
+  bool inFront = true;
+
+  void Add(const Mat4& m, Vec3 local) {
+    const Vec3 s = camera.WorldToScreenPoint(Vec3(m * Vec4(local, 1.0f)));
+    if (s.z <= camera.nearClip) inFront = false;
+    out.min = any ? glm::min(out.min, Vec2(s)) : Vec2(s);
+    out.max = any ? glm::max(out.max, Vec2(s)) : Vec2(s);
+    any = true;
+  }
+};
+
+// The number of lines of a text and the code points of its longest line.
+void MeasureLines(const std::string& text, int& lines, int& longest) {
+  lines = 1;
+  longest = 0;
+  for (size_t i = 0, start = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\n') continue;
+    longest = std::max(longest, CodePoints(text.substr(start, i - start)));
+    if (i < text.size()) ++lines;
+    start = i + 1;
+  }
+}
+
+// A world text's box: as wide as its longest line at the widest advance, as tall as its lines.
+void AddText(ScreenBounds& bounds, const Mat4& m, const WorldText& t) {
+  int lines = 1, longest = 0;
+  MeasureLines(t.text, lines, longest);
+  const float width = kAdvancePerLineHeight * t.fontSize * static_cast<float>(longest);
+  const float left =
+      t.align == TextAlign::Left ? 0.0f : (t.align == TextAlign::Right ? -width : -0.5f * width);
+  const float half = 0.5f * t.fontSize * static_cast<float>(lines);
+  for (Vec3 c :
+       {Vec3(left, -half, 0), Vec3(left + width, -half, 0), Vec3(left, half, 0), Vec3(left + width, half, 0)})
+    bounds.Add(m, c);
+}
+
+// A mesh's unit box (a capsule stands two units tall).
+void AddMesh(ScreenBounds& bounds, const Mat4& m, const MeshRenderer& mesh) {
+  const float y = mesh.mesh == "capsule" ? 1.0f : 0.5f;
+  for (int k = 0; k < 8; ++k)
+    bounds.Add(m, Vec3((k & 1) != 0 ? 0.5f : -0.5f, (k & 2) != 0 ? y : -y, (k & 4) != 0 ? 0.5f : -0.5f));
+}
+
 template <class Visit>
 void VisitActive(const SceneNode& node, Visit& visit) {
   SceneObject& object = node.Object();
@@ -85,43 +133,17 @@ float HudSpace::ClearShift(const ScreenRect& r) const {
 }
 
 bool HudSpace::GroupRect(const HudLabel& group, const Camera& camera, ScreenRect& out) {
-  bool any = false;
-  bool inFront = true;
-  auto add = [&](const Mat4& m, Vec3 local) {
-    const Vec3 s = camera.WorldToScreenPoint(Vec3(m * Vec4(local, 1.0f)));
-    if (s.z <= camera.nearClip) inFront = false;
-    out.min = any ? glm::min(out.min, Vec2(s)) : Vec2(s);
-    out.max = any ? glm::max(out.max, Vec2(s)) : Vec2(s);
-    any = true;
-  };
+  ScreenBounds bounds{camera, out};
   auto measure = [&](SceneObject& object) {
     const Mat4& m = object.Node().LocalToWorld();
     if (const WorldText* t = object.GetComponent<WorldText>();
-        t != nullptr && t->Enabled() && !t->text.empty()) {
-      int lines = 1, longest = 0, run = 0;
-      for (size_t i = 0, start = 0; i <= t->text.size(); ++i) {
-        if (i < t->text.size() && t->text[i] != '\n') continue;
-        run = CodePoints(t->text.substr(start, i - start));
-        longest = std::max(longest, run);
-        if (i < t->text.size()) ++lines;
-        start = i + 1;
-      }
-      const float width = kAdvancePerLineHeight * t->fontSize * static_cast<float>(longest);
-      const float left =
-          t->align == TextAlign::Left ? 0.0f : (t->align == TextAlign::Right ? -width : -0.5f * width);
-      const float half = 0.5f * t->fontSize * static_cast<float>(lines);
-      for (Vec3 c : {Vec3(left, -half, 0), Vec3(left + width, -half, 0), Vec3(left, half, 0),
-                     Vec3(left + width, half, 0)})
-        add(m, c);
-    }
-    if (const MeshRenderer* mesh = object.GetComponent<MeshRenderer>(); mesh != nullptr && mesh->Enabled()) {
-      const float y = mesh->mesh == "capsule" ? 1.0f : 0.5f;
-      for (int k = 0; k < 8; ++k)
-        add(m, Vec3((k & 1) != 0 ? 0.5f : -0.5f, (k & 2) != 0 ? y : -y, (k & 4) != 0 ? 0.5f : -0.5f));
-    }
+        t != nullptr && t->Enabled() && !t->text.empty())
+      AddText(bounds, m, *t);
+    if (const MeshRenderer* mesh = object.GetComponent<MeshRenderer>(); mesh != nullptr && mesh->Enabled())
+      AddMesh(bounds, m, *mesh);
   };
   VisitActive(group.Node(), measure);
-  return any && inFront;
+  return bounds.any && bounds.inFront;
 }
 
 const HudSpace* HudSpace::In(const Scene& scene) {

@@ -40,10 +40,8 @@ SynthLayer Filtered(SynthLayer l, float lowpassHz) {
   return l;
 }
 
-}  // namespace
-
-void DefineSounds(engine::AudioService& audio) {
-  if (audio.IsDefined(std::end(kAll)[-1])) return;  // the last one made: all are there
+// Gathering, selling and buying.
+void DefineHandSounds(engine::AudioService& audio) {
   const Waveform sine = Waveform::Sine;
   const Waveform tri = Waveform::Triangle;
   // A quick rising blip.
@@ -68,6 +66,12 @@ void DefineSounds(engine::AudioService& audio) {
                            Tone(tri, 784, 784, 0.12f, 0.24f), Tone(sine, 1568, 1568, 0.12f, 0.2f, 0.2f)},
                           0.36f},
                VoiceRules{0.12f, 2});
+}
+
+// The wall's blows, its repair and its fall.
+void DefineWallSounds(engine::AudioService& audio) {
+  const Waveform sine = Waveform::Sine;
+  const Waveform tri = Waveform::Triangle;
   // A dull thud on the wall.
   audio.Define(kWallHit, SynthPatch{{Noise(900, 0, 0.12f, 0.7f), Tone(sine, 120, 70, 0, 0.15f, 1.0f)}, 0.34f},
                VoiceRules{0.1f, 2});
@@ -84,6 +88,12 @@ void DefineSounds(engine::AudioService& audio) {
                            Filtered(Tone(Waveform::Square, 440, 330, 0.42f, 0.18f, 0.5f, 0.06f), 1800)},
                           0.44f},
                VoiceRules{0.5f, 1});
+}
+
+// The fight: turrets, enemies, the waves' calls, the character's hits and the loss.
+void DefineFightSounds(engine::AudioService& audio) {
+  const Waveform sine = Waveform::Sine;
+  const Waveform tri = Waveform::Triangle;
   // A light pop: a falling sine with a breath of noise.
   audio.Define(kTurretShot, SynthPatch{{Tone(sine, 880, 330, 0, 0.07f), Noise(3000, 0, 0.02f, 0.35f)}, 0.16f},
                VoiceRules{0.06f, 3});
@@ -119,6 +129,15 @@ void DefineSounds(engine::AudioService& audio) {
                            Tone(tri, 262, 262, 0.36f, 0.22f), Tone(tri, 196, 185, 0.56f, 0.7f, 1.0f, 0.1f)},
                           0.42f},
                VoiceRules{1.0f, 1});
+}
+
+}  // namespace
+
+void DefineSounds(engine::AudioService& audio) {
+  if (audio.IsDefined(std::end(kAll)[-1])) return;  // the last one made: all are there
+  DefineHandSounds(audio);
+  DefineWallSounds(audio);
+  DefineFightSounds(audio);
 }
 
 }  // namespace Client::Sfx
