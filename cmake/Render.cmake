@@ -71,7 +71,8 @@ if(NOT EMSCRIPTEN)
   if(desktop_srcs)
     # The input script (playback and recording) is the headless runner's, compiled in here too.
     add_executable(brickguard ${desktop_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/src/app/headless/HeadlessInput.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/src/app/shared/CommandLine.cpp)
+      ${CMAKE_CURRENT_SOURCE_DIR}/src/app/shared/CommandLine.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/src/app/shared/StoreLock.cpp)
     brickguard_link_render(brickguard)
     brickguard_link_audio(brickguard)
     target_link_libraries(brickguard PRIVATE glfw brickguard_warnings CLI11::CLI11)

@@ -30,6 +30,7 @@
 #include "app/headless/HeadlessInput.h"
 #include "app/shared/CommandLine.h"
 #include "app/shared/StickInput.h"
+#include "app/shared/StoreLock.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/AnalyticsConfig.h"
 #include "engine/assets/Assets.h"
@@ -292,31 +293,6 @@ std::optional<int> Parse(int argc, char** argv, Options& o, headless::InputScrip
   return std::nullopt;
 }
 
-// One writer per store file: the progress and the outbox in it. Beside another instance the game
-// either stops (exit code 4) or, with --store-in-use memory, plays on memory (`storeInUse`).
-std::optional<int> LockStore(Options& o, std::unique_ptr<engine::StoreFileLock>& storeLock,
-                             bool& storeInUse) {
-  if (o.store == "memory") return std::nullopt;
-  std::string why;
-  switch (engine::StoreFileLock::Acquire(o.store, storeLock, why)) {
-    case engine::StoreFileLock::Result::Locked:
-      break;
-    case engine::StoreFileLock::Result::InUse:
-      if (!o.storeInUseMemory) {
-        std::fprintf(stderr, "brickguard: %s: in use by another instance of the game\n", o.store.c_str());
-        return 4;
-      }
-      engine::LogWarning(o.store + ": in use by another instance of the game; playing on a memory store");
-      o.store = "memory";
-      storeInUse = true;
-      break;
-    case engine::StoreFileLock::Result::Unavailable:
-      engine::LogWarning(why + "; the store is used without a lock");
-      break;
-  }
-  return std::nullopt;
-}
-
 // The store (seeded with a recording's keys), analytics and sound. nullopt, or exit code 2 for an
 // analytics setting that stops the start.
 std::optional<int> StartServices(const Options& o, const headless::InputScript& input, bool storeInUse,
@@ -443,7 +419,9 @@ int main(int argc, char** argv) {
   if (const std::optional<int> stop = Parse(argc, argv, o, input)) return *stop;
   std::unique_ptr<engine::StoreFileLock> storeLock;
   bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
-  if (const std::optional<int> stop = LockStore(o, storeLock, storeInUse)) return *stop;
+  if (const std::optional<int> stop =
+          app::LockStore("brickguard", o.store, o.storeInUseMemory, storeLock, storeInUse))
+    return *stop;
 
   if (!glfwInit()) {
     std::fprintf(stderr, "brickguard: cannot start GLFW (no display?)\n");

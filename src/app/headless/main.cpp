@@ -17,6 +17,7 @@
 #include "StateDump.h"
 #include "Timeline.h"
 #include "app/shared/CommandLine.h"
+#include "app/shared/StoreLock.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/AnalyticsConfig.h"
 #include "engine/assets/Assets.h"
@@ -287,32 +288,6 @@ std::optional<int> OpenOutputs(const Options& opt, OutputFiles& out) {
   return std::nullopt;
 }
 
-// One writer per store file: the progress and the outbox in it. Beside another instance the run
-// either stops (exit code 4) or, with --store-in-use memory, plays on memory (`storeInUse`).
-std::optional<int> LockStore(Options& opt, std::unique_ptr<engine::StoreFileLock>& storeLock,
-                             bool& storeInUse) {
-  if (opt.store == "memory") return std::nullopt;
-  std::string why;
-  switch (engine::StoreFileLock::Acquire(opt.store, storeLock, why)) {
-    case engine::StoreFileLock::Result::Locked:
-      break;
-    case engine::StoreFileLock::Result::InUse:
-      if (!opt.storeInUseMemory) {
-        std::fprintf(stderr, "brickguard-headless: %s: in use by another instance of the game\n",
-                     opt.store.c_str());
-        return 4;
-      }
-      engine::LogWarning(opt.store + ": in use by another instance of the game; playing on a memory store");
-      opt.store = "memory";
-      storeInUse = true;
-      break;
-    case engine::StoreFileLock::Result::Unavailable:
-      engine::LogWarning(why + "; the store is used without a lock");
-      break;
-  }
-  return std::nullopt;
-}
-
 // Game time played since the start: the analytics clock.
 double g_playedSeconds = 0.0;
 
@@ -433,7 +408,9 @@ int main(int argc, char** argv) {
   engine::GetScreen() = engine::Screen{1080, 1920, 1.0f};
   std::unique_ptr<engine::StoreFileLock> storeLock;
   bool storeInUse = false;  // playing on memory beside another instance: its events are not sent
-  if (const std::optional<int> stop = LockStore(opt, storeLock, storeInUse)) return *stop;
+  if (const std::optional<int> stop =
+          app::LockStore("brickguard-headless", opt.store, opt.storeInUseMemory, storeLock, storeInUse))
+    return *stop;
   engine::SetStore(opt.store == "memory" ? engine::MakeMemoryStore() : engine::MakeSqliteStore(opt.store));
   for (const auto& [key, value] : setKeys)
     engine::Store().SetInt(key, value);

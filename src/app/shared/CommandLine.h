@@ -19,6 +19,7 @@ namespace app {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitLoadError = 1;
 inline constexpr int kExitBadOptions = 2;
+inline constexpr int kExitStoreInUse = 4;
 
 class CommandLine {
  public:

@@ -1,5 +1,5 @@
 // The settings window's small version line: "v" and the build's version, written when the scene
-// starts (the authored text is only a placeholder).
+// starts (the scene authors a stand-in text, shown only until then).
 #pragma once
 
 #include <string>
