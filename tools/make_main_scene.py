@@ -776,7 +776,7 @@ def ui():
                                 text("-- FPS", 44, (0.3, 0.32, 0.4, 1), outline=(0, 0, 0, 0))]),
         # The build's version, small in the bottom corner (written when the scene starts).
         obj("Version", comps=[rect((1, 0), pivot=(1, 0), pos=(-30, 14), size=(260, 44)),
-                              text("", 30, (0.45, 0.47, 0.55, 1), align="Right", bold=False, outline=(0, 0, 0, 0))]),
+                              text("", 36, (0.45, 0.47, 0.55, 1), align="Right", bold=False, outline=(0, 0, 0, 0))]),
     ], close_view="Canvas/SettingsView", close_method="CloseSettings")
     # The restart's question, over the settings window: a wipe of everything takes a second tap.
     answer = lambda name, label, x, colour, method: obj(name, comps=[

@@ -1,5 +1,5 @@
 // The settings window's small version line: "v" and the build's version, written when the scene
-// starts (the scene authors a stand-in text, shown only until then).
+// starts (the authored text is empty until then).
 #pragma once
 
 #include <string>
