@@ -40,15 +40,21 @@ Mat4 Camera::ProjectionMatrix() const {
   return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView()), Aspect(), nearClip, farClip);
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-  const Vec4 view = ViewMatrix() * Vec4(world, 1.0f);
-  const Vec4 clip = ProjectionMatrix() * view;
-  const Screen& s = GetScreen();
+Vec3 ScreenMapping::Map(Vec3 world) const {
+  const Vec4 v = view * Vec4(world, 1.0f);
+  const Vec4 clip = projection * v;
   const float w = clip.w != 0.0f ? clip.w : 1e-12f;
   const Vec2 ndc(clip.x / w, clip.y / w);
-  return Vec3((ndc.x * 0.5f + 0.5f) * static_cast<float>(s.width),
-              (ndc.y * 0.5f + 0.5f) * static_cast<float>(s.height), view.z);
+  return Vec3((ndc.x * 0.5f + 0.5f) * screen.x, (ndc.y * 0.5f + 0.5f) * screen.y, v.z);
 }
+
+ScreenMapping Camera::Mapping() const {
+  const Screen& s = GetScreen();
+  return ScreenMapping{ViewMatrix(), ProjectionMatrix(),
+                       Vec2(static_cast<float>(s.width), static_cast<float>(s.height))};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return Mapping().Map(world); }
 
 std::array<FrustumPlane, 6> Camera::FrustumPlanes() const {
   const Mat4 m = ViewProjection();

@@ -32,6 +32,15 @@ struct FrustumPlane {
   float SignedDistance(Vec3 p) const { return glm::dot(normal, p) + distance; }
 };
 
+/// World → screen for one camera pose and screen: WorldToScreenPoint without rebuilding the
+/// matrices for every point.
+struct ScreenMapping {
+  Mat4 view{1.0f};
+  Mat4 projection{1.0f};
+  Vec2 screen{1.0f};
+  Vec3 Map(Vec3 world) const;
+};
+
 class Camera : public Component {
   BG_COMPONENT(Camera, Component)
 
@@ -56,6 +65,8 @@ class Camera : public Component {
   /// (screen x px, screen y px, depth): depth is the distance in front of the camera along its
   /// forward, in world units (negative behind it, where x and y are mirrored and meaningless).
   Vec3 WorldToScreenPoint(Vec3 world) const;
+  /// WorldToScreenPoint's matrices and screen taken once, for projecting many points in a frame.
+  ScreenMapping Mapping() const;
   /// The six planes in the order left, right, bottom, top, near, far, each with its normal pointing
   /// into the view volume.
   std::array<FrustumPlane, 6> FrustumPlanes() const;

@@ -33,14 +33,15 @@ int CodePoints(const std::string& s) {
 
 // A screen rectangle grown by projected points, remembering whether any lay behind the camera.
 struct ScreenBounds {
-  const Camera& camera;
+  const ScreenMapping& mapping;
+  float nearClip;
   ScreenRect& out;
   bool any = false;
   bool inFront = true;
 
   void Add(const Mat4& m, Vec3 local) {
-    const Vec3 s = camera.WorldToScreenPoint(Vec3(m * Vec4(local, 1.0f)));
-    if (s.z <= camera.nearClip) inFront = false;
+    const Vec3 s = mapping.Map(Vec3(m * Vec4(local, 1.0f)));
+    if (s.z <= nearClip) inFront = false;
     out.min = any ? glm::min(out.min, Vec2(s)) : Vec2(s);
     out.max = any ? glm::max(out.max, Vec2(s)) : Vec2(s);
     any = true;
@@ -133,7 +134,12 @@ float HudSpace::ClearShift(const ScreenRect& r) const {
 }
 
 bool HudSpace::GroupRect(const HudLabel& group, const Camera& camera, ScreenRect& out) {
-  ScreenBounds bounds{camera, out};
+  return GroupRect(group, camera.Mapping(), camera.nearClip, out);
+}
+
+bool HudSpace::GroupRect(const HudLabel& group, const ScreenMapping& mapping, float nearClip,
+                         ScreenRect& out) {
+  ScreenBounds bounds{mapping, nearClip, out};
   auto measure = [&](SceneObject& object) {
     const Mat4& m = object.Node().LocalToWorld();
     if (const WorldText* t = object.GetComponent<WorldText>();
@@ -161,11 +167,12 @@ void HudSpace::OnLateUpdate() {
   const ScreenRect whole{Vec2(0.0f),
                          Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height))};
   const float step = fadeSeconds > 0.0f ? GetTime().unscaledDeltaTime / fadeSeconds : 1.0f;
+  const ScreenMapping mapping = camera->Mapping();
   for (HudLabel* group : scene->FindAll<HudLabel>()) {
     if (!group->Object().ActiveInHierarchy()) continue;
     ScreenRect r;
-    bool clear = GroupRect(*group, *camera, r) && r.min.x >= whole.min.x && r.min.y >= whole.min.y &&
-                 r.max.x <= whole.max.x && r.max.y <= whole.max.y;
+    bool clear = GroupRect(*group, mapping, camera->nearClip, r) && r.min.x >= whole.min.x &&
+                 r.min.y >= whole.min.y && r.max.x <= whole.max.x && r.max.y <= whole.max.y;
     for (const ScreenRect& h : rects)
       clear = clear && !h.Meets(r);
     const float target = clear ? 1.0f : 0.0f;

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Camera;
+struct ScreenMapping;
 class HudLabel;
 class RectTransform;
 class Scene;
@@ -47,6 +48,8 @@ class HudSpace : public Script {
   float ClearShift(const ScreenRect& r) const;
   /// The screen rectangle of a label group; false when some of it is behind the camera.
   static bool GroupRect(const HudLabel& group, const Camera& camera, ScreenRect& out);
+  /// The same with the camera's mapping taken once for many groups.
+  static bool GroupRect(const HudLabel& group, const ScreenMapping& mapping, float nearClip, ScreenRect& out);
   /// The scene's HudSpace, or null.
   static const HudSpace* In(const Scene& scene);
 
