@@ -19,7 +19,9 @@ about 34, with walls that take blows every wave but stand through about half the
   - attack speed x(1 + 0.02 (w-1)), walking speed x(1 + 0.006 (w-1)): the quickest kind stays
     below the character's 6 at every wave;
   - Base from the start, Small (fast, frail: the ones that reach an idle character) from wave 2, a
-    few Big (slow, heavy) from wave 4, more of both as the waves grow;
+    few Big (slow, heavy) from wave 4 and half again as many from wave 8 (once the turrets have a
+    few levels, the Big are what still reaches a wall: without them one wave in ten or so between 8
+    and 15 ended with no wall touched), more of both as the waves grow;
   - the top side only until wave 3 (straight up the screen from the start), then a third on the
     right, a fifth on the left from 10, and the bottom from 20: each new side brings a turret that
     had nothing to do and was never upgraded, so the wave that opens it hurts.
@@ -66,7 +68,8 @@ def interval(w):
 def counts(w):
     total = max(1, round(length(w) / interval(w)))
     small = 0 if w < 2 else round(total * min(0.3, 0.15 + 0.02 * (w - 2)))
-    big = 0 if w < 4 else max(1, round(total * min(0.15, 0.06 + 0.01 * max(0, w - 9))))
+    big_share = 0.06 + (0.03 if w >= 8 else 0.0) + 0.01 * max(0, w - 9)
+    big = 0 if w < 4 else max(1, round(total * min(0.15, big_share)))
     base = total - small - big
     if is_boss(w):  # the boss follows: a lighter crowd before it
         base, small, big = base * 3 // 4, small * 3 // 4, big * 3 // 4
