@@ -85,26 +85,31 @@ brickguard_link_game(brickguard-web)
 # -Oz with link-time optimisation (BRICKGUARD_WEB_LTO, on: smaller and faster than without) and glm
 # forced inline, plus two things:
 # - -finline-functions. emcc answers -Oz (and -Os) with -fno-inline-functions, which keeps every
-#   function not declared inline out of line however small; that ban cost both ways: the page was
-#   12 KB (gzip) larger with it, and the crowded stress frame slower by about a third.
-# - The hot paths of a crowded frame (BRICKGUARD_WEB_HOT_SOURCES: the physics world and its broad phase,
-#   the shapes, the animator, the scene graph and the frame loop, picked by a profile of the stress
-#   frame) at -Os, which inlines what pays without -O2's unrolled sorts: about 9 KB for a frame a
-#   tenth faster. Their cold neighbours (the type tables, asset loading: the controller, the clips)
-#   stay -Oz. Link-time optimisation keeps each function's own level.
-# Before this the stress frame took about 3.4 times its native time (1.0 ms against 0.30 ms), after
-# it about 1.8 times. tests/web/run prints the stress frame alone (headless Chromium; its figures
-# wander by a third between runs) next to the download size, and docs/architecture.md has the table.
+#   function not declared inline out of line however small (the old hot list's -O2 files too, so
+#   that list changed nothing); the ban cost both ways: the page was 11 KB (gzip) larger with it,
+#   and the crowded stress frame slower by a third.
+# - The hot paths of a crowded frame (BRICKGUARD_WEB_HOT_SOURCES: the physics world, its broad
+#   phase, shapes and colliders, the animator, the scene graph and the frame loop, picked by a
+#   profile of the stress frame) at -Os, which inlines what pays without -O2's unrolled sorts: 9 KB
+#   for a frame some 8 % faster (-O2 cost 17 KB and was no faster within the noise). Their cold
+#   neighbours (the animator controller and clips, the type tables) stay -Oz; LTO keeps each
+#   function's level.
+# Before this (and the wasm features in cmake/Web.cmake) the stress frame took about 3.4 times its
+# native time (1.04 ms against 0.30 ms), now about 1.8 times (0.56 ms). tests/web/run prints the
+# stress frame alone (headless Chromium; its figures wander by a third between runs) next to the
+# download size; docs/architecture.md has the table of what was tried.
 # "speed" keeps the build type's flags (-O2 for Release) everywhere.
 set(BRICKGUARD_WEB_OPTIMIZE size CACHE STRING "Code of the web page: size (-Oz) or speed (the build type's flags)")
 set_property(CACHE BRICKGUARD_WEB_OPTIMIZE PROPERTY STRINGS size speed)
 option(BRICKGUARD_WEB_LTO "Link-time optimisation of the page's size build" ON)
 set(BRICKGUARD_WEB_HOT_SOURCES
-    src/engine/physics/PhysicsWorld.cpp src/engine/physics/SweepAndPrune.cpp src/engine/physics/WorldShape.cpp
-    src/engine/physics/*Collider.cpp src/engine/anim/Animator.cpp src/engine/scene/Scene.cpp
-    src/engine/scene/SceneNode.cpp src/engine/scene/SceneObject.cpp src/engine/loop/Loop.cpp
+    src/engine/physics/PhysicsWorld.cpp src/engine/physics/SweepAndPrune.cpp
+    src/engine/physics/WorldShape.cpp src/engine/physics/*Collider.cpp src/engine/anim/Animator.cpp
+    src/engine/scene/Scene.cpp src/engine/scene/SceneNode.cpp src/engine/scene/SceneObject.cpp
+    src/engine/loop/Loop.cpp
     CACHE STRING "Sources a size build of the page still compiles for speed (globs)")
-set(BRICKGUARD_WEB_HOT_LEVEL -Os CACHE STRING "Optimisation level of BRICKGUARD_WEB_HOT_SOURCES in a size build")
+set(BRICKGUARD_WEB_HOT_LEVEL -Os CACHE STRING
+    "Optimisation level of BRICKGUARD_WEB_HOT_SOURCES in a size build")
 if(BRICKGUARD_WEB_OPTIMIZE STREQUAL "size")
   foreach(t brickguard_engine brickguard_ecs brickguard_game brickguard_render brickguard_render_batch
       brickguard_audio_device brickguard_bot brickguard-web)
