@@ -41,6 +41,13 @@ else()
   message(FATAL_ERROR "BRICKGUARD_WEB_EXCEPTIONS must be wasm or js, not '${BRICKGUARD_WEB_EXCEPTIONS}'")
 endif()
 
+# wasm features past the first release that every browser with wasm exceptions (above) has had
+# for longer: bulk memory (a memcpy or memset is one instruction, not a call into the -Oz libc's
+# byte loop, which took 6 % of the stress frame), float-to-int conversions that saturate instead of
+# trapping (no range checks around each one), sign extension. Not SIMD: phones' browsers got it
+# later than exceptions.
+add_compile_options(-mbulk-memory -mnontrapping-fptoint -msign-ext)
+
 # Optimisation: -O2 for Release (the default web preset). -Oz trades speed for a smaller download;
 # MinSizeRel uses it for both compiling and linking.
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")

@@ -81,37 +81,53 @@ brickguard_link_game(brickguard-web)
 
 # Download size over speed: the page's budget is 450 KB (gzip) for wasm + js + data (the browser test
 # fails above it), and about a quarter of the wasm is baked atlases that no optimiser shrinks.
-# All-round -O2 code is some 95 KB (gzip) larger than -Oz, far over the budget; but -Oz inlines next
-# to nothing, not even glm's vector
-# operators or a vector's push_back, and the crowded stress frame ran at about 4.5 times its native
-# time (-O2: 2.5). So the size build is -Oz with glm forced inline and the hot paths of a crowded
-# frame (BRICKGUARD_WEB_HOT_CODE: physics, animation, the scene graph and the frame loop) compiled
-# for speed: about 3.8 times native, for 10 KB. With link-time optimisation (BRICKGUARD_WEB_LTO, on)
-# the link's level decides and the list changes nothing. tests/web/run prints the stress frame alone
-# (headless Chromium; its figures wander by a third between runs) next to the download size.
+# All-round -O2 code is some 95 KB (gzip) larger than -Oz, far over the budget. So the size build is
+# -Oz with link-time optimisation (BRICKGUARD_WEB_LTO, on: smaller and faster than without) and glm
+# forced inline, plus two things:
+# - -finline-functions. emcc answers -Oz (and -Os) with -fno-inline-functions, which keeps every
+#   function not declared inline out of line however small (the old hot list's -O2 files too, so
+#   that list changed nothing); the ban cost both ways: the page was 11 KB (gzip) larger with it,
+#   and the crowded stress frame slower by a third.
+# - The hot paths of a crowded frame (BRICKGUARD_WEB_HOT_SOURCES: the physics world, its broad
+#   phase, shapes and colliders, the animator, the scene graph and the frame loop, picked by a
+#   profile of the stress frame) at -Os, which inlines what pays without -O2's unrolled sorts: 9 KB
+#   for a frame some 8 % faster (-O2 cost 17 KB and was no faster within the noise). Their cold
+#   neighbours (the animator controller and clips, the type tables) stay -Oz; LTO keeps each
+#   function's level.
+# Before this (and the wasm features in cmake/Web.cmake) the stress frame took about 3.4 times its
+# native time (1.04 ms against 0.30 ms), now about 1.8 times (0.56 ms). tests/web/run prints the
+# stress frame alone (headless Chromium; its figures wander by a third between runs) next to the
+# download size; docs/architecture.md has the table of what was tried.
 # "speed" keeps the build type's flags (-O2 for Release) everywhere.
 set(BRICKGUARD_WEB_OPTIMIZE size CACHE STRING "Code of the web page: size (-Oz) or speed (the build type's flags)")
 set_property(CACHE BRICKGUARD_WEB_OPTIMIZE PROPERTY STRINGS size speed)
 option(BRICKGUARD_WEB_LTO "Link-time optimisation of the page's size build" ON)
-set(BRICKGUARD_WEB_HOT_CODE src/engine/physics/*.cpp src/engine/anim/*.cpp src/engine/scene/*.cpp
-    src/engine/loop/*.cpp CACHE STRING "Sources a size build of the page still compiles for speed (globs)")
+set(BRICKGUARD_WEB_HOT_SOURCES
+    src/engine/physics/PhysicsWorld.cpp src/engine/physics/SweepAndPrune.cpp
+    src/engine/physics/WorldShape.cpp src/engine/physics/*Collider.cpp src/engine/anim/Animator.cpp
+    src/engine/scene/Scene.cpp src/engine/scene/SceneNode.cpp src/engine/scene/SceneObject.cpp
+    src/engine/loop/Loop.cpp
+    CACHE STRING "Sources a size build of the page still compiles for speed (globs)")
+set(BRICKGUARD_WEB_HOT_LEVEL -Os CACHE STRING
+    "Optimisation level of BRICKGUARD_WEB_HOT_SOURCES in a size build")
 if(BRICKGUARD_WEB_OPTIMIZE STREQUAL "size")
   foreach(t brickguard_engine brickguard_ecs brickguard_game brickguard_render brickguard_render_batch
       brickguard_audio_device brickguard_bot brickguard-web)
-    target_compile_options(${t} PRIVATE -Oz)
+    target_compile_options(${t} PRIVATE -Oz -finline-functions)
     if(BRICKGUARD_WEB_LTO)
       target_compile_options(${t} PRIVATE -flto)
     endif()
   endforeach()
   target_compile_definitions(brickguard_engine PUBLIC GLM_FORCE_INLINE)
   set(hot_code)
-  foreach(pattern ${BRICKGUARD_WEB_HOT_CODE})
+  foreach(pattern ${BRICKGUARD_WEB_HOT_SOURCES})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
     list(APPEND hot_code ${found})
   endforeach()
-  # Source options come after the target's on the command line, so -O2 wins for these.
-  set_source_files_properties(${hot_code} PROPERTIES COMPILE_OPTIONS -O2)
-  # emscripten's small allocator instead of dlmalloc: a few KB less code to download.
+  # Source options come after the target's on the command line, so their level wins for these.
+  set_source_files_properties(${hot_code} PROPERTIES COMPILE_OPTIONS ${BRICKGUARD_WEB_HOT_LEVEL})
+  # emscripten's small allocator instead of dlmalloc: 3.5 KB less to download, and the stress frame
+  # spends under 2 % of its time in it.
   target_link_options(brickguard-web PRIVATE -Oz -sMALLOC=emmalloc)
   if(BRICKGUARD_WEB_LTO)
     target_link_options(brickguard-web PRIVATE -flto)
