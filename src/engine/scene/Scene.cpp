@@ -374,29 +374,20 @@ void Scene::RunPendingStarts() {
   }
 }
 
-void Scene::RunScripts(const char* what, void (Script::*callback)(), uint8_t pass) {
-  // The pass walks a copy: a script may enable or disable others (which edits m_scripts) as it runs.
-  // The copy reuses one buffer unless a pass runs inside another (a script stepping a scene).
-  std::vector<Script*> nested;
-  std::vector<Script*>& scripts = m_runningPass ? nested : m_passScripts;
-  scripts.clear();
-  for (Script* s : m_scripts)
-    if (s != nullptr && (s->m_skippedPasses & pass) == 0) scripts.push_back(s);
-  const bool outer = !m_runningPass;
-  m_runningPass = true;
+void Scene::RunScripts(const char* what, void (Script::*callback)()) {
+  const std::vector<Script*> scripts = m_scripts;
   for (Script* s : scripts)
     if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard(what, [&] { (s->*callback)(); });
-  if (outer) m_runningPass = false;
 }
 
 void Scene::RunFixedStep(float fixedDeltaTime) {
-  RunScripts("OnFixedStep", &Script::OnFixedStep, kFixedStepPass);
+  RunScripts("OnFixedStep", &Script::OnFixedStep);
   Guard("physics", [&] { m_physics->Step(fixedDeltaTime); });
 }
 
-void Scene::RunUpdate() { RunScripts("OnUpdate", &Script::OnUpdate, kUpdatePass); }
+void Scene::RunUpdate() { RunScripts("OnUpdate", &Script::OnUpdate); }
 
-void Scene::RunLateUpdate() { RunScripts("OnLateUpdate", &Script::OnLateUpdate, kLateUpdatePass); }
+void Scene::RunLateUpdate() { RunScripts("OnLateUpdate", &Script::OnLateUpdate); }
 
 void Scene::StartRoutine(Component* owner, std::function<bool()> step) {
   m_routines.push_back({Ref<Component>(owner), std::move(step)});

@@ -24,11 +24,6 @@ class UiSystem;
 
 class Scene {
  public:
-  /// The per-frame script passes, as bits of what a script has shown it does not take part in.
-  static constexpr uint8_t kFixedStepPass = 1;
-  static constexpr uint8_t kUpdatePass = 2;
-  static constexpr uint8_t kLateUpdatePass = 4;
-
   /// A template store holds template hierarchies: its objects never run and report no scene.
   explicit Scene(bool templateStore = false);
   ~Scene();
@@ -131,9 +126,8 @@ class Scene {
                              std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
   void CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out);
   /// Runs `callback` of every active, started, living script, in update order, over a copy of the
-  /// list (a callback may add or remove scripts), leaving out those known to have only the default
-  /// of this pass.
-  void RunScripts(const char* what, void (Script::*callback)(), uint8_t pass);
+  /// list (a callback may add or remove scripts).
+  void RunScripts(const char* what, void (Script::*callback)());
   /// The end of frame's stages: delayed destroys that came due, then rounds of the pending ones
   /// (each round's OnDestroy may queue more).
   void DestroyDueDelayed(float scaledDeltaTime);
@@ -155,8 +149,6 @@ class Scene {
   uint64_t m_nextRegistryOrder = 1;
   uint64_t m_componentsRevision = 0;
   std::vector<Script*> m_scripts;  // active-and-enabled scripts, sorted by (order, sequence); may hold nulls
-  std::vector<Script*> m_passScripts;  // the running pass's copy of m_scripts (reused frame to frame)
-  bool m_runningPass = false;
   std::vector<Script*> m_pendingStarts;
   std::vector<SceneObject*> m_pendingDestroy;
   std::vector<Component*> m_pendingComponentDestroy;

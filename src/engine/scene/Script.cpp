@@ -13,12 +13,6 @@ void Script::OnTriggerStay(const TriggerContact& /*contact*/) {
   Object().NoteComponentsChanged();  // what the object listens to has changed
 }
 
-void Script::OnFixedStep() { m_skippedPasses |= Scene::kFixedStepPass; }
-
-void Script::OnUpdate() { m_skippedPasses |= Scene::kUpdatePass; }
-
-void Script::OnLateUpdate() { m_skippedPasses |= Scene::kLateUpdatePass; }
-
 void Script::OnCreated() {
   Scene::Guard("OnCreate", [&] { OnCreate(); });
 }

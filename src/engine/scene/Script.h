@@ -37,13 +37,11 @@ class Script : public Component {
   /// Before the first frame step in which the script is active and enabled (frame step 1).
   virtual void OnStart() {}
   /// Every fixed step, before the physics step (frame step 3).
-  virtual void OnFixedStep();
+  virtual void OnFixedStep() {}
   /// Every frame (frame step 4).
-  virtual void OnUpdate();
+  virtual void OnUpdate() {}
   /// Every frame, after animators, tweens and timers (frame step 8).
-  virtual void OnLateUpdate();
-  // The three defaults above do nothing but note that the script has no such callback, so the
-  // scene's passes stop calling it (most scripts of a crowded scene have one callback or none).
+  virtual void OnLateUpdate() {}
   /// When it stops being active and enabled (also before OnDestroy).
   virtual void OnDisable() {}
   /// At the end of the frame in which it, or its object, was destroyed; and at scene teardown.
@@ -81,8 +79,7 @@ class Script : public Component {
   bool m_started = false;
   bool m_startQueued = false;
   bool m_ignoresTriggerStay = false;
-  uint8_t m_skippedPasses = 0;  // Scene::Pass bits of the default callbacks seen so far
-  uint64_t m_sequence = 0;      // creation order, for a stable update order
+  uint64_t m_sequence = 0;  // creation order, for a stable update order
 };
 
 }  // namespace engine
