@@ -39,6 +39,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -128,12 +129,13 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::GatherColliders() {
   m_proxies.clear();
-  m_resting.clear();
   m_gatheredRevision = m_scene.ComponentsRevision();
   for (Component* c : m_scene.ComponentsOfType(Collider::StaticType())) {
     if (c == nullptr || c->IsDestroyed()) continue;
     auto* collider = static_cast<Collider*>(c);
-    if (!UsableCollider(collider)) continue;
+    // What the scene last reported holds for a live collider; only one it reports inactive is asked
+    // again (the walk up the hierarchy), in case its object has not been activated yet.
+    if (collider->ReportedActive() ? collider->Object().IsDestroyed() : !UsableCollider(collider)) continue;
     Proxy proxy;
     proxy.collider = collider;
     proxy.trigger = collider->isTrigger;
@@ -142,13 +144,12 @@ void PhysicsWorld::GatherColliders() {
     proxy.ignores = collider->ignoreLayers.bits;
     bool recomputed = true;
     proxy.shape = collider->WorldShapeCached(&recomputed);
-    if (RigidBody* body = collider->AttachedBody()) {
+    if (RigidBody* body = collider->AttachedBodyCached()) {
       proxy.owner = &body->Object();
       if (body->m_solverStep == m_stepCounter) proxy.body = body->m_solverIndex;
     } else {
       proxy.owner = &collider->Object();
-      proxy.resting = !recomputed;
-      if (proxy.resting) m_resting.push_back({proxy.sequence, proxy.layer, proxy.ignores, proxy.trigger});
+      proxy.shapeHeld = !recomputed;
     }
     m_proxies.push_back(proxy);
   }
@@ -291,14 +292,30 @@ void PhysicsWorld::WriteBodyPositions() {
 // ---- triggers ----------------------------------------------------------------------------------
 
 void PhysicsWorld::FindTriggerPairs() {
-  const bool restChanged = !m_restKnown || !(m_resting == m_lastResting);
+  const size_t moving = MarkResting();
+  const bool restChanged = m_resting != m_lastResting;
+  if (restChanged) PullRestPairs();
+  FindMovingPairs(moving);
+  MergeOpenPairs(restChanged);
+  AttendRestingPairs();
+  if (restChanged) SettleCarriedPairs();
+  m_lastResting.swap(m_resting);
+  ++m_pairsRevision;
+  m_pending.insert(m_pending.end(), m_laterEvents.begin(), m_laterEvents.end());
+}
+
+void PhysicsWorld::FindMovingPairs(size_t moving) {
+  // The broad phase pairs a moving box with any other, never two resting ones; with nothing moving
+  // there is nothing to find.
+  m_found.clear();
+  if (moving == 0) return;
   m_boxes.clear();
   for (const Proxy& p : m_proxies)
     m_boxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, p.resting});
   m_triggerBroadPhase.FindPairs(m_boxes, m_candidates);
-
-  m_found.clear();
-  for (auto [i, j] : m_candidates) {
+  for (const auto& [bi, bj] : m_candidates) {
+    uint32_t i = bi;
+    uint32_t j = bj;
     if (m_proxies[i].owner == m_proxies[j].owner) continue;
     if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
     const Proxy& a = m_proxies[i];
@@ -308,47 +325,49 @@ void PhysicsWorld::FindTriggerPairs() {
     m_found.push_back({{a.sequence, b.sequence}, i, j});
   }
   // Sorted as keys with proxy indices; the records are made once, in order, by the merge.
-  const auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
-  std::sort(m_found.begin(), m_found.end(), byKey);
-  // When the resting set changed, its pairs are found again and everything is merged as one list;
-  // otherwise they stay as they are and only the moving pairs are merged.
-  if (restChanged) {
-    FindRestingPairs();
-    m_allFound.clear();
-    std::merge(m_found.begin(), m_found.end(), m_restFound.begin(), m_restFound.end(),
-               std::back_inserter(m_allFound), byKey);
-    m_found.swap(m_allFound);
-    m_allPairs.clear();
-    std::merge(m_pairs.begin(), m_pairs.end(), m_restPairs.begin(), m_restPairs.end(),
-               std::back_inserter(m_allPairs), byKey);
-  }
-  const std::vector<PairRecord>& open = restChanged ? m_allPairs : m_pairs;
+  std::sort(m_found.begin(), m_found.end(),
+            [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+}
+
+void PhysicsWorld::MergeOpenPairs(bool restChanged) {
   const auto record = [this](const FoundPair& f) {
     PairRecord r;
     r.key = f.key;
-    r.resting = f.resting;
     r.first = m_proxies[f.first].collider;
     r.second = m_proxies[f.second].collider;
     r.firstOwner = m_proxies[f.first].owner;
     r.secondOwner = m_proxies[f.second].owner;
     return r;
   };
-
-  // Merge with the open pairs: leaves go out first, enters and stays after, each in key order.
+  // Leaves go out first, enters and stays after, each in key order. An open pair that was not tested
+  // because both its sides have come to rest since (only when the resting set changed) stands as it
+  // was: it is carried, and joins the resting pairs.
   m_pending.clear();
   m_leaving.clear();
   m_laterEvents.clear();
   m_nextPairs.clear();
+  const std::vector<PairRecord>& open = m_pairs;
   size_t i = 0;
   size_t j = 0;
   while (i < open.size() || j < m_found.size()) {
     if (j == m_found.size() || (i < open.size() && open[i].key < m_found[j].key)) {
-      PendingEvent leave;
-      leave.kind = EventKind::Leave;
-      leave.key = open[i].key;
-      leave.leaving = static_cast<uint32_t>(m_leaving.size());
-      m_leaving.push_back(open[i]);
-      m_pending.push_back(leave);
+      if (restChanged && AtRest(open[i].key.first) && AtRest(open[i].key.second)) {
+        PairRecord& next = m_nextPairs.emplace_back(open[i]);
+        next.resting = true;
+        PendingEvent event;
+        event.kind = next.Entered() ? EventKind::Stay : EventKind::Enter;
+        event.key = next.key;
+        if (event.kind == EventKind::Stay)
+          event.takesStay = SideTakesStay(next, true) || SideTakesStay(next, false);
+        m_laterEvents.push_back(event);
+      } else {
+        PendingEvent leave;
+        leave.kind = EventKind::Leave;
+        leave.key = open[i].key;
+        leave.leaving = static_cast<uint32_t>(m_leaving.size());
+        m_leaving.push_back(open[i]);
+        m_pending.push_back(leave);
+      }
       ++i;
     } else if (i == open.size() || m_found[j].key < open[i].key) {
       m_nextPairs.push_back(record(m_found[j]));
@@ -372,61 +391,142 @@ void PhysicsWorld::FindTriggerPairs() {
       ++j;
     }
   }
-  if (restChanged) {
-    m_pairs.clear();
-    m_restPairs.clear();
-    for (const PairRecord& r : m_nextPairs)
-      (r.resting ? m_restPairs : m_pairs).push_back(r);
-    m_lastResting = m_resting;
-    m_restKnown = true;
-    m_attentionRevision = m_scene.ComponentsRevision() - 1;  // look at all of them next time
-  } else {
-    m_pairs.swap(m_nextPairs);
-    AttendRestingPairs();
-  }
-  ++m_pairsRevision;
-  m_pending.insert(m_pending.end(), m_laterEvents.begin(), m_laterEvents.end());
+  m_pairs.swap(m_nextPairs);
 }
 
-void PhysicsWorld::FindRestingPairs() {
-  m_restBoxes.clear();
-  m_restBoxProxy.clear();
-  for (uint32_t i = 0; i < m_proxies.size(); ++i) {
-    const Proxy& p = m_proxies[i];
-    if (!p.resting) continue;
-    m_restBoxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, false});
-    m_restBoxProxy.push_back(i);
+namespace {
+
+/// How far a body may sway and still count as at rest: the push-out leaves a body that stands still
+/// swaying by a float's last bit from step to step, far inside kContactOffset.
+constexpr float kRestTolerance = 1e-5f;
+
+bool Near(Vec3 x, Vec3 y) {
+  const Vec3 d = glm::abs(x - y);
+  return d.x <= kRestTolerance && d.y <= kRestTolerance && d.z <= kRestTolerance;
+}
+
+/// Whether no point of one shape lies farther than about kRestTolerance from where it is in the other.
+bool NearShape(const WorldShape& x, const WorldShape& y) {
+  if (x.kind != y.kind || !Near(x.center, y.center)) return false;
+  if (x.kind == ShapeKind::Capsule)
+    return Near(x.a, y.a) && Near(x.b, y.b) && std::fabs(x.radius - y.radius) <= kRestTolerance;
+  for (int k = 0; k < 3; ++k)  // the half edges: a turn moves the corners by the edge's length
+    if (!Near(x.axes[k] * x.half[k], y.axes[k] * y.half[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+size_t PhysicsWorld::MarkResting() {
+  m_resting.clear();
+  size_t moving = 0;
+  for (Proxy& p : m_proxies) {
+    Collider::PairView& view = p.collider->m_pairView;
+    const bool body = p.body >= 0 || p.owner != &p.collider->Object();
+    // A static collider's shape held when its cache was not recomputed. A body's is compared with the
+    // shape its pairs were last tested at (kept while it rests, so sway never adds up), since the
+    // push-out moves it after the cache.
+    const bool same = view.step != 0 && view.step + 1 == m_stepCounter && view.owner == p.owner &&
+                      view.layer == p.layer && view.ignores == p.ignores && view.trigger == p.trigger &&
+                      view.body == body && (body ? NearShape(view.shape, p.shape) : p.shapeHeld);
+    view.step = m_stepCounter;
+    p.resting = same;
+    if (same) {
+      m_resting.push_back(p.sequence);
+      continue;
+    }
+    ++moving;
+    view.owner = p.owner;
+    view.layer = p.layer;
+    view.ignores = p.ignores;
+    view.trigger = p.trigger;
+    view.body = body;
+    if (body) view.shape = p.shape;
   }
-  m_restBroadPhase.FindPairs(m_restBoxes, m_candidates);
-  m_restFound.clear();
-  for (const auto& [bi, bj] : m_candidates) {
-    uint32_t i = m_restBoxProxy[bi];
-    uint32_t j = m_restBoxProxy[bj];
-    if (m_proxies[i].owner == m_proxies[j].owner) continue;
-    if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
-    const Proxy& a = m_proxies[i];
-    const Proxy& b = m_proxies[j];
-    ShapeContact contact;
-    if (!CollideShapes(a.shape, b.shape, kContactOffset, contact)) continue;
-    m_restFound.push_back({{a.sequence, b.sequence}, i, j, true});
+  return moving;
+}
+
+bool PhysicsWorld::AtRest(uint64_t sequence) const {
+  return std::binary_search(m_restSorted.begin(), m_restSorted.end(), sequence);
+}
+
+void PhysicsWorld::PullRestPairs() {
+  m_restSorted = m_resting;
+  std::sort(m_restSorted.begin(), m_restSorted.end());
+  std::sort(m_lastResting.begin(), m_lastResting.end());
+  m_restLeft.clear();
+  std::set_difference(m_lastResting.begin(), m_lastResting.end(), m_restSorted.begin(), m_restSorted.end(),
+                      std::back_inserter(m_restLeft));
+  if (m_restLeft.empty()) return;
+  const auto left = [this](const PairKey& k) {
+    return std::binary_search(m_restLeft.begin(), m_restLeft.end(), k.first) ||
+           std::binary_search(m_restLeft.begin(), m_restLeft.end(), k.second);
+  };
+  m_scratchPairs.clear();
+  size_t kept = 0;
+  for (PairRecord& r : m_restPairs) {
+    if (left(r.key)) {
+      r.resting = false;
+      m_scratchPairs.push_back(r);
+    } else {
+      m_restPairs[kept++] = r;
+    }
   }
-  std::sort(m_restFound.begin(), m_restFound.end(),
-            [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+  m_restPairs.resize(kept);
+  if (m_scratchPairs.empty()) return;
+  m_nextPairs.clear();
+  std::merge(m_pairs.begin(), m_pairs.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
+             std::back_inserter(m_nextPairs),
+             [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+  m_pairs.swap(m_nextPairs);
+}
+
+void PhysicsWorld::SettleCarriedPairs() {
+  m_scratchPairs.clear();
+  size_t kept = 0;
+  for (PairRecord& r : m_pairs) {
+    if (r.resting) {
+      m_scratchPairs.push_back(r);
+    } else {
+      m_pairs[kept++] = r;
+    }
+  }
+  m_pairs.resize(kept);
+  if (m_scratchPairs.empty()) return;
+  const auto byKey = [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; };
+  m_nextPairs.clear();
+  std::merge(m_restPairs.begin(), m_restPairs.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
+             std::back_inserter(m_nextPairs), byKey);
+  m_restPairs.swap(m_nextPairs);
+  // The carried pairs had their events with the moving ones this step; from the next one they are
+  // looked at as resting pairs.
+  m_scratchKeys.clear();
+  for (const PairRecord& r : m_scratchPairs)
+    m_scratchKeys.push_back(r.key);
+  const size_t before = m_restAttention.size();
+  m_restAttention.insert(m_restAttention.end(), m_scratchKeys.begin(), m_scratchKeys.end());
+  std::inplace_merge(m_restAttention.begin(), m_restAttention.begin() + static_cast<std::ptrdiff_t>(before),
+                     m_restAttention.end());
 }
 
 void PhysicsWorld::AttendRestingPairs() {
   // Which resting pairs need a look: after a change of components (a script that takes stays may
   // have come or gone), all of them once; otherwise those that needed one the last time.
   if (m_attentionRevision != m_scene.ComponentsRevision()) {
-    m_restAttention.resize(m_restPairs.size());
-    for (uint32_t k = 0; k < m_restPairs.size(); ++k)
-      m_restAttention[k] = k;
+    m_restAttention.clear();
+    for (const PairRecord& r : m_restPairs)
+      m_restAttention.push_back(r.key);
     m_attentionRevision = m_scene.ComponentsRevision();
   }
   const size_t before = m_laterEvents.size();
   size_t kept = 0;
-  for (const uint32_t index : m_restAttention) {
-    PairRecord& r = m_restPairs[index];
+  auto at = m_restPairs.begin();
+  for (const PairKey& key : m_restAttention) {
+    // Keys ascending: each search starts where the last one ended.
+    at = std::lower_bound(at, m_restPairs.end(), key,
+                          [](const PairRecord& r, const PairKey& k) { return r.key < k; });
+    if (at == m_restPairs.end() || !(at->key == key)) continue;  // no longer resting, or ended
+    PairRecord& r = *at;
     PendingEvent event;
     event.key = r.key;
     if (!r.Entered()) {
@@ -438,7 +538,7 @@ void PhysicsWorld::AttendRestingPairs() {
       continue;  // entered, and its stays go nowhere: nothing to do until the components change
     }
     m_laterEvents.push_back(event);
-    m_restAttention[kept++] = index;
+    m_restAttention[kept++] = key;
   }
   m_restAttention.resize(kept);
   std::inplace_merge(m_laterEvents.begin(), m_laterEvents.begin() + static_cast<std::ptrdiff_t>(before),
@@ -465,8 +565,15 @@ bool PhysicsWorld::PairStillUsable(const PairKey& key) const {
 }
 
 void PhysicsWorld::DeliverPending() {
-  // m_pending keeps its size while callbacks run (removals only mark entries done).
-  for (size_t i = 0; i < m_pending.size(); ++i) {
+  // m_pending keeps its size while callbacks run (removals only mark entries done); it grows only
+  // here, between two events.
+  bool spliced = false;
+  for (size_t i = 0;; ++i) {
+    if (!spliced && m_scene.ComponentsRevision() != m_gatheredRevision) {
+      spliced = true;
+      SpliceRestingStays(i);
+    }
+    if (i >= m_pending.size()) break;
     if (m_pending[i].done) continue;
     m_pending[i].done = true;
     const EventKind kind = m_pending[i].kind;
@@ -489,6 +596,38 @@ void PhysicsWorld::DeliverPending() {
     if (PairStillUsable(key)) DeliverEnterOrStay(kind, key);
   }
   m_pending.clear();
+}
+
+void PhysicsWorld::SpliceRestingStays(size_t from) {
+  // Resting pairs whose stays went nowhere when the step began have no event this step; the callback
+  // of the event before `from` has just changed some object's components, so each of them still to
+  // come in the order gets its stay back (asked of the live pair when its turn comes, as any stay now
+  // is).
+  const size_t count = m_pending.size();
+  size_t start = from;  // where the enters and stays begin
+  while (start < count && m_pending[start].kind == EventKind::Leave)
+    ++start;
+  const PendingEvent* last = from > 0 ? &m_pending[from - 1] : nullptr;
+  const bool all = last == nullptr || last->kind == EventKind::Leave;  // no stay has had its turn yet
+  const PairKey after = last != nullptr ? last->key : PairKey{};
+  m_spliced.clear();
+  size_t at = start;
+  for (const PairRecord& r : m_restPairs) {
+    if (!r.Entered() || (!all && !(after < r.key))) continue;
+    while (at < count && m_pending[at].key < r.key)
+      ++at;
+    if (at < count && m_pending[at].key == r.key) continue;  // it has its event
+    PendingEvent stay;
+    stay.kind = EventKind::Stay;
+    stay.key = r.key;
+    m_spliced.push_back(stay);
+  }
+  if (m_spliced.empty()) return;
+  m_splicedAll.assign(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(start));
+  std::merge(m_pending.begin() + static_cast<std::ptrdiff_t>(start), m_pending.end(), m_spliced.begin(),
+             m_spliced.end(), std::back_inserter(m_splicedAll),
+             [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; });
+  m_pending.swap(m_splicedAll);
 }
 
 bool PhysicsWorld::TakesStay(SceneObject& object) {
@@ -609,7 +748,6 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
     e.done = true;
     if (m_leaving[e.leaving].Entered()) ended.push_back(m_leaving[e.leaving]);
   }
-  const size_t resting = m_restPairs.size();
   for (std::vector<PairRecord>* list : {&m_pairs, &m_restPairs}) {
     for (const PairRecord& r : *list)
       if (involves(r.key) && r.Entered()) ended.push_back(r);
@@ -617,8 +755,6 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
         std::remove_if(list->begin(), list->end(), [&](const PairRecord& r) { return involves(r.key); }),
         list->end());
   }
-  if (m_restPairs.size() != resting)
-    m_restKnown = false;  // found again at the next step (the attention list is stale)
   ++m_pairsRevision;
   std::sort(ended.begin(), ended.end(),
             [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
