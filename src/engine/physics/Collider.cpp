@@ -40,6 +40,11 @@ SceneObject& Collider::OwnerObject() const {
   return body != nullptr ? body->Object() : Object();
 }
 
+bool Collider::WorldShapeHolds() const {
+  return m_shapeKnown && m_shapeNodeVersion == Node().WorldVersion() && m_shapeCenter == center &&
+         m_shapeSizes == ShapeSizes();
+}
+
 const WorldShape& Collider::WorldShapeCached(bool* recomputed) const {
   const SceneNode& node = Node();
   const Vec4 sizes = ShapeSizes();

@@ -41,6 +41,8 @@ class Collider : public Component {
   /// ComputeWorldShape, or the shape last computed while nothing it depends on has changed since;
   /// `recomputed` (if given) tells which.
   const WorldShape& WorldShapeCached(bool* recomputed = nullptr) const;
+  /// Whether WorldShapeCached would return the cached shape without computing it again.
+  bool WorldShapeHolds() const;
 
   /// The body that moves this collider: the first RigidBody on its object or an ancestor (a body's
   /// colliders are those of its object and of descendants without a body of their own). Null: static.
@@ -88,6 +90,9 @@ class Collider : public Component {
     WorldShape shape;  // a body's final shape of that step (a static one's is its cached shape)
   };
   PairView m_pairView;
+  // Its place in the physics world's list of static triggers at rest (not gathered while they hold).
+  static constexpr uint32_t kNotListed = ~0u;
+  uint32_t m_restSlot = kNotListed;
 };
 
 }  // namespace engine

@@ -133,10 +133,19 @@ void PhysicsWorld::GatherColliders() {
   for (Component* c : m_scene.ComponentsOfType(Collider::StaticType())) {
     if (c == nullptr || c->IsDestroyed()) continue;
     auto* collider = static_cast<Collider*>(c);
+    if (const uint32_t slot = collider->m_restSlot; slot != Collider::kNotListed) {
+      if (ListedStillResting(*collider, m_listed[slot])) {
+        m_listedConfirmed[slot] = m_stepCounter;
+        continue;
+      }
+      m_listed[slot].collider = nullptr;  // dropped below; gathered as any other from now on
+      collider->m_restSlot = Collider::kNotListed;
+    }
     // What the scene last reported holds for a live collider; only one it reports inactive is asked
     // again (the walk up the hierarchy), in case its object has not been activated yet.
     if (collider->ReportedActive() ? collider->Object().IsDestroyed() : !UsableCollider(collider)) continue;
-    Proxy proxy;
+    // Made in place: a proxy is mostly its shape, and a pile of bricks makes hundreds of them.
+    Proxy& proxy = m_proxies.emplace_back();
     proxy.collider = collider;
     proxy.trigger = collider->isTrigger;
     proxy.sequence = collider->Sequence();
@@ -151,8 +160,9 @@ void PhysicsWorld::GatherColliders() {
       proxy.owner = &collider->Object();
       proxy.shapeHeld = !recomputed;
     }
-    m_proxies.push_back(proxy);
   }
+
+  DropUnconfirmedListed();
 
   // Each body's proxies as one contiguous run of m_proxyOrder (counting sort by body), its solid
   // ones first: the push-out moves only those, and the triggers once at the end.
@@ -177,6 +187,45 @@ void PhysicsWorld::GatherColliders() {
       BodyState& b = m_bodies[body];
       m_proxyOrder[b.firstProxy + b.proxyCount++] = i;
     }
+}
+
+bool PhysicsWorld::ListedStillResting(const Collider& collider, const Proxy& listed) const {
+  return collider.ReportedActive() && !collider.Object().IsDestroyed() && collider.isTrigger &&
+         collider.layer.Bit() == listed.layer && collider.ignoreLayers.bits == listed.ignores &&
+         collider.WorldShapeHolds() && collider.AttachedBodyCached() == nullptr;
+}
+
+void PhysicsWorld::DropUnconfirmedListed() {
+  size_t kept = 0;
+  for (size_t k = 0; k < m_listed.size(); ++k) {
+    Collider* collider = m_listed[k].collider;  // null: dropped above, or deleted
+    if (collider == nullptr || m_listedConfirmed[k] != m_stepCounter) {
+      if (collider != nullptr) collider->m_restSlot = Collider::kNotListed;  // destroyed, not yet deleted
+      m_listedChanged = true;
+      continue;
+    }
+    if (kept != k) {
+      m_listed[kept] = m_listed[k];
+      m_listedBoxes[kept] = m_listedBoxes[k];
+      m_listedConfirmed[kept] = m_listedConfirmed[k];
+      collider->m_restSlot = static_cast<uint32_t>(kept);
+    }
+    ++kept;
+  }
+  m_listed.resize(kept);
+  m_listedBoxes.resize(kept);
+  m_listedConfirmed.resize(kept);
+}
+
+void PhysicsWorld::ListRestingTriggers() {
+  for (const Proxy& p : m_proxies) {
+    if (!p.resting || !p.trigger || p.body >= 0 || !p.shapeHeld) continue;
+    p.collider->m_restSlot = static_cast<uint32_t>(m_listed.size());
+    m_listed.push_back(p);
+    m_listedBoxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, true, true});
+    m_listedConfirmed.push_back(m_stepCounter);
+    m_listedChanged = true;
+  }
 }
 
 // ---- push-out ----------------------------------------------------------------------------------
@@ -293,12 +342,14 @@ void PhysicsWorld::WriteBodyPositions() {
 
 void PhysicsWorld::FindTriggerPairs() {
   const size_t moving = MarkResting();
-  const bool restChanged = m_resting != m_lastResting;
+  const bool restChanged = m_listedChanged || m_resting != m_lastResting;
+  m_listedChanged = false;
   if (restChanged) PullRestPairs();
   FindMovingPairs(moving);
   MergeOpenPairs(restChanged);
   AttendRestingPairs();
   if (restChanged) SettleCarriedPairs();
+  ListRestingTriggers();
   m_lastResting.swap(m_resting);
   ++m_pairsRevision;
   m_pending.insert(m_pending.end(), m_laterEvents.begin(), m_laterEvents.end());
@@ -309,17 +360,23 @@ void PhysicsWorld::FindMovingPairs(size_t moving) {
   // there is nothing to find.
   m_found.clear();
   if (moving == 0) return;
+  if (m_listedRevision != m_gatheredRevision) {  // what the listed ones' sides take may have changed
+    for (Proxy& p : m_listed)
+      p.takesStay = -1;
+    m_listedRevision = m_gatheredRevision;
+  }
   m_boxes.clear();
   for (const Proxy& p : m_proxies)
     m_boxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, p.resting});
+  m_boxes.insert(m_boxes.end(), m_listedBoxes.begin(), m_listedBoxes.end());
   m_triggerBroadPhase.FindPairs(m_boxes, m_candidates);
   for (const auto& [bi, bj] : m_candidates) {
     uint32_t i = bi;
     uint32_t j = bj;
-    if (m_proxies[i].owner == m_proxies[j].owner) continue;
-    if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
-    const Proxy& a = m_proxies[i];
-    const Proxy& b = m_proxies[j];
+    if (ProxyAt(i).owner == ProxyAt(j).owner) continue;
+    if (ProxyAt(j).sequence < ProxyAt(i).sequence) std::swap(i, j);
+    const Proxy& a = ProxyAt(i);
+    const Proxy& b = ProxyAt(j);
     ShapeContact contact;
     if (!CollideShapes(a.shape, b.shape, kContactOffset, contact)) continue;
     m_found.push_back({{a.sequence, b.sequence}, i, j});
@@ -333,10 +390,10 @@ void PhysicsWorld::MergeOpenPairs(bool restChanged) {
   const auto record = [this](const FoundPair& f) {
     PairRecord r;
     r.key = f.key;
-    r.first = m_proxies[f.first].collider;
-    r.second = m_proxies[f.second].collider;
-    r.firstOwner = m_proxies[f.first].owner;
-    r.secondOwner = m_proxies[f.second].owner;
+    r.first = ProxyAt(f.first).collider;
+    r.second = ProxyAt(f.second).collider;
+    r.firstOwner = ProxyAt(f.first).owner;
+    r.secondOwner = ProxyAt(f.second).owner;
     return r;
   };
   // Leaves go out first, enters and stays after, each in key order. An open pair that was not tested
@@ -385,7 +442,7 @@ void PhysicsWorld::MergeOpenPairs(bool restChanged) {
       event.key = next.key;
       if (event.kind == EventKind::Stay)
         event.takesStay =
-            ProxyTakesStay(m_proxies[m_found[j].first]) || ProxyTakesStay(m_proxies[m_found[j].second]);
+            ProxyTakesStay(ProxyAt(m_found[j].first)) || ProxyTakesStay(ProxyAt(m_found[j].second));
       m_laterEvents.push_back(event);
       ++i;
       ++j;
@@ -452,11 +509,13 @@ bool PhysicsWorld::AtRest(uint64_t sequence) const {
 
 void PhysicsWorld::PullRestPairs() {
   m_restSorted = m_resting;
+  for (const Proxy& p : m_listed)
+    m_restSorted.push_back(p.sequence);
   std::sort(m_restSorted.begin(), m_restSorted.end());
-  std::sort(m_lastResting.begin(), m_lastResting.end());
   m_restLeft.clear();
-  std::set_difference(m_lastResting.begin(), m_lastResting.end(), m_restSorted.begin(), m_restSorted.end(),
+  std::set_difference(m_restAll.begin(), m_restAll.end(), m_restSorted.begin(), m_restSorted.end(),
                       std::back_inserter(m_restLeft));
+  m_restAll = m_restSorted;
   if (m_restLeft.empty()) return;
   const auto left = [this](const PairKey& k) {
     return std::binary_search(m_restLeft.begin(), m_restLeft.end(), k.first) ||
@@ -740,6 +799,10 @@ void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool fi
 }
 
 void PhysicsWorld::OnColliderRemoved(Collider& collider) {
+  if (collider.m_restSlot != Collider::kNotListed) {
+    m_listed[collider.m_restSlot].collider = nullptr;  // dropped at the next gathering
+    collider.m_restSlot = Collider::kNotListed;
+  }
   const uint64_t seq = collider.Sequence();
   const auto involves = [seq](const PairKey& k) { return k.first == seq || k.second == seq; };
   std::vector<PairRecord> ended;

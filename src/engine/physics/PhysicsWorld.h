@@ -166,6 +166,16 @@ class PhysicsWorld {
   void GatherBodies();
   void Integrate(float dt);
   void GatherColliders();
+  /// Whether a listed static trigger is still as it was listed (then it is not gathered).
+  bool ListedStillResting(const Collider& collider, const Proxy& listed) const;
+  /// Drops the listed triggers that were not confirmed this step, and lists this step's resting
+  /// static triggers (after the trigger pass).
+  void DropUnconfirmedListed();
+  void ListRestingTriggers();
+  /// A proxy by the trigger pass's numbering: m_proxies, then m_listed.
+  Proxy& ProxyAt(uint32_t index) {
+    return index < m_proxies.size() ? m_proxies[index] : m_listed[index - m_proxies.size()];
+  }
   void ResolveContacts();
   void FindSolidContacts();
   bool PushApart(const Proxy& a, const Proxy& b);
@@ -235,11 +245,22 @@ class PhysicsWorld {
   // changes, only the pairs of those that left or joined it are looked at again. Of the resting pairs
   // a step only looks at the few in m_restAttention: not entered yet (an enter was skipped), or with a
   // side that takes stays.
-  std::vector<uint64_t> m_resting;      // this step's resting colliders' sequences, in gathering order
+  //
+  // Static triggers at rest (a pile of loose bricks, a field's zone) are not even gathered: listed
+  // in m_listed after a step that found them resting, each later step only checks that its collider
+  // is as it was listed (active, same layers, its cached shape still good, still static), and only
+  // a step with something moving puts their boxes into the broad phase.
+  std::vector<uint64_t> m_resting;      // this step's resting proxies' sequences, in gathering order
   std::vector<uint64_t> m_lastResting;  // the last step's
-  std::vector<uint64_t> m_restSorted;   // m_resting sorted, on a step where the set changed
+  std::vector<uint64_t> m_restAll;      // every resting collider's sequence (proxies and listed), sorted
+  std::vector<uint64_t> m_restSorted;   // this step's m_restAll, on a step where the set changed
   std::vector<uint64_t> m_restLeft;     // sorted: resting at the last step, not at this one
-  std::vector<PairRecord> m_restPairs;  // open pairs of two resting colliders, sorted by key
+  std::vector<Proxy> m_listed;          // static triggers at rest, by Collider::m_restSlot
+  std::vector<BroadPhaseBox> m_listedBoxes;
+  std::vector<uint64_t> m_listedConfirmed;  // the step each listed one was last confirmed at
+  bool m_listedChanged = false;             // one was dropped or added since the last step
+  uint64_t m_listedRevision = 0;            // the components revision their takesStay are for
+  std::vector<PairRecord> m_restPairs;      // open pairs of two resting colliders, sorted by key
   std::vector<PairRecord> m_scratchPairs;
   std::vector<PairKey> m_restAttention;  // keys of resting pairs to look at, ascending
   std::vector<PairKey> m_scratchKeys;

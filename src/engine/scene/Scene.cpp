@@ -142,6 +142,7 @@ const std::vector<Component*>& Scene::ComponentsOfType(const TypeInfo& type) con
 
 void Scene::RegisterScript(Script& s) {
   if (s.m_sequence == 0) s.m_sequence = m_nextSequence++;
+  s.m_frameCallbacks = s.Type().frameCallbacks;
   auto pos = std::upper_bound(m_scripts.begin(), m_scripts.end(), &s, [](const Script* a, const Script* b) {
     if (b == nullptr) return true;
     return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
@@ -374,20 +375,27 @@ void Scene::RunPendingStarts() {
   }
 }
 
-void Scene::RunScripts(const char* what, void (Script::*callback)()) {
-  const std::vector<Script*> scripts = m_scripts;
+void Scene::RunScripts(const char* what, void (Script::*callback)(), uint8_t which) {
+  // A copy: callbacks may enable, disable or make scripts. Those that leave this callback to the
+  // default (it does nothing) are left out of it.
+  std::vector<Script*> scripts;
+  scripts.reserve(m_scripts.size());
+  for (Script* s : m_scripts)
+    if (s != nullptr && (s->m_frameCallbacks & which) != 0) scripts.push_back(s);
   for (Script* s : scripts)
     if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard(what, [&] { (s->*callback)(); });
 }
 
 void Scene::RunFixedStep(float fixedDeltaTime) {
-  RunScripts("OnFixedStep", &Script::OnFixedStep);
+  RunScripts("OnFixedStep", &Script::OnFixedStep, TypeInfo::FixedStepCallback);
   Guard("physics", [&] { m_physics->Step(fixedDeltaTime); });
 }
 
-void Scene::RunUpdate() { RunScripts("OnUpdate", &Script::OnUpdate); }
+void Scene::RunUpdate() { RunScripts("OnUpdate", &Script::OnUpdate, TypeInfo::UpdateCallback); }
 
-void Scene::RunLateUpdate() { RunScripts("OnLateUpdate", &Script::OnLateUpdate); }
+void Scene::RunLateUpdate() {
+  RunScripts("OnLateUpdate", &Script::OnLateUpdate, TypeInfo::LateUpdateCallback);
+}
 
 void Scene::StartRoutine(Component* owner, std::function<bool()> step) {
   m_routines.push_back({Ref<Component>(owner), std::move(step)});

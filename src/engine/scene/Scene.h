@@ -127,7 +127,8 @@ class Scene {
   void CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out);
   /// Runs `callback` of every active, started, living script, in update order, over a copy of the
   /// list (a callback may add or remove scripts).
-  void RunScripts(const char* what, void (Script::*callback)());
+  void RunScripts(const char* what, void (Script::*callback)(),
+                  uint8_t which);  // which: a TypeInfo::FrameCallback
   /// The end of frame's stages: delayed destroys that came due, then rounds of the pending ones
   /// (each round's OnDestroy may queue more).
   void DestroyDueDelayed(float scaledDeltaTime);
