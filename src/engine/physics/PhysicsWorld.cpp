@@ -19,12 +19,20 @@
 //
 // Colliders at rest. A collider keeps its last world shape while its node's WorldVersion, centre and
 // sizes hold (Collider::WorldShapeCached), so one that never moves is not rebuilt from the scene
-// graph. A static collider whose shape held is at rest; the trigger broad phase never pairs two at
-// rest. Their pairs are found by a broad phase of their own when the set of resting colliders
-// differs from the last step's (one added, removed, moved, switched or re-layered) and kept apart in
-// m_restPairs; a step that finds the set unchanged only looks at the few of them that are owed an
-// enter or whose sides take stays, and merges those events into the order by key. A pile of loose
-// bricks on a field thus costs its colliders' gathering, not the square of the pile.
+// graph; the body it belongs to is kept the same way (AttachedBodyCached, renewed by the node's
+// version and the scene's components revision). A collider the trigger pass sees as it was at the
+// last step (same owner, layers and kind; a static one's cached shape held, a body's final shape
+// within kRestTolerance of the one its pairs were last tested at) is at rest, and a pair of two
+// resting colliders stands as it did: it is neither tested nor merged again. Open pairs of two
+// resting colliders are kept apart in m_restPairs; the broad phase never pairs two resting boxes, and
+// does not run at all when nothing moves. When the set of resting colliders changes, only the pairs
+// of those that left it go back to be tested (PullRestPairs), and open pairs whose sides have both
+// come to rest join m_restPairs untested (carried); a step looks at resting pairs only when they are
+// owed an enter or a side takes stays (and, after a callback changed some object's components, gives
+// the rest of the order their stays back: SpliceRestingStays). Static triggers at rest (a pile of
+// loose bricks, a field's zone) are not even gathered: they sit in m_listed, and each step only
+// confirms that the collider is as it was listed. A pile of loose bricks that nothing touches thus
+// costs a check per brick, not a proxy, a box or a test.
 //
 // Triggers: the overlapping pairs of this step are merged with the open pairs of the last step
 // (both sorted by the pair's collider sequences) into leave / enter / stay events, which are
