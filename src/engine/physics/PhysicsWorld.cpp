@@ -62,6 +62,9 @@
 namespace engine {
 namespace {
 
+/// Set in the broad phase's id of a listed trigger: they follow the gathered proxies.
+constexpr uint64_t kListedId = uint64_t{1} << 63;
+
 /// Penetration below this is left alone, so resting contacts do not jitter.
 constexpr float kSlop = 1e-4f;
 /// Bounds of solid proxies grow by this for the push-out broad phase, so a neighbour that a push
@@ -226,6 +229,7 @@ void PhysicsWorld::DropUnconfirmedListed() {
 }
 
 void PhysicsWorld::ListRestingTriggers() {
+  const size_t before = m_listed.size();
   for (const Proxy& p : m_proxies) {
     if (!p.resting || !p.trigger || p.body >= 0 || !p.shapeHeld) continue;
     p.collider->m_restSlot = static_cast<uint32_t>(m_listed.size());
@@ -234,6 +238,26 @@ void PhysicsWorld::ListRestingTriggers() {
     m_listedConfirmed.push_back(m_stepCounter);
     m_listedChanged = true;
   }
+  // Kept by sequence (the broad phase's ids); the newcomers usually come after all others already.
+  const auto bySequence = [](const Proxy& x, const Proxy& y) { return x.sequence < y.sequence; };
+  if (before == m_listed.size() || std::is_sorted(m_listed.begin(), m_listed.end(), bySequence)) return;
+  m_listedOrder.resize(m_listed.size());
+  for (uint32_t k = 0; k < m_listedOrder.size(); ++k)
+    m_listedOrder[k] = k;
+  std::sort(m_listedOrder.begin(), m_listedOrder.end(),
+            [this](uint32_t x, uint32_t y) { return m_listed[x].sequence < m_listed[y].sequence; });
+  std::vector<Proxy> listed;
+  std::vector<BroadPhaseBox> boxes;
+  listed.reserve(m_listed.size());
+  boxes.reserve(m_listed.size());
+  for (const uint32_t k : m_listedOrder) {
+    m_listed[k].collider->m_restSlot = static_cast<uint32_t>(listed.size());
+    listed.push_back(m_listed[k]);
+    boxes.push_back(m_listedBoxes[k]);
+  }
+  m_listed.swap(listed);
+  m_listedBoxes.swap(boxes);
+  // Every one of them was confirmed or listed at this step.
 }
 
 // ---- push-out ----------------------------------------------------------------------------------
@@ -374,10 +398,17 @@ void PhysicsWorld::FindMovingPairs(size_t moving) {
     m_listedRevision = m_gatheredRevision;
   }
   m_boxes.clear();
-  for (const Proxy& p : m_proxies)
+  m_boxIds.clear();
+  for (const Proxy& p : m_proxies) {
     m_boxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, p.resting});
+    m_boxIds.push_back(p.sequence);
+  }
   m_boxes.insert(m_boxes.end(), m_listedBoxes.begin(), m_listedBoxes.end());
-  m_triggerBroadPhase.FindPairs(m_boxes, m_candidates);
+  // The boxes by their colliders (the listed ones after all others, by sequence too), so the sort
+  // order of the last step survives colliders that come and go.
+  for (const Proxy& p : m_listed)
+    m_boxIds.push_back(p.sequence | kListedId);
+  m_triggerBroadPhase.FindPairs(m_boxes, m_candidates, &m_boxIds);
   for (const auto& [bi, bj] : m_candidates) {
     uint32_t i = bi;
     uint32_t j = bj;

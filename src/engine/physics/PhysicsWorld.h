@@ -258,9 +258,11 @@ class PhysicsWorld {
   std::vector<Proxy> m_listed;          // static triggers at rest, by Collider::m_restSlot
   std::vector<BroadPhaseBox> m_listedBoxes;
   std::vector<uint64_t> m_listedConfirmed;  // the step each listed one was last confirmed at
-  bool m_listedChanged = false;             // one was dropped or added since the last step
-  uint64_t m_listedRevision = 0;            // the components revision their takesStay are for
-  std::vector<PairRecord> m_restPairs;      // open pairs of two resting colliders, sorted by key
+  std::vector<uint32_t> m_listedOrder;
+  std::vector<uint64_t> m_boxIds;       // the trigger broad phase's ids of its boxes
+  bool m_listedChanged = false;         // one was dropped or added since the last step
+  uint64_t m_listedRevision = 0;        // the components revision their takesStay are for
+  std::vector<PairRecord> m_restPairs;  // open pairs of two resting colliders, sorted by key
   std::vector<PairRecord> m_scratchPairs;
   std::vector<PairKey> m_restAttention;  // keys of resting pairs to look at, ascending
   std::vector<PairKey> m_scratchKeys;
