@@ -141,11 +141,15 @@ void PhysicsWorld::Integrate(float dt) {
 void PhysicsWorld::GatherColliders() {
   m_proxies.clear();
   m_gatheredRevision = m_scene.ComponentsRevision();
+  // The listed triggers were all static when last confirmed; with no component added or removed
+  // since, none has got a body (a reparenting moves the node's version, which their shape checks).
+  const bool stillStatic = m_listedStaticRevision == m_gatheredRevision;
   for (Component* c : m_scene.ComponentsOfType(Collider::StaticType())) {
     if (c == nullptr || c->IsDestroyed()) continue;
     auto* collider = static_cast<Collider*>(c);
     if (const uint32_t slot = collider->m_restSlot; slot != Collider::kNotListed) {
-      if (ListedStillResting(*collider, m_listed[slot])) {
+      if (ListedStillResting(*collider, m_listed[slot]) &&
+          (stillStatic || collider->AttachedBodyCached() == nullptr)) {
         m_listedConfirmed[slot] = m_stepCounter;
         continue;
       }
@@ -174,6 +178,7 @@ void PhysicsWorld::GatherColliders() {
   }
 
   DropUnconfirmedListed();
+  m_listedStaticRevision = m_gatheredRevision;
 
   // Each body's proxies as one contiguous run of m_proxyOrder (counting sort by body), its solid
   // ones first: the push-out moves only those, and the triggers once at the end.
@@ -203,7 +208,7 @@ void PhysicsWorld::GatherColliders() {
 bool PhysicsWorld::ListedStillResting(const Collider& collider, const Proxy& listed) const {
   return collider.ReportedActive() && !collider.Object().IsDestroyed() && collider.isTrigger &&
          collider.layer.Bit() == listed.layer && collider.ignoreLayers.bits == listed.ignores &&
-         collider.WorldShapeHolds() && collider.AttachedBodyCached() == nullptr;
+         collider.WorldShapeHolds();
 }
 
 void PhysicsWorld::DropUnconfirmedListed() {

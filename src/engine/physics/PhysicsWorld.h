@@ -166,7 +166,8 @@ class PhysicsWorld {
   void GatherBodies();
   void Integrate(float dt);
   void GatherColliders();
-  /// Whether a listed static trigger is still as it was listed (then it is not gathered).
+  /// Whether a listed static trigger is still as it was listed, its body aside (then it is not
+  /// gathered).
   bool ListedStillResting(const Collider& collider, const Proxy& listed) const;
   /// Drops the listed triggers that were not confirmed this step, and lists this step's resting
   /// static triggers (after the trigger pass).
@@ -259,10 +260,11 @@ class PhysicsWorld {
   std::vector<BroadPhaseBox> m_listedBoxes;
   std::vector<uint64_t> m_listedConfirmed;  // the step each listed one was last confirmed at
   std::vector<uint32_t> m_listedOrder;
-  std::vector<uint64_t> m_boxIds;       // the trigger broad phase's ids of its boxes
-  bool m_listedChanged = false;         // one was dropped or added since the last step
-  uint64_t m_listedRevision = 0;        // the components revision their takesStay are for
-  std::vector<PairRecord> m_restPairs;  // open pairs of two resting colliders, sorted by key
+  std::vector<uint64_t> m_boxIds;                  // the trigger broad phase's ids of its boxes
+  bool m_listedChanged = false;                    // one was dropped or added since the last step
+  uint64_t m_listedRevision = 0;                   // the components revision their takesStay are for
+  uint64_t m_listedStaticRevision = ~uint64_t{0};  // the components revision they were all static at
+  std::vector<PairRecord> m_restPairs;             // open pairs of two resting colliders, sorted by key
   std::vector<PairRecord> m_scratchPairs;
   std::vector<PairKey> m_restAttention;  // keys of resting pairs to look at, ascending
   std::vector<PairKey> m_scratchKeys;

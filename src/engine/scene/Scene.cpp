@@ -148,6 +148,7 @@ void Scene::RegisterScript(Script& s) {
     return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
   });
   m_scripts.insert(pos, &s);
+  ++m_scriptsRevision;
 }
 
 void Scene::UnregisterScript(Script& s) {
@@ -157,6 +158,7 @@ void Scene::UnregisterScript(Script& s) {
   });
   if (pos == m_scripts.end() || *pos != &s) pos = std::find(m_scripts.begin(), m_scripts.end(), &s);
   if (pos != m_scripts.end()) m_scripts.erase(pos);
+  ++m_scriptsRevision;
   m_pendingStarts.erase(std::remove(m_pendingStarts.begin(), m_pendingStarts.end(), &s),
                         m_pendingStarts.end());
   s.m_startQueued = false;
@@ -376,12 +378,18 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::RunScripts(const char* what, void (Script::*callback)(), uint8_t which) {
-  // A copy: callbacks may enable, disable or make scripts. Those that leave this callback to the
-  // default (it does nothing) are left out of it.
-  std::vector<Script*> scripts;
-  scripts.reserve(m_scripts.size());
-  for (Script* s : m_scripts)
-    if (s != nullptr && (s->m_frameCallbacks & which) != 0) scripts.push_back(s);
+  // The scripts that override this callback (the default does nothing), picked out of m_scripts again
+  // only when that changes; then a copy, since callbacks may enable, disable or make scripts.
+  const int slot = which == TypeInfo::FixedStepCallback ? 0 : (which == TypeInfo::UpdateCallback ? 1 : 2);
+  std::vector<Script*>& list = m_frameScripts[slot];
+  if (m_frameScriptsRevision[slot] != m_scriptsRevision) {
+    list.clear();
+    for (Script* s : m_scripts)
+      if (s != nullptr && (s->m_frameCallbacks & which) != 0) list.push_back(s);
+    m_frameScriptsRevision[slot] = m_scriptsRevision;
+  }
+  if (list.empty()) return;
+  const std::vector<Script*> scripts = list;
   for (Script* s : scripts)
     if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard(what, [&] { (s->*callback)(); });
 }
