@@ -15,7 +15,9 @@
 // the axis of largest spread is a few microseconds, needs no cell size to tune (a uniform grid would,
 // and the wall would fill a row of its cells), and needs no state to keep in step with objects that
 // appear, vanish or teleport. It runs twice: on solid proxies (pairs with a simulated body only) for
-// the push-out, and on all proxies after it (pairs with a trigger only) for the trigger overlaps.
+// the push-out, and on all proxies after it (pairs with a trigger only) for the trigger overlaps. Each
+// keeps last step's sort order as a start; the trigger pass names its boxes by collider sequence, so
+// that order also survives the bullets that come and go.
 //
 // Colliders at rest. A collider keeps its last world shape while its node's WorldVersion, centre and
 // sizes hold (Collider::WorldShapeCached), so one that never moves is not rebuilt from the scene
