@@ -64,7 +64,8 @@
 namespace engine {
 namespace {
 
-/// Set in the broad phase's id of a listed trigger: they follow the gathered proxies.
+/// Set in the broad phase's id of a listed trigger: they follow the gathered proxies, whose ids are
+/// their sequences.
 constexpr uint64_t kListedId = uint64_t{1} << 63;
 
 /// Penetration below this is left alone, so resting contacts do not jitter.
@@ -226,6 +227,7 @@ void PhysicsWorld::DropUnconfirmedListed() {
       m_listed[kept] = m_listed[k];
       m_listedBoxes[kept] = m_listedBoxes[k];
       m_listedConfirmed[kept] = m_listedConfirmed[k];
+      m_listedIds[kept] = m_listedIds[k];
       collider->m_restSlot = static_cast<uint32_t>(kept);
     }
     ++kept;
@@ -233,38 +235,19 @@ void PhysicsWorld::DropUnconfirmedListed() {
   m_listed.resize(kept);
   m_listedBoxes.resize(kept);
   m_listedConfirmed.resize(kept);
+  m_listedIds.resize(kept);
 }
 
 void PhysicsWorld::ListRestingTriggers() {
-  const size_t before = m_listed.size();
   for (const Proxy& p : m_proxies) {
     if (!p.resting || !p.trigger || p.body >= 0 || !p.shapeHeld) continue;
     p.collider->m_restSlot = static_cast<uint32_t>(m_listed.size());
     m_listed.push_back(p);
+    m_listedIds.push_back(kListedId | ++m_listings);  // ascending in list order, as the broad phase wants
     m_listedBoxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, true, true});
     m_listedConfirmed.push_back(m_stepCounter);
     m_listedChanged = true;
   }
-  // Kept by sequence (the broad phase's ids); the newcomers usually come after all others already.
-  const auto bySequence = [](const Proxy& x, const Proxy& y) { return x.sequence < y.sequence; };
-  if (before == m_listed.size() || std::is_sorted(m_listed.begin(), m_listed.end(), bySequence)) return;
-  m_listedOrder.resize(m_listed.size());
-  for (uint32_t k = 0; k < m_listedOrder.size(); ++k)
-    m_listedOrder[k] = k;
-  std::sort(m_listedOrder.begin(), m_listedOrder.end(),
-            [this](uint32_t x, uint32_t y) { return m_listed[x].sequence < m_listed[y].sequence; });
-  std::vector<Proxy> listed;
-  std::vector<BroadPhaseBox> boxes;
-  listed.reserve(m_listed.size());
-  boxes.reserve(m_listed.size());
-  for (const uint32_t k : m_listedOrder) {
-    m_listed[k].collider->m_restSlot = static_cast<uint32_t>(listed.size());
-    listed.push_back(m_listed[k]);
-    boxes.push_back(m_listedBoxes[k]);
-  }
-  m_listed.swap(listed);
-  m_listedBoxes.swap(boxes);
-  // Every one of them was confirmed or listed at this step.
 }
 
 // ---- push-out ----------------------------------------------------------------------------------
@@ -411,10 +394,9 @@ void PhysicsWorld::FindMovingPairs(size_t moving) {
     m_boxIds.push_back(p.sequence);
   }
   m_boxes.insert(m_boxes.end(), m_listedBoxes.begin(), m_listedBoxes.end());
-  // The boxes by their colliders (the listed ones after all others, by sequence too), so the sort
-  // order of the last step survives colliders that come and go.
-  for (const Proxy& p : m_listed)
-    m_boxIds.push_back(p.sequence | kListedId);
+  // The boxes by their colliders (the listed ones after all others, in the order they were listed),
+  // so the sort order of the last step survives colliders that come and go.
+  m_boxIds.insert(m_boxIds.end(), m_listedIds.begin(), m_listedIds.end());
   m_triggerBroadPhase.FindPairs(m_boxes, m_candidates, &m_boxIds);
   for (const auto& [bi, bj] : m_candidates) {
     uint32_t i = bi;
@@ -581,8 +563,7 @@ void PhysicsWorld::PullRestPairs() {
   if (m_scratchPairs.empty()) return;
   m_nextPairs.clear();
   std::merge(m_pairs.begin(), m_pairs.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
-             std::back_inserter(m_nextPairs),
-             [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+             std::back_inserter(m_nextPairs), &PhysicsWorld::KeyBefore);
   m_pairs.swap(m_nextPairs);
 }
 
@@ -598,20 +579,22 @@ void PhysicsWorld::SettleCarriedPairs() {
   }
   m_pairs.resize(kept);
   if (m_scratchPairs.empty()) return;
-  const auto byKey = [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; };
   m_nextPairs.clear();
   std::merge(m_restPairs.begin(), m_restPairs.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
-             std::back_inserter(m_nextPairs), byKey);
+             std::back_inserter(m_nextPairs), &PhysicsWorld::KeyBefore);
   m_restPairs.swap(m_nextPairs);
   // The carried pairs had their events with the moving ones this step; from the next one they are
-  // looked at as resting pairs.
+  // looked at as resting pairs (their keys merged into the attention list).
   m_scratchKeys.clear();
-  for (const PairRecord& r : m_scratchPairs)
+  size_t a = 0;
+  for (const PairRecord& r : m_scratchPairs) {
+    while (a < m_restAttention.size() && m_restAttention[a] < r.key)
+      m_scratchKeys.push_back(m_restAttention[a++]);
     m_scratchKeys.push_back(r.key);
-  const size_t before = m_restAttention.size();
-  m_restAttention.insert(m_restAttention.end(), m_scratchKeys.begin(), m_scratchKeys.end());
-  std::inplace_merge(m_restAttention.begin(), m_restAttention.begin() + static_cast<std::ptrdiff_t>(before),
-                     m_restAttention.end());
+  }
+  m_scratchKeys.insert(m_scratchKeys.end(), m_restAttention.begin() + static_cast<std::ptrdiff_t>(a),
+                       m_restAttention.end());
+  m_restAttention.swap(m_scratchKeys);
 }
 
 void PhysicsWorld::AttendRestingPairs() {

@@ -122,6 +122,8 @@ class PhysicsWorld {
     bool Entered() const { return enteredFirst || enteredSecond; }
   };
 
+  static bool KeyBefore(const PairRecord& x, const PairRecord& y) { return x.key < y.key; }
+
   struct PendingEvent {
     EventKind kind = EventKind::Enter;
     bool done = false;
@@ -258,8 +260,9 @@ class PhysicsWorld {
   std::vector<uint64_t> m_restLeft;     // sorted: resting at the last step, not at this one
   std::vector<Proxy> m_listed;          // static triggers at rest, by Collider::m_restSlot
   std::vector<BroadPhaseBox> m_listedBoxes;
-  std::vector<uint64_t> m_listedConfirmed;  // the step each listed one was last confirmed at
-  std::vector<uint32_t> m_listedOrder;
+  std::vector<uint64_t> m_listedConfirmed;         // the step each listed one was last confirmed at
+  std::vector<uint64_t> m_listedIds;               // their ids in the broad phase, ascending
+  uint64_t m_listings = 0;                         // how many were ever listed
   std::vector<uint64_t> m_boxIds;                  // the trigger broad phase's ids of its boxes
   bool m_listedChanged = false;                    // one was dropped or added since the last step
   uint64_t m_listedRevision = 0;                   // the components revision their takesStay are for

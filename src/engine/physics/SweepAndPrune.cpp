@@ -49,8 +49,9 @@ void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vect
   }
   ClassifyKinds(boxes);
   // Boxes that came or went: last call's order, renumbered, is still a good start.
-  const bool usable = ids != nullptr && ids->size() == n && std::is_sorted(ids->begin(), ids->end()) &&
-                      std::adjacent_find(ids->begin(), ids->end()) == ids->end();
+  bool usable = ids != nullptr && ids->size() == n;
+  for (size_t k = 1; usable && k < n; ++k)
+    usable = (*ids)[k - 1] < (*ids)[k];  // strictly ascending
   if (usable) {
     Renumber(*ids);
     m_ids = *ids;
