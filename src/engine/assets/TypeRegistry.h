@@ -75,6 +75,11 @@ struct TypeInfo {
   /// The type or a base overrides a trigger callback (OnTriggerEnter/Stay/Leave): physics delivers
   /// them to its instances (Script::HandlesTriggers). Derived at registration, never authored.
   bool overridesTriggerCallbacks = false;
+  /// Which of the frame callbacks the type or a base overrides, as FrameCallback bits: the scene
+  /// calls only those on its instances (a loose brick has none, a pile of them costs no calls).
+  /// Derived at registration, never authored.
+  enum FrameCallback : uint8_t { FixedStepCallback = 1, UpdateCallback = 2, LateUpdateCallback = 4 };
+  uint8_t frameCallbacks = 0;
   /// Optional check run after a record or component was loaded; throws LoadError via ctx.
   std::function<void(const void* obj, LoadContext& ctx)> validate;
 
@@ -205,7 +210,7 @@ struct MemberClass<R (C::*)(Args...)> {
   using Class = C;
 };
 
-// Whether T itself declares the trigger callback `member` over its base's: lookup of T::member finds
+// Whether T itself declares the callback `member` over its base's: lookup of T::member finds
 // the most derived declaration, so its class is T exactly when T overrides. A callback the base offers
 // but T hides from here (redeclared protected or private) counts as overridden too.
 #define BG_DECLARES_OVER_BASE(member)                                               \
@@ -225,6 +230,9 @@ struct MemberClass<R (C::*)(Args...)> {
 BG_DECLARES_OVER_BASE(OnTriggerEnter)
 BG_DECLARES_OVER_BASE(OnTriggerStay)
 BG_DECLARES_OVER_BASE(OnTriggerLeave)
+BG_DECLARES_OVER_BASE(OnFixedStep)
+BG_DECLARES_OVER_BASE(OnUpdate)
+BG_DECLARES_OVER_BASE(OnLateUpdate)
 #undef BG_DECLARES_OVER_BASE
 
 template <class T, class Base>
@@ -238,6 +246,10 @@ TypeInfo MakeTypeInfo(const char* name, void (*describe)(TypeBuilder<T>&)) {
     info.overridesTriggerCallbacks = info.base->overridesTriggerCallbacks ||
                                      DeclaresOnTriggerEnter<T, Base>() || DeclaresOnTriggerStay<T, Base>() ||
                                      DeclaresOnTriggerLeave<T, Base>();
+    info.frameCallbacks = info.base->frameCallbacks;
+    if (DeclaresOnFixedStep<T, Base>()) info.frameCallbacks |= TypeInfo::FixedStepCallback;
+    if (DeclaresOnUpdate<T, Base>()) info.frameCallbacks |= TypeInfo::UpdateCallback;
+    if (DeclaresOnLateUpdate<T, Base>()) info.frameCallbacks |= TypeInfo::LateUpdateCallback;
   }
   if constexpr (std::is_base_of_v<Component, T>) {
     if constexpr (!std::is_abstract_v<T>) info.createComponent = []() -> Component* { return new T(); };

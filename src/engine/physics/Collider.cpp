@@ -20,9 +20,29 @@ Collider::Collider() : m_sequence(g_nextColliderSequence++) {}
 
 RigidBody* Collider::AttachedBody() const { return Object().GetComponentInParent<RigidBody>(); }
 
+RigidBody* Collider::AttachedBodyCached() const {
+  const Scene* scene = GetScene();
+  if (scene == nullptr) return AttachedBody();
+  const SceneNode& node = Node();
+  // A clean node's ancestors are clean, so any reparenting above it from now on moves its version.
+  node.LocalToWorld();
+  const uint64_t revision = scene->ComponentsRevision();
+  if (m_bodyKnown && m_bodyNodeVersion == node.WorldVersion() && m_bodyRevision == revision) return m_body;
+  m_body = AttachedBody();
+  m_bodyNodeVersion = node.WorldVersion();
+  m_bodyRevision = revision;
+  m_bodyKnown = true;
+  return m_body;
+}
+
 SceneObject& Collider::OwnerObject() const {
   RigidBody* body = AttachedBody();
   return body != nullptr ? body->Object() : Object();
+}
+
+bool Collider::WorldShapeHolds() const {
+  return m_shapeKnown && m_shapeNodeVersion == Node().WorldVersion() && m_shapeCenter == center &&
+         m_shapeSizes == ShapeSizes();
 }
 
 const WorldShape& Collider::WorldShapeCached(bool* recomputed) const {

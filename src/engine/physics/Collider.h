@@ -41,10 +41,16 @@ class Collider : public Component {
   /// ComputeWorldShape, or the shape last computed while nothing it depends on has changed since;
   /// `recomputed` (if given) tells which.
   const WorldShape& WorldShapeCached(bool* recomputed = nullptr) const;
+  /// Whether WorldShapeCached would return the cached shape without computing it again.
+  bool WorldShapeHolds() const;
 
   /// The body that moves this collider: the first RigidBody on its object or an ancestor (a body's
   /// colliders are those of its object and of descendants without a body of their own). Null: static.
   RigidBody* AttachedBody() const;
+  /// AttachedBody, or the answer last found while neither the node's place in the hierarchy (its
+  /// WorldVersion: a reparenting anywhere above moves it) nor the scene's components revision (a body
+  /// added or removed anywhere) has changed since.
+  RigidBody* AttachedBodyCached() const;
   /// The object that stands for this collider in trigger contacts: its body's object, else its own.
   SceneObject& OwnerObject() const;
 
@@ -65,6 +71,28 @@ class Collider : public Component {
   mutable Vec3 m_shapeCenter{0.0f};
   mutable uint32_t m_shapeNodeVersion = 0;
   mutable bool m_shapeKnown = false;
+  // The last AttachedBody answer and what it was found for (see AttachedBodyCached).
+  mutable RigidBody* m_body = nullptr;
+  mutable uint64_t m_bodyRevision = 0;
+  mutable uint32_t m_bodyNodeVersion = 0;
+  mutable bool m_bodyKnown = false;
+
+  // What the trigger pass of the physics step last saw of this collider: a collider seen the same at
+  // two steps in a row has not moved, and its pairs with others that have not moved stand as they were.
+  friend class PhysicsWorld;
+  struct PairView {
+    uint64_t step = 0;  // the step it was seen at; 0: never
+    const SceneObject* owner = nullptr;
+    uint32_t layer = 0;
+    uint32_t ignores = 0;
+    bool trigger = false;
+    bool body = false;
+    WorldShape shape;  // a body's final shape of that step (a static one's is its cached shape)
+  };
+  PairView m_pairView;
+  // Its place in the physics world's list of static triggers at rest (not gathered while they hold).
+  static constexpr uint32_t kNotListed = ~0u;
+  uint32_t m_restSlot = kNotListed;
 };
 
 }  // namespace engine

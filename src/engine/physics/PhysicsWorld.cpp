@@ -15,16 +15,26 @@
 // the axis of largest spread is a few microseconds, needs no cell size to tune (a uniform grid would,
 // and the wall would fill a row of its cells), and needs no state to keep in step with objects that
 // appear, vanish or teleport. It runs twice: on solid proxies (pairs with a simulated body only) for
-// the push-out, and on all proxies after it (pairs with a trigger only) for the trigger overlaps.
+// the push-out, and on all proxies after it (pairs with a trigger only) for the trigger overlaps. Each
+// keeps last step's sort order as a start; the trigger pass names its boxes by collider sequence, so
+// that order also survives the bullets that come and go.
 //
 // Colliders at rest. A collider keeps its last world shape while its node's WorldVersion, centre and
 // sizes hold (Collider::WorldShapeCached), so one that never moves is not rebuilt from the scene
-// graph. A static collider whose shape held is at rest; the trigger broad phase never pairs two at
-// rest. Their pairs are found by a broad phase of their own when the set of resting colliders
-// differs from the last step's (one added, removed, moved, switched or re-layered) and kept apart in
-// m_restPairs; a step that finds the set unchanged only looks at the few of them that are owed an
-// enter or whose sides take stays, and merges those events into the order by key. A pile of loose
-// bricks on a field thus costs its colliders' gathering, not the square of the pile.
+// graph; the body it belongs to is kept the same way (AttachedBodyCached, renewed by the node's
+// version and the scene's components revision). A collider the trigger pass sees as it was at the
+// last step (same owner, layers and kind; a static one's cached shape held, a body's final shape
+// within kRestTolerance of the one its pairs were last tested at) is at rest, and a pair of two
+// resting colliders stands as it did: it is neither tested nor merged again. Open pairs of two
+// resting colliders are kept apart in m_restPairs; the broad phase never pairs two resting boxes, and
+// does not run at all when nothing moves. When the set of resting colliders changes, only the pairs
+// of those that left it go back to be tested (PullRestPairs), and open pairs whose sides have both
+// come to rest join m_restPairs untested (carried); a step looks at resting pairs only when they are
+// owed an enter or a side takes stays (and, after a callback changed some object's components, gives
+// the rest of the order their stays back: SpliceRestingStays). Static triggers at rest (a pile of
+// loose bricks, a field's zone) are not even gathered: they sit in m_listed, and each step only
+// confirms that the collider is as it was listed. A pile of loose bricks that nothing touches thus
+// costs a check per brick, not a proxy, a box or a test.
 //
 // Triggers: the overlapping pairs of this step are merged with the open pairs of the last step
 // (both sorted by the pair's collider sequences) into leave / enter / stay events, which are
@@ -39,6 +49,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -52,6 +63,10 @@
 
 namespace engine {
 namespace {
+
+/// Set in the broad phase's id of a listed trigger: they follow the gathered proxies, whose ids are
+/// their sequences.
+constexpr uint64_t kListedId = uint64_t{1} << 63;
 
 /// Penetration below this is left alone, so resting contacts do not jitter.
 constexpr float kSlop = 1e-4f;
@@ -128,13 +143,27 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::GatherColliders() {
   m_proxies.clear();
-  m_resting.clear();
   m_gatheredRevision = m_scene.ComponentsRevision();
+  // The listed triggers were all static when last confirmed; with no component added or removed
+  // since, none has got a body (a reparenting moves the node's version, which their shape checks).
+  const bool stillStatic = m_listedStaticRevision == m_gatheredRevision;
   for (Component* c : m_scene.ComponentsOfType(Collider::StaticType())) {
     if (c == nullptr || c->IsDestroyed()) continue;
     auto* collider = static_cast<Collider*>(c);
-    if (!UsableCollider(collider)) continue;
-    Proxy proxy;
+    if (const uint32_t slot = collider->m_restSlot; slot != Collider::kNotListed) {
+      if (ListedStillResting(*collider, m_listed[slot]) &&
+          (stillStatic || collider->AttachedBodyCached() == nullptr)) {
+        m_listedConfirmed[slot] = m_stepCounter;
+        continue;
+      }
+      m_listed[slot].collider = nullptr;  // dropped below; gathered as any other from now on
+      collider->m_restSlot = Collider::kNotListed;
+    }
+    // What the scene last reported holds for a live collider; only one it reports inactive is asked
+    // again (the walk up the hierarchy), in case its object has not been activated yet.
+    if (collider->ReportedActive() ? collider->Object().IsDestroyed() : !UsableCollider(collider)) continue;
+    // Made in place: a proxy is mostly its shape, and a pile of bricks makes hundreds of them.
+    Proxy& proxy = m_proxies.emplace_back();
     proxy.collider = collider;
     proxy.trigger = collider->isTrigger;
     proxy.sequence = collider->Sequence();
@@ -142,16 +171,17 @@ void PhysicsWorld::GatherColliders() {
     proxy.ignores = collider->ignoreLayers.bits;
     bool recomputed = true;
     proxy.shape = collider->WorldShapeCached(&recomputed);
-    if (RigidBody* body = collider->AttachedBody()) {
+    if (RigidBody* body = collider->AttachedBodyCached()) {
       proxy.owner = &body->Object();
       if (body->m_solverStep == m_stepCounter) proxy.body = body->m_solverIndex;
     } else {
       proxy.owner = &collider->Object();
-      proxy.resting = !recomputed;
-      if (proxy.resting) m_resting.push_back({proxy.sequence, proxy.layer, proxy.ignores, proxy.trigger});
+      proxy.shapeHeld = !recomputed;
     }
-    m_proxies.push_back(proxy);
   }
+
+  DropUnconfirmedListed();
+  m_listedStaticRevision = m_gatheredRevision;
 
   // Each body's proxies as one contiguous run of m_proxyOrder (counting sort by body), its solid
   // ones first: the push-out moves only those, and the triggers once at the end.
@@ -176,6 +206,48 @@ void PhysicsWorld::GatherColliders() {
       BodyState& b = m_bodies[body];
       m_proxyOrder[b.firstProxy + b.proxyCount++] = i;
     }
+}
+
+bool PhysicsWorld::ListedStillResting(const Collider& collider, const Proxy& listed) const {
+  return collider.ReportedActive() && !collider.Object().IsDestroyed() && collider.isTrigger &&
+         collider.layer.Bit() == listed.layer && collider.ignoreLayers.bits == listed.ignores &&
+         collider.WorldShapeHolds();
+}
+
+void PhysicsWorld::DropUnconfirmedListed() {
+  size_t kept = 0;
+  for (size_t k = 0; k < m_listed.size(); ++k) {
+    Collider* collider = m_listed[k].collider;  // null: dropped above, or deleted
+    if (collider == nullptr || m_listedConfirmed[k] != m_stepCounter) {
+      if (collider != nullptr) collider->m_restSlot = Collider::kNotListed;  // destroyed, not yet deleted
+      m_listedChanged = true;
+      continue;
+    }
+    if (kept != k) {
+      m_listed[kept] = m_listed[k];
+      m_listedBoxes[kept] = m_listedBoxes[k];
+      m_listedConfirmed[kept] = m_listedConfirmed[k];
+      m_listedIds[kept] = m_listedIds[k];
+      collider->m_restSlot = static_cast<uint32_t>(kept);
+    }
+    ++kept;
+  }
+  m_listed.resize(kept);
+  m_listedBoxes.resize(kept);
+  m_listedConfirmed.resize(kept);
+  m_listedIds.resize(kept);
+}
+
+void PhysicsWorld::ListRestingTriggers() {
+  for (const Proxy& p : m_proxies) {
+    if (!p.resting || !p.trigger || p.body >= 0 || !p.shapeHeld) continue;
+    p.collider->m_restSlot = static_cast<uint32_t>(m_listed.size());
+    m_listed.push_back(p);
+    m_listedIds.push_back(kListedId | ++m_listings);  // ascending in list order, as the broad phase wants
+    m_listedBoxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, true, true});
+    m_listedConfirmed.push_back(m_stepCounter);
+    m_listedChanged = true;
+  }
 }
 
 // ---- push-out ----------------------------------------------------------------------------------
@@ -291,64 +363,96 @@ void PhysicsWorld::WriteBodyPositions() {
 // ---- triggers ----------------------------------------------------------------------------------
 
 void PhysicsWorld::FindTriggerPairs() {
-  const bool restChanged = !m_restKnown || !(m_resting == m_lastResting);
-  m_boxes.clear();
-  for (const Proxy& p : m_proxies)
-    m_boxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, p.resting});
-  m_triggerBroadPhase.FindPairs(m_boxes, m_candidates);
+  const size_t moving = MarkResting();
+  const bool restChanged = m_listedChanged || m_resting != m_lastResting;
+  m_listedChanged = false;
+  if (restChanged) PullRestPairs();
+  FindMovingPairs(moving);
+  MergeOpenPairs(restChanged);
+  AttendRestingPairs();
+  if (restChanged) SettleCarriedPairs();
+  ListRestingTriggers();
+  m_lastResting.swap(m_resting);
+  ++m_pairsRevision;
+  m_pending.insert(m_pending.end(), m_laterEvents.begin(), m_laterEvents.end());
+}
 
+void PhysicsWorld::FindMovingPairs(size_t moving) {
+  // The broad phase pairs a moving box with any other, never two resting ones; with nothing moving
+  // there is nothing to find.
   m_found.clear();
-  for (auto [i, j] : m_candidates) {
-    if (m_proxies[i].owner == m_proxies[j].owner) continue;
-    if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
-    const Proxy& a = m_proxies[i];
-    const Proxy& b = m_proxies[j];
+  if (moving == 0) return;
+  if (m_listedRevision != m_gatheredRevision) {  // what the listed ones' sides take may have changed
+    for (Proxy& p : m_listed)
+      p.takesStay = -1;
+    m_listedRevision = m_gatheredRevision;
+  }
+  m_boxes.clear();
+  m_boxIds.clear();
+  for (const Proxy& p : m_proxies) {
+    m_boxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, p.resting});
+    m_boxIds.push_back(p.sequence);
+  }
+  m_boxes.insert(m_boxes.end(), m_listedBoxes.begin(), m_listedBoxes.end());
+  // The boxes by their colliders (the listed ones after all others, in the order they were listed),
+  // so the sort order of the last step survives colliders that come and go.
+  m_boxIds.insert(m_boxIds.end(), m_listedIds.begin(), m_listedIds.end());
+  m_triggerBroadPhase.FindPairs(m_boxes, m_candidates, &m_boxIds);
+  for (const auto& [bi, bj] : m_candidates) {
+    uint32_t i = bi;
+    uint32_t j = bj;
+    if (ProxyAt(i).owner == ProxyAt(j).owner) continue;
+    if (ProxyAt(j).sequence < ProxyAt(i).sequence) std::swap(i, j);
+    const Proxy& a = ProxyAt(i);
+    const Proxy& b = ProxyAt(j);
     ShapeContact contact;
     if (!CollideShapes(a.shape, b.shape, kContactOffset, contact)) continue;
     m_found.push_back({{a.sequence, b.sequence}, i, j});
   }
   // Sorted as keys with proxy indices; the records are made once, in order, by the merge.
-  const auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
-  std::sort(m_found.begin(), m_found.end(), byKey);
-  // When the resting set changed, its pairs are found again and everything is merged as one list;
-  // otherwise they stay as they are and only the moving pairs are merged.
-  if (restChanged) {
-    FindRestingPairs();
-    m_allFound.clear();
-    std::merge(m_found.begin(), m_found.end(), m_restFound.begin(), m_restFound.end(),
-               std::back_inserter(m_allFound), byKey);
-    m_found.swap(m_allFound);
-    m_allPairs.clear();
-    std::merge(m_pairs.begin(), m_pairs.end(), m_restPairs.begin(), m_restPairs.end(),
-               std::back_inserter(m_allPairs), byKey);
-  }
-  const std::vector<PairRecord>& open = restChanged ? m_allPairs : m_pairs;
+  std::sort(m_found.begin(), m_found.end(),
+            [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+}
+
+void PhysicsWorld::MergeOpenPairs(bool restChanged) {
   const auto record = [this](const FoundPair& f) {
     PairRecord r;
     r.key = f.key;
-    r.resting = f.resting;
-    r.first = m_proxies[f.first].collider;
-    r.second = m_proxies[f.second].collider;
-    r.firstOwner = m_proxies[f.first].owner;
-    r.secondOwner = m_proxies[f.second].owner;
+    r.first = ProxyAt(f.first).collider;
+    r.second = ProxyAt(f.second).collider;
+    r.firstOwner = ProxyAt(f.first).owner;
+    r.secondOwner = ProxyAt(f.second).owner;
     return r;
   };
-
-  // Merge with the open pairs: leaves go out first, enters and stays after, each in key order.
+  // Leaves go out first, enters and stays after, each in key order. An open pair that was not tested
+  // because both its sides have come to rest since (only when the resting set changed) stands as it
+  // was: it is carried, and joins the resting pairs.
   m_pending.clear();
   m_leaving.clear();
   m_laterEvents.clear();
   m_nextPairs.clear();
+  const std::vector<PairRecord>& open = m_pairs;
   size_t i = 0;
   size_t j = 0;
   while (i < open.size() || j < m_found.size()) {
     if (j == m_found.size() || (i < open.size() && open[i].key < m_found[j].key)) {
-      PendingEvent leave;
-      leave.kind = EventKind::Leave;
-      leave.key = open[i].key;
-      leave.leaving = static_cast<uint32_t>(m_leaving.size());
-      m_leaving.push_back(open[i]);
-      m_pending.push_back(leave);
+      if (restChanged && AtRest(open[i].key.first) && AtRest(open[i].key.second)) {
+        PairRecord& next = m_nextPairs.emplace_back(open[i]);
+        next.resting = true;
+        PendingEvent event;
+        event.kind = next.Entered() ? EventKind::Stay : EventKind::Enter;
+        event.key = next.key;
+        if (event.kind == EventKind::Stay)
+          event.takesStay = SideTakesStay(next, true) || SideTakesStay(next, false);
+        m_laterEvents.push_back(event);
+      } else {
+        PendingEvent leave;
+        leave.kind = EventKind::Leave;
+        leave.key = open[i].key;
+        leave.leaving = static_cast<uint32_t>(m_leaving.size());
+        m_leaving.push_back(open[i]);
+        m_pending.push_back(leave);
+      }
       ++i;
     } else if (i == open.size() || m_found[j].key < open[i].key) {
       m_nextPairs.push_back(record(m_found[j]));
@@ -366,67 +470,151 @@ void PhysicsWorld::FindTriggerPairs() {
       event.key = next.key;
       if (event.kind == EventKind::Stay)
         event.takesStay =
-            ProxyTakesStay(m_proxies[m_found[j].first]) || ProxyTakesStay(m_proxies[m_found[j].second]);
+            ProxyTakesStay(ProxyAt(m_found[j].first)) || ProxyTakesStay(ProxyAt(m_found[j].second));
       m_laterEvents.push_back(event);
       ++i;
       ++j;
     }
   }
-  if (restChanged) {
-    m_pairs.clear();
-    m_restPairs.clear();
-    for (const PairRecord& r : m_nextPairs)
-      (r.resting ? m_restPairs : m_pairs).push_back(r);
-    m_lastResting = m_resting;
-    m_restKnown = true;
-    m_attentionRevision = m_scene.ComponentsRevision() - 1;  // look at all of them next time
-  } else {
-    m_pairs.swap(m_nextPairs);
-    AttendRestingPairs();
-  }
-  ++m_pairsRevision;
-  m_pending.insert(m_pending.end(), m_laterEvents.begin(), m_laterEvents.end());
+  m_pairs.swap(m_nextPairs);
 }
 
-void PhysicsWorld::FindRestingPairs() {
-  m_restBoxes.clear();
-  m_restBoxProxy.clear();
-  for (uint32_t i = 0; i < m_proxies.size(); ++i) {
-    const Proxy& p = m_proxies[i];
-    if (!p.resting) continue;
-    m_restBoxes.push_back({Grow(p.shape.bounds, kContactOffset), p.layer, p.ignores, p.trigger, false});
-    m_restBoxProxy.push_back(i);
+namespace {
+
+/// How far a body may sway and still count as at rest: the push-out leaves a body that stands still
+/// swaying by a float's last bit from step to step, far inside kContactOffset.
+constexpr float kRestTolerance = 1e-5f;
+
+bool Near(Vec3 x, Vec3 y) {
+  const Vec3 d = glm::abs(x - y);
+  return d.x <= kRestTolerance && d.y <= kRestTolerance && d.z <= kRestTolerance;
+}
+
+/// Whether no point of one shape lies farther than about kRestTolerance from where it is in the other.
+bool NearShape(const WorldShape& x, const WorldShape& y) {
+  if (x.kind != y.kind || !Near(x.center, y.center)) return false;
+  if (x.kind == ShapeKind::Capsule)
+    return Near(x.a, y.a) && Near(x.b, y.b) && std::fabs(x.radius - y.radius) <= kRestTolerance;
+  for (int k = 0; k < 3; ++k)  // the half edges: a turn moves the corners by the edge's length
+    if (!Near(x.axes[k] * x.half[k], y.axes[k] * y.half[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+size_t PhysicsWorld::MarkResting() {
+  m_resting.clear();
+  size_t moving = 0;
+  for (Proxy& p : m_proxies) {
+    Collider::PairView& view = p.collider->m_pairView;
+    const bool body = p.body >= 0 || p.owner != &p.collider->Object();
+    // A static collider's shape held when its cache was not recomputed. A body's is compared with the
+    // shape its pairs were last tested at (kept while it rests, so sway never adds up), since the
+    // push-out moves it after the cache.
+    const bool same = view.step != 0 && view.step + 1 == m_stepCounter && view.owner == p.owner &&
+                      view.layer == p.layer && view.ignores == p.ignores && view.trigger == p.trigger &&
+                      view.body == body && (body ? NearShape(view.shape, p.shape) : p.shapeHeld);
+    view.step = m_stepCounter;
+    p.resting = same;
+    if (same) {
+      m_resting.push_back(p.sequence);
+      continue;
+    }
+    ++moving;
+    view.owner = p.owner;
+    view.layer = p.layer;
+    view.ignores = p.ignores;
+    view.trigger = p.trigger;
+    view.body = body;
+    if (body) view.shape = p.shape;
   }
-  m_restBroadPhase.FindPairs(m_restBoxes, m_candidates);
-  m_restFound.clear();
-  for (const auto& [bi, bj] : m_candidates) {
-    uint32_t i = m_restBoxProxy[bi];
-    uint32_t j = m_restBoxProxy[bj];
-    if (m_proxies[i].owner == m_proxies[j].owner) continue;
-    if (m_proxies[j].sequence < m_proxies[i].sequence) std::swap(i, j);
-    const Proxy& a = m_proxies[i];
-    const Proxy& b = m_proxies[j];
-    ShapeContact contact;
-    if (!CollideShapes(a.shape, b.shape, kContactOffset, contact)) continue;
-    m_restFound.push_back({{a.sequence, b.sequence}, i, j, true});
+  return moving;
+}
+
+bool PhysicsWorld::AtRest(uint64_t sequence) const {
+  return std::binary_search(m_restSorted.begin(), m_restSorted.end(), sequence);
+}
+
+void PhysicsWorld::PullRestPairs() {
+  m_restSorted = m_resting;
+  for (const Proxy& p : m_listed)
+    m_restSorted.push_back(p.sequence);
+  std::sort(m_restSorted.begin(), m_restSorted.end());
+  m_restLeft.clear();
+  std::set_difference(m_restAll.begin(), m_restAll.end(), m_restSorted.begin(), m_restSorted.end(),
+                      std::back_inserter(m_restLeft));
+  m_restAll = m_restSorted;
+  if (m_restLeft.empty()) return;
+  const auto left = [this](const PairKey& k) {
+    return std::binary_search(m_restLeft.begin(), m_restLeft.end(), k.first) ||
+           std::binary_search(m_restLeft.begin(), m_restLeft.end(), k.second);
+  };
+  m_scratchPairs.clear();
+  size_t kept = 0;
+  for (PairRecord& r : m_restPairs) {
+    if (left(r.key)) {
+      r.resting = false;
+      m_scratchPairs.push_back(r);
+    } else {
+      m_restPairs[kept++] = r;
+    }
   }
-  std::sort(m_restFound.begin(), m_restFound.end(),
-            [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+  m_restPairs.resize(kept);
+  if (m_scratchPairs.empty()) return;
+  m_nextPairs.clear();
+  std::merge(m_pairs.begin(), m_pairs.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
+             std::back_inserter(m_nextPairs), &PhysicsWorld::KeyBefore);
+  m_pairs.swap(m_nextPairs);
+}
+
+void PhysicsWorld::SettleCarriedPairs() {
+  m_scratchPairs.clear();
+  size_t kept = 0;
+  for (PairRecord& r : m_pairs) {
+    if (r.resting) {
+      m_scratchPairs.push_back(r);
+    } else {
+      m_pairs[kept++] = r;
+    }
+  }
+  m_pairs.resize(kept);
+  if (m_scratchPairs.empty()) return;
+  m_nextPairs.clear();
+  std::merge(m_restPairs.begin(), m_restPairs.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
+             std::back_inserter(m_nextPairs), &PhysicsWorld::KeyBefore);
+  m_restPairs.swap(m_nextPairs);
+  // The carried pairs had their events with the moving ones this step; from the next one they are
+  // looked at as resting pairs (their keys merged into the attention list).
+  m_scratchKeys.clear();
+  size_t a = 0;
+  for (const PairRecord& r : m_scratchPairs) {
+    while (a < m_restAttention.size() && m_restAttention[a] < r.key)
+      m_scratchKeys.push_back(m_restAttention[a++]);
+    m_scratchKeys.push_back(r.key);
+  }
+  m_scratchKeys.insert(m_scratchKeys.end(), m_restAttention.begin() + static_cast<std::ptrdiff_t>(a),
+                       m_restAttention.end());
+  m_restAttention.swap(m_scratchKeys);
 }
 
 void PhysicsWorld::AttendRestingPairs() {
   // Which resting pairs need a look: after a change of components (a script that takes stays may
   // have come or gone), all of them once; otherwise those that needed one the last time.
   if (m_attentionRevision != m_scene.ComponentsRevision()) {
-    m_restAttention.resize(m_restPairs.size());
-    for (uint32_t k = 0; k < m_restPairs.size(); ++k)
-      m_restAttention[k] = k;
+    m_restAttention.clear();
+    for (const PairRecord& r : m_restPairs)
+      m_restAttention.push_back(r.key);
     m_attentionRevision = m_scene.ComponentsRevision();
   }
   const size_t before = m_laterEvents.size();
   size_t kept = 0;
-  for (const uint32_t index : m_restAttention) {
-    PairRecord& r = m_restPairs[index];
+  auto at = m_restPairs.begin();
+  for (const PairKey& key : m_restAttention) {
+    // Keys ascending: each search starts where the last one ended.
+    at = std::lower_bound(at, m_restPairs.end(), key,
+                          [](const PairRecord& r, const PairKey& k) { return r.key < k; });
+    if (at == m_restPairs.end() || !(at->key == key)) continue;  // no longer resting, or ended
+    PairRecord& r = *at;
     PendingEvent event;
     event.key = r.key;
     if (!r.Entered()) {
@@ -438,7 +626,7 @@ void PhysicsWorld::AttendRestingPairs() {
       continue;  // entered, and its stays go nowhere: nothing to do until the components change
     }
     m_laterEvents.push_back(event);
-    m_restAttention[kept++] = index;
+    m_restAttention[kept++] = key;
   }
   m_restAttention.resize(kept);
   std::inplace_merge(m_laterEvents.begin(), m_laterEvents.begin() + static_cast<std::ptrdiff_t>(before),
@@ -465,8 +653,15 @@ bool PhysicsWorld::PairStillUsable(const PairKey& key) const {
 }
 
 void PhysicsWorld::DeliverPending() {
-  // m_pending keeps its size while callbacks run (removals only mark entries done).
-  for (size_t i = 0; i < m_pending.size(); ++i) {
+  // m_pending keeps its size while callbacks run (removals only mark entries done); it grows only
+  // here, between two events.
+  bool spliced = false;
+  for (size_t i = 0;; ++i) {
+    if (!spliced && m_scene.ComponentsRevision() != m_gatheredRevision) {
+      spliced = true;
+      SpliceRestingStays(i);
+    }
+    if (i >= m_pending.size()) break;
     if (m_pending[i].done) continue;
     m_pending[i].done = true;
     const EventKind kind = m_pending[i].kind;
@@ -489,6 +684,38 @@ void PhysicsWorld::DeliverPending() {
     if (PairStillUsable(key)) DeliverEnterOrStay(kind, key);
   }
   m_pending.clear();
+}
+
+void PhysicsWorld::SpliceRestingStays(size_t from) {
+  // Resting pairs whose stays went nowhere when the step began have no event this step; the callback
+  // of the event before `from` has just changed some object's components, so each of them still to
+  // come in the order gets its stay back (asked of the live pair when its turn comes, as any stay now
+  // is).
+  const size_t count = m_pending.size();
+  size_t start = from;  // where the enters and stays begin
+  while (start < count && m_pending[start].kind == EventKind::Leave)
+    ++start;
+  const PendingEvent* last = from > 0 ? &m_pending[from - 1] : nullptr;
+  const bool all = last == nullptr || last->kind == EventKind::Leave;  // no stay has had its turn yet
+  const PairKey after = last != nullptr ? last->key : PairKey{};
+  m_spliced.clear();
+  size_t at = start;
+  for (const PairRecord& r : m_restPairs) {
+    if (!r.Entered() || (!all && !(after < r.key))) continue;
+    while (at < count && m_pending[at].key < r.key)
+      ++at;
+    if (at < count && m_pending[at].key == r.key) continue;  // it has its event
+    PendingEvent stay;
+    stay.kind = EventKind::Stay;
+    stay.key = r.key;
+    m_spliced.push_back(stay);
+  }
+  if (m_spliced.empty()) return;
+  m_splicedAll.assign(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(start));
+  std::merge(m_pending.begin() + static_cast<std::ptrdiff_t>(start), m_pending.end(), m_spliced.begin(),
+             m_spliced.end(), std::back_inserter(m_splicedAll),
+             [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; });
+  m_pending.swap(m_splicedAll);
 }
 
 bool PhysicsWorld::TakesStay(SceneObject& object) {
@@ -601,6 +828,10 @@ void PhysicsWorld::DeliverSide(EventKind kind, const PairRecord& record, bool fi
 }
 
 void PhysicsWorld::OnColliderRemoved(Collider& collider) {
+  if (collider.m_restSlot != Collider::kNotListed) {
+    m_listed[collider.m_restSlot].collider = nullptr;  // dropped at the next gathering
+    collider.m_restSlot = Collider::kNotListed;
+  }
   const uint64_t seq = collider.Sequence();
   const auto involves = [seq](const PairKey& k) { return k.first == seq || k.second == seq; };
   std::vector<PairRecord> ended;
@@ -609,7 +840,6 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
     e.done = true;
     if (m_leaving[e.leaving].Entered()) ended.push_back(m_leaving[e.leaving]);
   }
-  const size_t resting = m_restPairs.size();
   for (std::vector<PairRecord>* list : {&m_pairs, &m_restPairs}) {
     for (const PairRecord& r : *list)
       if (involves(r.key) && r.Entered()) ended.push_back(r);
@@ -617,8 +847,6 @@ void PhysicsWorld::OnColliderRemoved(Collider& collider) {
         std::remove_if(list->begin(), list->end(), [&](const PairRecord& r) { return involves(r.key); }),
         list->end());
   }
-  if (m_restPairs.size() != resting)
-    m_restKnown = false;  // found again at the next step (the attention list is stale)
   ++m_pairsRevision;
   std::sort(ended.begin(), ended.end(),
             [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });

@@ -122,6 +122,8 @@ class PhysicsWorld {
     bool Entered() const { return enteredFirst || enteredSecond; }
   };
 
+  static bool KeyBefore(const PairRecord& x, const PairRecord& y) { return x.key < y.key; }
+
   struct PendingEvent {
     EventKind kind = EventKind::Enter;
     bool done = false;
@@ -135,18 +137,6 @@ class PhysicsWorld {
     PairKey key;
     uint32_t first;
     uint32_t second;
-    bool resting = false;  // between two resting proxies
-  };
-
-  // A collider at rest, as the pairing sees it: the set of these is compared step to step.
-  struct RestingCollider {
-    uint64_t sequence = 0;
-    uint32_t layer = 0;
-    uint32_t ignores = 0;
-    bool trigger = false;
-    bool operator==(const RestingCollider& o) const {
-      return sequence == o.sequence && layer == o.layer && ignores == o.ignores && trigger == o.trigger;
-    }
   };
 
   struct BodyState {
@@ -170,13 +160,25 @@ class PhysicsWorld {
     uint32_t layer = 1;  // bits, as in BroadPhaseBox
     uint32_t ignores = 0;
     bool trigger = false;
-    bool resting = false;   // static, and its world shape the same as at the last step
-    int8_t takesStay = -1;  // TakesStay of its side, looked up when it first meets a trigger pair
+    bool shapeHeld = false;  // static, and its cached world shape was not recomputed this step
+    bool resting = false;    // seen the same as at the last step (MarkResting)
+    int8_t takesStay = -1;   // TakesStay of its side, looked up when it first meets a trigger pair
   };
 
   void GatherBodies();
   void Integrate(float dt);
   void GatherColliders();
+  /// Whether a listed static trigger is still as it was listed, its body aside (then it is not
+  /// gathered).
+  bool ListedStillResting(const Collider& collider, const Proxy& listed) const;
+  /// Drops the listed triggers that were not confirmed this step, and lists this step's resting
+  /// static triggers (after the trigger pass).
+  void DropUnconfirmedListed();
+  void ListRestingTriggers();
+  /// A proxy by the trigger pass's numbering: m_proxies, then m_listed.
+  Proxy& ProxyAt(uint32_t index) {
+    return index < m_proxies.size() ? m_proxies[index] : m_listed[index - m_proxies.size()];
+  }
   void ResolveContacts();
   void FindSolidContacts();
   bool PushApart(const Proxy& a, const Proxy& b);
@@ -184,11 +186,23 @@ class PhysicsWorld {
   bool ApplyGround();                          // true when it lifted a body
   void WriteBodyPositions();
   void FindTriggerPairs();
-  /// The overlapping pairs of two resting proxies, sorted (only when the resting set changed).
-  void FindRestingPairs();
-  /// Enters and stays of the resting pairs on a step that found them unchanged.
+  /// Which proxies are seen as they were at the last step (resting), into m_resting; renews the
+  /// colliders' PairView of the others. Returns how many are not resting.
+  size_t MarkResting();
+  /// The overlapping pairs with a moving side, sorted by key, into m_found.
+  void FindMovingPairs(size_t moving);
+  /// m_found against the open pairs (m_pairs): the step's events, and the next m_pairs.
+  void MergeOpenPairs(bool restChanged);
+  /// The resting pairs with a side no longer at rest go back to m_pairs to be tested again.
+  void PullRestPairs();
+  bool AtRest(uint64_t sequence) const;  // in m_restSorted
+  /// Enters and stays of the resting pairs that need a look (m_restAttention).
   void AttendRestingPairs();
+  /// Pairs of m_nextPairs that both sides hold at rest (carried this step) join m_restPairs.
+  void SettleCarriedPairs();
   void DeliverPending();
+  /// Stays of the resting pairs that had none this step, from m_pending[from] on (see DeliverPending).
+  void SpliceRestingStays(size_t from);
   void DeliverLeave(const PairRecord& record);
   void DeliverEnterOrStay(EventKind kind, const PairKey& key);
   void DeliverSide(EventKind kind, const PairRecord& record, bool firstSide);
@@ -227,24 +241,40 @@ class PhysicsWorld {
 
   std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key (but those of m_restPairs)
 
-  // Colliders that never move cost nothing per step. A static collider whose world shape is the one
-  // of the last step is at rest; pairs between two of them are found only when the set of resting
-  // colliders changes (one added, removed, moved or switched), kept in m_restPairs, and left out of
-  // the broad phase otherwise. Of those pairs a step only looks at the few in m_restAttention: not
-  // entered yet (an enter was skipped), or with a side that takes stays.
-  std::vector<RestingCollider> m_resting;      // this step's, in gathering order
-  std::vector<RestingCollider> m_lastResting;  // the set m_restPairs was found for
-  bool m_restKnown = false;                    // m_restPairs is for m_lastResting
-  std::vector<PairRecord> m_restPairs;         // open pairs of two resting colliders, sorted by key
-  std::vector<uint32_t> m_restAttention;       // indices into m_restPairs, ascending
-  uint64_t m_attentionRevision = 0;            // the components revision m_restAttention was made at
-  std::vector<BroadPhaseBox> m_restBoxes;
-  std::vector<uint32_t> m_restBoxProxy;
-  std::vector<FoundPair> m_restFound;
-  std::vector<FoundPair> m_allFound;
-  std::vector<PairRecord> m_allPairs;
-  SweepAndPrune m_restBroadPhase;
+  // Colliders that do not move cost nothing per step. A collider seen at two steps in a row with the
+  // same world shape, owner, layers and kind is at rest; a pair of two resting colliders stands as it
+  // did at the last step, so it is neither tested nor merged again: its open pairs are kept apart in
+  // m_restPairs, and the broad phase never pairs two resting boxes. When the set of resting colliders
+  // changes, only the pairs of those that left or joined it are looked at again. Of the resting pairs
+  // a step only looks at the few in m_restAttention: not entered yet (an enter was skipped), or with a
+  // side that takes stays.
+  //
+  // Static triggers at rest (a pile of loose bricks, a field's zone) are not even gathered: listed
+  // in m_listed after a step that found them resting, each later step only checks that its collider
+  // is as it was listed (active, same layers, its cached shape still good, still static), and only
+  // a step with something moving puts their boxes into the broad phase.
+  std::vector<uint64_t> m_resting;      // this step's resting proxies' sequences, in gathering order
+  std::vector<uint64_t> m_lastResting;  // the last step's
+  std::vector<uint64_t> m_restAll;      // every resting collider's sequence (proxies and listed), sorted
+  std::vector<uint64_t> m_restSorted;   // this step's m_restAll, on a step where the set changed
+  std::vector<uint64_t> m_restLeft;     // sorted: resting at the last step, not at this one
+  std::vector<Proxy> m_listed;          // static triggers at rest, by Collider::m_restSlot
+  std::vector<BroadPhaseBox> m_listedBoxes;
+  std::vector<uint64_t> m_listedConfirmed;         // the step each listed one was last confirmed at
+  std::vector<uint64_t> m_listedIds;               // their ids in the broad phase, ascending
+  uint64_t m_listings = 0;                         // how many were ever listed
+  std::vector<uint64_t> m_boxIds;                  // the trigger broad phase's ids of its boxes
+  bool m_listedChanged = false;                    // one was dropped or added since the last step
+  uint64_t m_listedRevision = 0;                   // the components revision their takesStay are for
+  uint64_t m_listedStaticRevision = ~uint64_t{0};  // the components revision they were all static at
+  std::vector<PairRecord> m_restPairs;             // open pairs of two resting colliders, sorted by key
+  std::vector<PairRecord> m_scratchPairs;
+  std::vector<PairKey> m_restAttention;  // keys of resting pairs to look at, ascending
+  std::vector<PairKey> m_scratchKeys;
+  uint64_t m_attentionRevision = 0;  // the components revision m_restAttention was made at
   std::vector<PendingEvent> m_pending;
+  std::vector<PendingEvent> m_spliced;
+  std::vector<PendingEvent> m_splicedAll;
   // Recipient lists of DeliverSide, one per nesting level (a callback may delete a collider, which
   // delivers leaves from inside a delivery); kept between steps so a delivery allocates nothing.
   std::deque<std::vector<Ref<Script>>> m_recipientLists;  // a deque: deeper levels never move outer ones

@@ -38,18 +38,65 @@ void SweepAndPrune::Fill(Entry& e, const BroadPhaseBox& in, uint32_t index) cons
   e.kind = m_kindOfBox[index];
 }
 
-void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out) {
+void SweepAndPrune::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out,
+                              const std::vector<uint64_t>* ids) {
   out.clear();
   const size_t n = boxes.size();
   if (n < 2) {
     m_sorted.clear();
+    m_ids.clear();
     return;
   }
   ClassifyKinds(boxes);
+  // Boxes that came or went: last call's order, renumbered, is still a good start.
+  bool usable = ids != nullptr && ids->size() == n;
+  for (size_t k = 1; usable && k < n; ++k)
+    usable = (*ids)[k - 1] < (*ids)[k];  // strictly ascending
+  if (usable) {
+    Renumber(*ids);
+    m_ids = *ids;
+  } else {
+    m_ids.clear();
+  }
   bool keepOrder = false;
   const int axis = SweepAxis(boxes, keepOrder);
   SortAlong(boxes, axis, keepOrder);
   Sweep(out);
+}
+
+void SweepAndPrune::Renumber(const std::vector<uint64_t>& ids) {
+  const size_t n = ids.size();
+  if (m_ids.empty() || m_ids.size() != m_sorted.size() || m_ids == ids) return;  // nothing to renumber
+  // Both id lists ascend: one walk pairs last call's boxes with this call's.
+  constexpr uint32_t kGone = ~0u;
+  m_renumber.assign(m_ids.size(), kGone);
+  m_seen.assign(n, 0);
+  for (size_t a = 0, b = 0; a < m_ids.size() && b < n;) {
+    if (m_ids[a] == ids[b]) {
+      m_renumber[a] = static_cast<uint32_t>(b);
+      m_seen[b] = 1;
+      ++a;
+      ++b;
+    } else if (m_ids[a] < ids[b]) {
+      ++a;
+    } else {
+      ++b;
+    }
+  }
+  size_t kept = 0;
+  for (const Entry& e : m_sorted)
+    if (m_renumber[e.index] != kGone) {
+      m_sorted[kept] = e;
+      m_sorted[kept].index = m_renumber[e.index];
+      ++kept;
+    }
+  m_sorted.resize(kept);
+  for (size_t b = 0; b < n; ++b)
+    if (m_seen[b] == 0) {
+      Entry e{};
+      e.index = static_cast<uint32_t>(b);
+      m_sorted.push_back(e);  // filled and sorted into place with the others
+    }
 }
 
 void SweepAndPrune::ClassifyKinds(const std::vector<BroadPhaseBox>& boxes) {

@@ -25,8 +25,11 @@ class SweepAndPrune {
 
   /// Every pair (i, j), i < j, of overlapping boxes into `out` (cleared first), leaving out pairs of
   /// two boxes that are not eligible, of two resting boxes, and pairs where either box ignores the
-  /// other's layer.
-  void FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out);
+  /// other's layer. `ids` (optional, one per box): what each box stands for, ascending and kept from
+  /// call to call; with them the last call's order also survives boxes that come and go (bullets)
+  /// instead of being sorted afresh. Ids that do not ascend are ignored.
+  void FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out,
+                 const std::vector<uint64_t>* ids = nullptr);
 
  private:
   struct Entry {
@@ -51,6 +54,9 @@ class SweepAndPrune {
   void ClassifyKinds(const std::vector<BroadPhaseBox>& boxes);
   int SweepAxis(const std::vector<BroadPhaseBox>& boxes, bool& keepOrder) const;
   void SortAlong(const std::vector<BroadPhaseBox>& boxes, int axis, bool keepOrder);
+  /// Last call's entries renumbered for this call's boxes by their (ascending) ids: gone ones
+  /// dropped, new ones appended.
+  void Renumber(const std::vector<uint64_t>& ids);
   void Sweep(std::vector<Pair>& out);
 
   int m_axis = 0;
@@ -59,6 +65,9 @@ class SweepAndPrune {
   std::vector<uint8_t> m_meets;            // m_kinds² flags: whether two kinds can pair
   std::vector<std::vector<Entry>> m_open;  // per kind, boxes still open in the sweep
   std::vector<uint32_t> m_kindOfBox;       // per box of this call
+  std::vector<uint64_t> m_ids;             // the last call's ids, by box (empty: none given)
+  std::vector<uint32_t> m_renumber;        // last call's box -> this call's, or kGone
+  std::vector<uint8_t> m_seen;             // per box of this call: it was in the last call
 };
 
 }  // namespace engine

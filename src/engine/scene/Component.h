@@ -31,6 +31,10 @@ class Component : public Handled {
   void SetEnabled(bool enabled);
   /// Enabled, and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
+  /// IsActiveAndEnabled as last reported through OnActiveChanged, read without the walk up the
+  /// hierarchy. True only while IsActiveAndEnabled is; false also for a component whose object has not
+  /// been activated yet.
+  bool ReportedActive() const { return m_activeState; }
 
   /// Destroyed this frame; removed at the end of the frame.
   bool IsDestroyed() const { return m_destroyed; }

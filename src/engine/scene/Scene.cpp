@@ -142,11 +142,13 @@ const std::vector<Component*>& Scene::ComponentsOfType(const TypeInfo& type) con
 
 void Scene::RegisterScript(Script& s) {
   if (s.m_sequence == 0) s.m_sequence = m_nextSequence++;
+  s.m_frameCallbacks = s.Type().frameCallbacks;
   auto pos = std::upper_bound(m_scripts.begin(), m_scripts.end(), &s, [](const Script* a, const Script* b) {
     if (b == nullptr) return true;
     return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
   });
   m_scripts.insert(pos, &s);
+  ++m_scriptsRevision;
 }
 
 void Scene::UnregisterScript(Script& s) {
@@ -156,6 +158,7 @@ void Scene::UnregisterScript(Script& s) {
   });
   if (pos == m_scripts.end() || *pos != &s) pos = std::find(m_scripts.begin(), m_scripts.end(), &s);
   if (pos != m_scripts.end()) m_scripts.erase(pos);
+  ++m_scriptsRevision;
   m_pendingStarts.erase(std::remove(m_pendingStarts.begin(), m_pendingStarts.end(), &s),
                         m_pendingStarts.end());
   s.m_startQueued = false;
@@ -374,20 +377,33 @@ void Scene::RunPendingStarts() {
   }
 }
 
-void Scene::RunScripts(const char* what, void (Script::*callback)()) {
-  const std::vector<Script*> scripts = m_scripts;
+void Scene::RunScripts(const char* what, void (Script::*callback)(), uint8_t which) {
+  // The scripts that override this callback (the default does nothing), picked out of m_scripts again
+  // only when that changes; then a copy, since callbacks may enable, disable or make scripts.
+  const int slot = which == TypeInfo::FixedStepCallback ? 0 : (which == TypeInfo::UpdateCallback ? 1 : 2);
+  std::vector<Script*>& list = m_frameScripts[slot];
+  if (m_frameScriptsRevision[slot] != m_scriptsRevision) {
+    list.clear();
+    for (Script* s : m_scripts)
+      if (s != nullptr && (s->m_frameCallbacks & which) != 0) list.push_back(s);
+    m_frameScriptsRevision[slot] = m_scriptsRevision;
+  }
+  if (list.empty()) return;
+  const std::vector<Script*> scripts = list;
   for (Script* s : scripts)
     if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard(what, [&] { (s->*callback)(); });
 }
 
 void Scene::RunFixedStep(float fixedDeltaTime) {
-  RunScripts("OnFixedStep", &Script::OnFixedStep);
+  RunScripts("OnFixedStep", &Script::OnFixedStep, TypeInfo::FixedStepCallback);
   Guard("physics", [&] { m_physics->Step(fixedDeltaTime); });
 }
 
-void Scene::RunUpdate() { RunScripts("OnUpdate", &Script::OnUpdate); }
+void Scene::RunUpdate() { RunScripts("OnUpdate", &Script::OnUpdate, TypeInfo::UpdateCallback); }
 
-void Scene::RunLateUpdate() { RunScripts("OnLateUpdate", &Script::OnLateUpdate); }
+void Scene::RunLateUpdate() {
+  RunScripts("OnLateUpdate", &Script::OnLateUpdate, TypeInfo::LateUpdateCallback);
+}
 
 void Scene::StartRoutine(Component* owner, std::function<bool()> step) {
   m_routines.push_back({Ref<Component>(owner), std::move(step)});

@@ -127,7 +127,8 @@ class Scene {
   void CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out);
   /// Runs `callback` of every active, started, living script, in update order, over a copy of the
   /// list (a callback may add or remove scripts).
-  void RunScripts(const char* what, void (Script::*callback)());
+  void RunScripts(const char* what, void (Script::*callback)(),
+                  uint8_t which);  // which: a TypeInfo::FrameCallback
   /// The end of frame's stages: delayed destroys that came due, then rounds of the pending ones
   /// (each round's OnDestroy may queue more).
   void DestroyDueDelayed(float scaledDeltaTime);
@@ -149,6 +150,11 @@ class Scene {
   uint64_t m_nextRegistryOrder = 1;
   uint64_t m_componentsRevision = 0;
   std::vector<Script*> m_scripts;  // active-and-enabled scripts, sorted by (order, sequence); may hold nulls
+  uint64_t m_scriptsRevision = 1;  // moves whenever m_scripts changes
+  // Per frame callback (fixed step, update, late update): the scripts of m_scripts that override it,
+  // as of m_frameScriptsRevision.
+  std::vector<Script*> m_frameScripts[3];
+  uint64_t m_frameScriptsRevision[3] = {0, 0, 0};
   std::vector<Script*> m_pendingStarts;
   std::vector<SceneObject*> m_pendingDestroy;
   std::vector<Component*> m_pendingComponentDestroy;

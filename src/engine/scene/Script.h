@@ -79,7 +79,8 @@ class Script : public Component {
   bool m_started = false;
   bool m_startQueued = false;
   bool m_ignoresTriggerStay = false;
-  uint64_t m_sequence = 0;  // creation order, for a stable update order
+  uint8_t m_frameCallbacks = 0;  // its type's TypeInfo::frameCallbacks, set when the scene lists it
+  uint64_t m_sequence = 0;       // creation order, for a stable update order
 };
 
 }  // namespace engine

@@ -269,4 +269,61 @@ TEST(GeometryTest, BroadPhaseFindsExactlyThePairsThatMeet) {
   }
 }
 
+// With ids the broad phase keeps its order across boxes that come and go; whatever it reuses, the
+// pairs are exactly the ones a brute force finds (a box renumbered wrongly would pair as another).
+TEST(GeometryTest, BroadPhaseWithIdsFollowsBoxesThatComeAndGo) {
+  uint32_t seed = 11;
+  const auto next = [&](float range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * range;
+  };
+  struct Item {
+    uint64_t id;
+    BroadPhaseBox box;
+  };
+  uint64_t nextId = 1;
+  const auto make = [&] {
+    const Vec3 c{next(30), 0, next(30)};
+    const Vec3 h{next(1.5f) + 0.1f, 1, next(1.5f) + 0.1f};
+    const bool resting = next(1) < 0.3f;
+    return Item{nextId++, {{c - h, c + h}, 1, 0, next(1) < 0.7f, resting}};
+  };
+  std::vector<Item> items;
+  for (int i = 0; i < 200; ++i)
+    items.push_back(make());
+  SweepAndPrune broadPhase;
+  std::vector<SweepAndPrune::Pair> found;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    // Some go (from anywhere), some come (at the end, as new colliders do), the rest move a little.
+    for (size_t k = items.size(); k-- > 0;)
+      if (next(1) < 0.05f) items.erase(items.begin() + static_cast<std::ptrdiff_t>(k));
+    const int coming = round % 3 == 0 ? 0 : static_cast<int>(next(12));
+    for (int k = 0; k < coming; ++k)
+      items.push_back(make());
+    for (Item& item : items) {
+      const Vec3 d{next(0.2f) - 0.1f, 0, next(0.2f) - 0.1f};
+      item.box.bounds = {item.box.bounds.min + d, item.box.bounds.max + d};
+    }
+    std::vector<BroadPhaseBox> boxes;
+    std::vector<uint64_t> ids;
+    for (const Item& item : items) {
+      boxes.push_back(item.box);
+      ids.push_back(item.id);
+    }
+    broadPhase.FindPairs(boxes, found, &ids);
+    std::vector<SweepAndPrune::Pair> expected;
+    for (uint32_t i = 0; i < boxes.size(); ++i)
+      for (uint32_t j = i + 1; j < boxes.size(); ++j) {
+        const BroadPhaseBox& a = boxes[i];
+        const BroadPhaseBox& b = boxes[j];
+        if ((a.eligible || b.eligible) && !(a.resting && b.resting) && a.bounds.Overlaps(b.bounds))
+          expected.emplace_back(i, j);
+      }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_GT(expected.size(), 20u);
+  }
+}
+
 }  // namespace

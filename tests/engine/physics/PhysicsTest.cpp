@@ -472,6 +472,82 @@ TEST_F(PhysicsTest, PairsOfCollidersAtRestFollowEveryChangeOfThem) {
   }
 }
 
+// A pile at rest: two overlapping static zones and a body standing in both, none of them taking
+// stays, so no pair is tested or heard from while nothing changes. Every way one of them can change
+// after a long rest still ends exactly its own pairs, and a change that ends nothing starts nothing.
+TEST_F(PhysicsTest, ALongRestEndsOnlyThePairsOfWhatChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(Scene&, SceneObject& b, SceneObject& player)> change;
+    Lines expected;
+  };
+  const Lines bLeavesPlayer = {"B:Leave:Player", "Player:Leave:B"};
+  const Lines aAndBPart = {"A:Leave:B", "B:Leave:A"};
+  const std::vector<Case> cases = {
+      {"the player steps away",
+       [](Scene&, auto&, SceneObject& p) {
+         p.Node().SetPosition({10, 0, 0});
+       },
+       {"A:Leave:Player", "Player:Leave:A", "B:Leave:Player", "Player:Leave:B"}},
+      {"B turns solid", [](Scene&, SceneObject& b, auto&) { b.GetComponent<Collider>()->isTrigger = false; },
+       bLeavesPlayer},
+      {"B ignores every layer",
+       [](Scene&, SceneObject& b, auto&) { b.GetComponent<Collider>()->ignoreLayers.bits = ~0u; },
+       {"A:Leave:B", "B:Leave:A", "B:Leave:Player", "Player:Leave:B"}},
+      {"B shrinks away from the player, still touching A",
+       [](Scene&, SceneObject& b, auto&) {
+         auto& box = *b.GetComponent<BoxCollider>();
+         box.center = {-1.0f, 0, 1.2f};
+         box.size = Vec3(0.5f);
+       },
+       bLeavesPlayer},
+      {"B destroyed",
+       [](Scene& s, SceneObject& b, auto&) { s.Destroy(&b); },
+       {"A:Leave:B", "B:Leave:A", "B:Leave:Player", "Player:Leave:B"}},
+      {"B made part of a body where it lies",
+       [](Scene&, SceneObject& b, auto&) {
+         auto& body = b.AddComponent<RigidBody>();
+         body.isKinematic = true;
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    Scene scene;
+    const auto zone = [&](const std::string& name, Vec3 at) -> SceneObject& {
+      SceneObject& o = scene.CreateObject(name);
+      o.Node().SetPosition(at);
+      auto& box = o.AddComponent<BoxCollider>();
+      box.isTrigger = true;
+      box.size = Vec3(2.0f);
+      o.AddComponent<EnterLeaveProbe>();
+      return o;
+    };
+    zone("A", {0, 0, 0});
+    SceneObject& b = zone("B", {1.5f, 0, 0});
+    SceneObject& player = scene.CreateObject("Player");
+    player.Node().SetPosition({0.75f, 0, 0});
+    auto& body = player.AddComponent<RigidBody>();
+    body.isKinematic = true;
+    player.AddComponent<SphereCollider>().radius = 0.5f;
+    player.AddComponent<EnterLeaveProbe>();
+    scene.Physics().Step(kDt);
+    EXPECT_EQ(Take(), (Lines{"A:Enter:B", "B:Enter:A", "A:Enter:Player", "Player:Enter:A", "B:Enter:Player",
+                             "Player:Enter:B"}));
+    for (int step = 0; step < 5; ++step)
+      scene.Physics().Step(kDt);
+    EXPECT_EQ(Take(), Lines{});
+    c.change(scene, b, player);
+    scene.Physics().Step(kDt);
+    EXPECT_EQ(Take(), c.expected);
+    scene.EndOfFrame(0.0f);
+    for (int step = 0; step < 3; ++step)
+      scene.Physics().Step(kDt);
+    EXPECT_EQ(Take(), Lines{}) << "after the change";
+  }
+}
+
 TEST_F(PhysicsTest, CallbacksMayDestroyOrDisableWhatTheyTouch) {
   // A bullet overlapping two enemies destroys itself on its first hit: that enter still reaches the
   // enemy, the second enemy's enter never starts, and the one leave comes when the bullet is removed.
