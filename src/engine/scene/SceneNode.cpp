@@ -19,13 +19,19 @@ void SceneNode::MarkDirty() {
     c->MarkDirty();
 }
 
+// Setting a pose the node already has marks nothing: labels turned to the camera and figures standing
+// still are set every frame, and a dirty mark costs their subtrees' world matrices and their
+// colliders' cached shapes.
 void SceneNode::SetLocalPosition(Vec3 p) {
+  if (p == m_localPosition) return;
   m_localPosition = p;
   MarkDirty();
 }
 
 void SceneNode::SetLocalRotation(Quat q) {
-  m_localRotation = glm::normalize(q);
+  const Quat n = glm::normalize(q);
+  if (n == m_localRotation) return;
+  m_localRotation = n;
   MarkDirty();
 }
 
@@ -33,6 +39,7 @@ Vec3 SceneNode::LocalEuler() const { return QuatToEuler(m_localRotation); }
 void SceneNode::SetLocalEuler(Vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
 void SceneNode::SetLocalScale(Vec3 s) {
+  if (s == m_localScale) return;
   m_localScale = s;
   MarkDirty();
 }
