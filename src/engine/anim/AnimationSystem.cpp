@@ -10,12 +10,13 @@ namespace engine {
 
 void AnimationSystem::Update(float deltaTime) {
   const std::vector<Component*>& animators = m_scene.ComponentsOfType(Animator::StaticType());
+  m_samples.Clear();
   const size_t count = animators.size();
   for (size_t i = 0; i < count && i < animators.size(); ++i) {
     Component* c = animators[i];
     if (c == nullptr || c->IsDestroyed() || c->Object().IsDestroyed() || !c->IsActiveAndEnabled()) continue;
     auto* animator = static_cast<Animator*>(c);
-    Scene::Guard("Animator", [&] { animator->Step(deltaTime); });
+    Scene::Guard("Animator", [&] { animator->Step(deltaTime, m_samples); });
   }
 }
 
