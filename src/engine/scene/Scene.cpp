@@ -142,20 +142,25 @@ const std::vector<Component*>& Scene::ComponentsOfType(const TypeInfo& type) con
 
 void Scene::RegisterScript(Script& s) {
   if (s.m_sequence == 0) s.m_sequence = m_nextSequence++;
-  auto pos = std::upper_bound(m_scripts.begin(), m_scripts.end(), &s, [](const Script* a, const Script* b) {
-    if (b == nullptr) return true;
-    return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
-  });
-  m_scripts.insert(pos, &s);
+  for (int k = 0; k < Script::kFrameCallbacks; ++k) {
+    if ((s.m_idleCallbacks & (1u << k)) != 0) continue;
+    std::vector<Script*>& list = m_frameScripts[k];
+    auto pos = std::upper_bound(list.begin(), list.end(), &s, [](const Script* a, const Script* b) {
+      return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
+    });
+    list.insert(pos, &s);
+  }
 }
 
 void Scene::UnregisterScript(Script& s) {
-  // The list is sorted as RegisterScript keeps it.
-  auto pos = std::lower_bound(m_scripts.begin(), m_scripts.end(), &s, [](const Script* a, const Script* b) {
-    return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
-  });
-  if (pos == m_scripts.end() || *pos != &s) pos = std::find(m_scripts.begin(), m_scripts.end(), &s);
-  if (pos != m_scripts.end()) m_scripts.erase(pos);
+  for (std::vector<Script*>& list : m_frameScripts) {
+    // The list is sorted as RegisterScript keeps it.
+    auto pos = std::lower_bound(list.begin(), list.end(), &s, [](const Script* a, const Script* b) {
+      return ScriptBefore(a, b, a->m_sequence, b->m_sequence);
+    });
+    if (pos == list.end() || *pos != &s) pos = std::find(list.begin(), list.end(), &s);
+    if (pos != list.end()) list.erase(pos);
+  }
   m_pendingStarts.erase(std::remove(m_pendingStarts.begin(), m_pendingStarts.end(), &s),
                         m_pendingStarts.end());
   s.m_startQueued = false;
@@ -374,20 +379,32 @@ void Scene::RunPendingStarts() {
   }
 }
 
-void Scene::RunScripts(const char* what, void (Script::*callback)()) {
-  const std::vector<Script*> scripts = m_scripts;
+void Scene::RunScripts(int callback, const char* what, void (Script::*method)()) {
+  const auto bit = static_cast<uint8_t>(1u << callback);
+  const std::vector<Script*> scripts = m_frameScripts[callback];
+  bool idle = false;
   for (Script* s : scripts)
-    if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard(what, [&] { (s->*callback)(); });
+    if (s->m_activeState && s->m_started && !s->IsDestroyed()) {
+      Guard(what, [&] { (s->*method)(); });
+      idle = idle || (s->m_idleCallbacks & bit) != 0;
+    }
+  if (!idle) return;
+  std::vector<Script*>& list = m_frameScripts[callback];
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [bit](const Script* s) { return (s->m_idleCallbacks & bit) != 0; }),
+             list.end());
 }
 
 void Scene::RunFixedStep(float fixedDeltaTime) {
-  RunScripts("OnFixedStep", &Script::OnFixedStep);
+  RunScripts(Script::kFixedStepCallback, "OnFixedStep", &Script::OnFixedStep);
   Guard("physics", [&] { m_physics->Step(fixedDeltaTime); });
 }
 
-void Scene::RunUpdate() { RunScripts("OnUpdate", &Script::OnUpdate); }
+void Scene::RunUpdate() { RunScripts(Script::kUpdateCallback, "OnUpdate", &Script::OnUpdate); }
 
-void Scene::RunLateUpdate() { RunScripts("OnLateUpdate", &Script::OnLateUpdate); }
+void Scene::RunLateUpdate() {
+  RunScripts(Script::kLateUpdateCallback, "OnLateUpdate", &Script::OnLateUpdate);
+}
 
 void Scene::StartRoutine(Component* owner, std::function<bool()> step) {
   m_routines.push_back({Ref<Component>(owner), std::move(step)});

@@ -127,7 +127,7 @@ class Scene {
   void CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out);
   /// Runs `callback` of every active, started, living script, in update order, over a copy of the
   /// list (a callback may add or remove scripts).
-  void RunScripts(const char* what, void (Script::*callback)());
+  void RunScripts(int callback, const char* what, void (Script::*method)());
   /// The end of frame's stages: delayed destroys that came due, then rounds of the pending ones
   /// (each round's OnDestroy may queue more).
   void DestroyDueDelayed(float scaledDeltaTime);
@@ -148,7 +148,10 @@ class Scene {
   std::map<const TypeInfo*, std::vector<Component*>> m_registry;
   uint64_t m_nextRegistryOrder = 1;
   uint64_t m_componentsRevision = 0;
-  std::vector<Script*> m_scripts;  // active-and-enabled scripts, sorted by (order, sequence); may hold nulls
+  // Per frame callback (Script::FrameCallback), the active-and-enabled scripts that may use it, sorted
+  // by (order, sequence). A script whose default callback ran (it has no use for it) leaves that list
+  // after the run: a crowd's scripts mostly handle triggers and events, not frames.
+  std::vector<Script*> m_frameScripts[3];
   std::vector<Script*> m_pendingStarts;
   std::vector<SceneObject*> m_pendingDestroy;
   std::vector<Component*> m_pendingComponentDestroy;

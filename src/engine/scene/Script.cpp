@@ -13,6 +13,10 @@ void Script::OnTriggerStay(const TriggerContact& /*contact*/) {
   Object().NoteComponentsChanged();  // what the object listens to has changed
 }
 
+void Script::OnFixedStep() { m_idleCallbacks |= 1u << kFixedStepCallback; }
+void Script::OnUpdate() { m_idleCallbacks |= 1u << kUpdateCallback; }
+void Script::OnLateUpdate() { m_idleCallbacks |= 1u << kLateUpdateCallback; }
+
 void Script::OnCreated() {
   Scene::Guard("OnCreate", [&] { OnCreate(); });
 }

@@ -1,6 +1,7 @@
 // Scripts: components with the lifecycle of the frame (see engine::Loop for the order).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/math/Types.h"
@@ -37,11 +38,13 @@ class Script : public Component {
   /// Before the first frame step in which the script is active and enabled (frame step 1).
   virtual void OnStart() {}
   /// Every fixed step, before the physics step (frame step 3).
-  virtual void OnFixedStep() {}
+  /// The defaults of these three do nothing but note that the script has no use for that callback,
+  /// so the scene stops calling it there: an override must not call them.
+  virtual void OnFixedStep();
   /// Every frame (frame step 4).
-  virtual void OnUpdate() {}
+  virtual void OnUpdate();
   /// Every frame, after animators, tweens and timers (frame step 8).
-  virtual void OnLateUpdate() {}
+  virtual void OnLateUpdate();
   /// When it stops being active and enabled (also before OnDestroy).
   virtual void OnDisable() {}
   /// At the end of the frame in which it, or its object, was destroyed; and at scene teardown.
@@ -76,6 +79,8 @@ class Script : public Component {
 
  private:
   friend class Scene;
+  enum : int { kFixedStepCallback, kUpdateCallback, kLateUpdateCallback, kFrameCallbacks };
+  uint8_t m_idleCallbacks = 0;  // bits of the frame callbacks whose default ran
   bool m_started = false;
   bool m_startQueued = false;
   bool m_ignoresTriggerStay = false;
