@@ -13,12 +13,12 @@
 // written. Bodies nested under other bodies are pushed independently; their colliders see the
 // parent's push from the next step on.
 //
-// Broad phase: sweep and prune (SweepAndPrune.h), rebuilt at every step. The play area is a flat
-// field of small movers plus a few long boxes (the wall, props); sorting a few hundred bounds along
-// the axis of largest spread is a few microseconds, needs no cell size to tune (a uniform grid would,
-// and the wall would fill a row of its cells), and needs no state to keep in step with objects that
-// appear, vanish or teleport. It runs twice: on solid proxies (pairs with a simulated body only) for
-// the push-out, and on all proxies after it (pairs with a trigger only) for the trigger overlaps.
+// Broad phases, rebuilt at every step, needing no state to keep in step with objects that appear,
+// vanish or teleport. The push-out's (solid proxies, pairs with a simulated body only) is a grid on
+// the ground (GridBroadPhase.h) with cells sized from the movers: a crowd pressing at the walls is
+// a row of figures level with each other along any one axis, which a sweep would compare all with
+// all. The trigger pass (all proxies, pairs with a trigger only) sweeps and prunes (SweepAndPrune.h)
+// along the axis of largest spread.
 //
 // Colliders at rest. A collider keeps its last world shape while its node's WorldVersion, centre and
 // sizes hold (Collider::WorldShapeCached), so one that never moves is not rebuilt from the scene

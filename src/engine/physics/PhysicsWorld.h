@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Types.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/GridBroadPhase.h"
 #include "engine/physics/SweepAndPrune.h"
 #include "engine/physics/WorldShape.h"
 
@@ -253,7 +254,7 @@ class PhysicsWorld {
   std::vector<PairRecord> m_nextPairs;
   std::vector<PairRecord> m_leaving;
   std::vector<PendingEvent> m_laterEvents;
-  SweepAndPrune m_solidBroadPhase;
+  GridBroadPhase m_solidBroadPhase;
   SweepAndPrune m_triggerBroadPhase;
 
   std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key (but those of m_restPairs)

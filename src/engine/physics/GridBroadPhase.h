@@ -1,0 +1,42 @@
+// Broad phase on a uniform grid over the ground plane (x and z): which boxes overlap, as
+// SweepAndPrune finds them, for a set of boxes that crowd together on a flat field. A sweep along one
+// axis compares every box with all those level with it along that axis, which for a crowd pressing
+// at the four walls of a base is a whole row of figures on each side; the grid compares a box with
+// the few that share one of its cells.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/SweepAndPrune.h"
+
+namespace engine {
+
+class GridBroadPhase {
+ public:
+  using Pair = SweepAndPrune::Pair;
+
+  /// Every pair (i, j), i < j, of overlapping boxes (closed intervals on all three axes) into `out`
+  /// (cleared first), leaving out pairs of two boxes that are not eligible, of two resting boxes, and
+  /// pairs where either box ignores the other's layer. The order of the pairs is unspecified.
+  void FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out);
+
+ private:
+  struct CellRange {
+    int32_t x0, z0, x1, z1;
+  };
+  struct Entry {
+    uint32_t cell;  // cz × 2^16 + cx, both offset to be non-negative
+    uint32_t box;
+  };
+  float CellSize(const std::vector<BroadPhaseBox>& boxes);
+  void SortEntries();
+
+  std::vector<CellRange> m_ranges;
+  std::vector<uint32_t> m_large;  // boxes over too many cells: compared with every box
+  std::vector<Entry> m_entries;
+  std::vector<Entry> m_scratch;
+  std::vector<float> m_extents;
+};
+
+}  // namespace engine
