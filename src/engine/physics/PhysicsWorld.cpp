@@ -14,11 +14,11 @@
 // parent's push from the next step on.
 //
 // Broad phases, rebuilt at every step, needing no state to keep in step with objects that appear,
-// vanish or teleport. The push-out's (solid proxies, pairs with a simulated body only) is a grid on
-// the ground (GridBroadPhase.h) with cells sized from the movers: a crowd pressing at the walls is
-// a row of figures level with each other along any one axis, which a sweep would compare all with
-// all. The trigger pass (all proxies, pairs with a trigger only) sweeps and prunes (SweepAndPrune.h)
-// along the axis of largest spread.
+// vanish or teleport. The push-out's (solid proxies, pairs with a simulated body only) is, for a
+// crowd, a grid on the ground (GridBroadPhase.h) with cells sized from the movers: a crowd pressing
+// at the walls is a row of figures level with each other along any one axis, which a sweep would
+// compare all with all; a few movers are swept. The trigger pass (all proxies, pairs with a trigger only)
+// sweeps and prunes (SweepAndPrune.h) along the axis of largest spread.
 //
 // Colliders at rest. A collider keeps its last world shape while its node's WorldVersion, centre and
 // sizes hold (Collider::WorldShapeCached), so one that never moves is not rebuilt from the scene
@@ -62,6 +62,9 @@ constexpr float kSlop = 1e-4f;
 /// Bounds of solid proxies grow by this for the push-out broad phase, so a neighbour that a push
 /// moves a little is still considered.
 constexpr float kSolverMargin = 0.05f;
+/// Above this many movers the push-out's broad phase is the grid, below it the sweep (both find the
+/// same pairs; the sweep costs less to set up around a few movers and the map's long walls).
+constexpr size_t kGridMovers = 64;
 
 Aabb Grow(const Aabb& b, float by) { return {b.min - Vec3(by), b.max + Vec3(by)}; }
 
@@ -216,11 +219,13 @@ void PhysicsWorld::FindSolidContacts() {
   m_boxes.clear();
   m_boundsProxy.clear();
   m_solverShapes.clear();
+  size_t movers = 0;
   for (uint32_t i = 0; i < m_proxies.size(); ++i) {
     const Proxy& p = m_proxies[i];
     if (p.trigger) continue;
-    m_boxes.push_back(
-        {Grow(p.shape.bounds, kSolverMargin), p.layer, p.ignores, p.body >= 0 && m_bodies[p.body].simulated});
+    const bool simulated = p.body >= 0 && m_bodies[static_cast<size_t>(p.body)].simulated;
+    movers += simulated ? 1 : 0;
+    m_boxes.push_back({Grow(p.shape.bounds, kSolverMargin), p.layer, p.ignores, simulated});
     m_boundsProxy.push_back(i);
     SolverShape& s = m_solverShapes.emplace_back();
     s.bounds = p.shape.bounds;
@@ -236,7 +241,11 @@ void PhysicsWorld::FindSolidContacts() {
       s.radius = shape.radius;
     }
   }
-  m_solidBroadPhase.FindPairs(m_boxes, m_candidates);
+  if (movers > kGridMovers) {
+    m_solidGrid.FindPairs(m_boxes, m_candidates);
+  } else {
+    m_solidSweep.FindPairs(m_boxes, m_candidates);
+  }
 
   // Proxies are in registry order (creation order): solving in index order is deterministic. The
   // candidates come lower box first; a counting sort by it, then each (short) run by the higher.

@@ -254,7 +254,8 @@ class PhysicsWorld {
   std::vector<PairRecord> m_nextPairs;
   std::vector<PairRecord> m_leaving;
   std::vector<PendingEvent> m_laterEvents;
-  GridBroadPhase m_solidBroadPhase;
+  GridBroadPhase m_solidGrid;  // the push-out's, for a crowd
+  SweepAndPrune m_solidSweep;  // the push-out's, for a few movers
   SweepAndPrune m_triggerBroadPhase;
 
   std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key (but those of m_restPairs)
