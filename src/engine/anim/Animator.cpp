@@ -290,7 +290,7 @@ bool Animator::EvaluateTransitions(const AnimatorController& c) {
 
 // ---- the step -------------------------------------------------------------------------------------------
 
-void Animator::Step(float deltaTime, PoseSamples& samples) {
+void Animator::Step(float deltaTime, PoseSamples& samples, bool pose) {
   const AnimatorController* c = Bound();
   if (c == nullptr) return;
   const float dt = std::isfinite(deltaTime) && deltaTime > 0.0f && speed > 0.0f ? deltaTime * speed : 0.0f;
@@ -316,7 +316,7 @@ void Animator::Step(float deltaTime, PoseSamples& samples) {
 
   FireEvents(*c, from, to);
   if (Bound() != c) return;  // an event handler swapped the controller; the next step starts it
-  ApplyPose(*c, samples);
+  if (pose || m_rt.blending) ApplyPose(*c, samples);
 }
 
 void Animator::FireEvents(const AnimatorController& c, double from, double to) {

@@ -118,8 +118,10 @@ class Animator : public Component {
   };
 
   /// One frame of animation (called by AnimationSystem, frame step 6): transitions, time, events,
-  /// pose. `deltaTime` is scaled seconds; the clips are sampled through `samples`.
-  void Step(float deltaTime, PoseSamples& samples);
+  /// pose. `deltaTime` is scaled seconds; the clips are sampled through `samples`. Without `pose` the
+  /// nodes keep their last pose (out of sight), unless a crossfade runs: its source may be frozen from
+  /// the pose written last.
+  void Step(float deltaTime, PoseSamples& samples, bool pose = true);
 
   const AnimatorController* Bound() const;  // binds if needed; null without a usable controller
   void Bind(const AnimatorController* c) const;

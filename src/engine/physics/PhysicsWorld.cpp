@@ -279,8 +279,7 @@ void PhysicsWorld::FindSolidContacts() {
 }
 
 // Moves two overlapping solids apart by their inverse masses; whether anything moved. Each side is
-// where it was gathered plus its body's delta so far. Neither a share of 0 (a static shape or a
-// kinematic body) nor the velocity of a side that is not simulated changes what is written back.
+// where it was gathered plus its body's delta so far.
 bool PhysicsWorld::PushApart(const SolverContact& c) {
   const SolverShape& a = m_solverShapes[c.first];
   const SolverShape& b = m_solverShapes[c.second];
@@ -296,10 +295,10 @@ bool PhysicsWorld::PushApart(const SolverContact& c) {
     const float dz = (b.z + db.z) - (a.z + da.z);
     const float distSq = dx * dx + dz * dz;
     const float reach = a.radius + b.radius;
+    if (distSq > reach * reach) return false;
     const float dist = std::sqrt(distSq);
     contact.depth = reach - dist;
-    // One test for both ways out (apart, or within the slop), as their outcomes are close to random.
-    if (!((distSq <= reach * reach) & (contact.depth > kSlop))) return false;
+    if (contact.depth <= kSlop) return false;
     if (dist > 1e-6f) {
       contact.normal = Vec3(dx, 0.0f, dz) / dist;
       level = true;
@@ -322,10 +321,16 @@ bool PhysicsWorld::PushApart(const SolverContact& c) {
         contact.depth <= kSlop)
       return false;
   }
-  pushA.delta -= contact.normal * (contact.depth * c.firstShare) * pushA.free;
-  pushB.delta += contact.normal * (contact.depth * c.secondShare) * pushB.free;
-  RemoveVelocityInto(pushA.velocity, contact.normal);
-  RemoveVelocityInto(pushB.velocity, -contact.normal);
+  // A side that takes no share is left alone: the static entry is read by every contact with a wall,
+  // and writing it would chain all of them one after another.
+  if (c.firstShare > 0.0f) {
+    pushA.delta -= contact.normal * (contact.depth * c.firstShare) * pushA.free;
+    RemoveVelocityInto(pushA.velocity, contact.normal);
+  }
+  if (c.secondShare > 0.0f) {
+    pushB.delta += contact.normal * (contact.depth * c.secondShare) * pushB.free;
+    RemoveVelocityInto(pushB.velocity, -contact.normal);
+  }
   return true;
 }
 
