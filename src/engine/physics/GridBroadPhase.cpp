@@ -1,22 +1,24 @@
 // The grid: cells of one size on x and z, chosen from the boxes that may start a pair (half as large
 // again as their median width), so a mover covers about four cells and a cell holds a handful of
-// boxes. Each box is listed in every cell it covers; the list is sorted by cell (a stable radix sort,
-// so each cell's boxes keep their index order), and the boxes of a cell are compared with each
-// other. A pair of boxes shares every cell of the overlap of their ranges; it is reported from the
-// first of them only (the cell of the larger lower corner). A box over more than kMaxCells cells (a
-// long wall with fine cells, or one reaching out of the map) is compared with every box instead.
-// Boxes with bounds that are not finite go that way too, so they pair exactly as the sweep pairs them.
+// boxes. Each box is listed in every cell it covers; the list is sorted by a hash of the cell into
+// about twice as many buckets as there are boxes (one stable counting pass, so each bucket keeps
+// its boxes in index order), and the boxes of one cell are compared with each other. A pair of boxes
+// shares every cell of the overlap of their ranges; it is reported from the first of them only (the
+// cell of the larger lower corner). A box over more than kMaxCells cells (a long wall with fine
+// cells, or one reaching out of the map) is compared with every box instead. Boxes with bounds that
+// are not finite go that way too, so they pair exactly as the sweep pairs them.
 #include "engine/physics/GridBroadPhase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
 
 constexpr int64_t kMaxCells = 64;
-/// Cells per axis at most, so a cell's key fits 32 bits.
-constexpr float kMaxSpan = 60000.0f;
+/// Cells per axis at most, so a cell's coordinates stay far inside 32 bits.
+constexpr float kMaxSpan = 1.0e6f;
 
 bool Meets(const BroadPhaseBox& a, const BroadPhaseBox& b) {
   return (a.eligible || b.eligible) && !(a.resting && b.resting) && (a.ignores & b.layer) == 0 &&
@@ -51,97 +53,94 @@ void GridBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vec
   float cell = n < 2 ? 0.0f : CellSize(boxes);
   if (cell <= 0.0f) return;  // no box may start a pair
 
-  // The cells' extent, widened until it fits the keys.
-  float lowX = 0.0f;
-  float lowZ = 0.0f;
-  float highX = 0.0f;
-  float highZ = 0.0f;
-  bool any = false;
-  for (const BroadPhaseBox& b : boxes) {
-    if (!Finite(b.bounds)) continue;
-    lowX = any ? std::min(lowX, b.bounds.min.x) : b.bounds.min.x;
-    lowZ = any ? std::min(lowZ, b.bounds.min.z) : b.bounds.min.z;
-    highX = any ? std::max(highX, b.bounds.max.x) : b.bounds.max.x;
-    highZ = any ? std::max(highZ, b.bounds.max.z) : b.bounds.max.z;
-    any = true;
+  // Cells count from the lowest corner, so their coordinates are never negative.
+  float lowX = std::numeric_limits<float>::max();
+  float lowZ = std::numeric_limits<float>::max();
+  float highX = std::numeric_limits<float>::lowest();
+  float highZ = std::numeric_limits<float>::lowest();
+  m_isLarge.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const Aabb& b = boxes[i].bounds;
+    if (!Finite(b)) {
+      m_isLarge[i] = 1;
+      continue;
+    }
+    lowX = std::min(lowX, b.min.x);
+    lowZ = std::min(lowZ, b.min.z);
+    highX = std::max(highX, b.max.x);
+    highZ = std::max(highZ, b.max.z);
   }
   cell = std::max({cell, (highX - lowX) / kMaxSpan, (highZ - lowZ) / kMaxSpan});
   const float inverse = 1.0f / cell;
-  const auto cellOf = [&](float v, float low) {
-    return static_cast<int32_t>(std::floor((v - low) * inverse));
-  };
-  const int32_t spanX = any ? cellOf(highX, lowX) + 1 : 1;
+  const auto cellOf = [&](float v, float low) { return static_cast<int32_t>((v - low) * inverse); };
 
   m_ranges.resize(n);
-  m_large.clear();
   m_entries.clear();
   for (uint32_t i = 0; i < n; ++i) {
+    if (m_isLarge[i] != 0) continue;
     const Aabb& b = boxes[i].bounds;
-    if (!Finite(b)) {
-      m_large.push_back(i);
-      continue;
-    }
     CellRange& r = m_ranges[i];
     r = {cellOf(b.min.x, lowX), cellOf(b.min.z, lowZ), cellOf(b.max.x, lowX), cellOf(b.max.z, lowZ)};
     if (int64_t{r.x1 - r.x0 + 1} * int64_t{r.z1 - r.z0 + 1} > kMaxCells) {
-      m_large.push_back(i);
+      m_isLarge[i] = 1;
       continue;
     }
     for (int32_t z = r.z0; z <= r.z1; ++z)
       for (int32_t x = r.x0; x <= r.x1; ++x)
-        m_entries.push_back(
-            {static_cast<uint32_t>(z) * static_cast<uint32_t>(spanX) + static_cast<uint32_t>(x), i});
+        m_entries.push_back({x, z, i, 0});
   }
-  SortEntries();
+  uint32_t buckets = 64;
+  while (buckets < 2 * n)
+    buckets *= 2;
+  SortEntries(buckets);
 
   for (size_t begin = 0; begin < m_entries.size();) {
-    const uint32_t key = m_entries[begin].cell;
+    const uint32_t bucket = m_entries[begin].bucket;
     size_t end = begin + 1;
-    while (end < m_entries.size() && m_entries[end].cell == key)
+    while (end < m_entries.size() && m_entries[end].bucket == bucket)
       ++end;
-    const auto cx = static_cast<int32_t>(key % static_cast<uint32_t>(spanX));
-    const auto cz = static_cast<int32_t>(key / static_cast<uint32_t>(spanX));
     for (size_t p = begin; p + 1 < end; ++p) {
-      const uint32_t i = m_entries[p].box;
-      const BroadPhaseBox& a = boxes[i];
-      const CellRange& ra = m_ranges[i];
+      const Entry& e = m_entries[p];
+      const BroadPhaseBox& a = boxes[e.box];
+      const CellRange& ra = m_ranges[e.box];
       for (size_t q = p + 1; q < end; ++q) {
-        const uint32_t j = m_entries[q].box;
-        const BroadPhaseBox& b = boxes[j];
-        const CellRange& rb = m_ranges[j];
-        if (std::max(ra.x0, rb.x0) != cx || std::max(ra.z0, rb.z0) != cz) continue;  // found elsewhere
-        if (Overlap(a.bounds, b.bounds) && Meets(a, b)) out.emplace_back(i, j);
+        const Entry& f = m_entries[q];
+        if (f.x != e.x || f.z != e.z) continue;  // another cell of the same bucket
+        const CellRange& rb = m_ranges[f.box];
+        if (std::max(ra.x0, rb.x0) != e.x || std::max(ra.z0, rb.z0) != e.z) continue;  // found elsewhere
+        const BroadPhaseBox& b = boxes[f.box];
+        if (Overlap(a.bounds, b.bounds) && Meets(a, b)) out.emplace_back(e.box, f.box);
       }
     }
     begin = end;
   }
 
-  for (const uint32_t i : m_large)
+  for (uint32_t i = 0; i < n; ++i) {
+    if (m_isLarge[i] == 0) continue;
     for (uint32_t j = 0; j < n; ++j) {
-      if (j == i) continue;
-      const bool otherLarge = std::binary_search(m_large.begin(), m_large.end(), j);
-      if (otherLarge && j < i) continue;  // that pair is the other one's
+      if (j == i || (m_isLarge[j] != 0 && j < i)) continue;  // a pair of two large ones is the lower's
       if (Overlap(boxes[i].bounds, boxes[j].bounds) && Meets(boxes[i], boxes[j]))
         out.emplace_back(std::min(i, j), std::max(i, j));
     }
+  }
 }
 
-void GridBroadPhase::SortEntries() {
-  // Least significant byte first; each pass is stable, so boxes stay in index order within a cell.
-  uint32_t highest = 0;
-  for (const Entry& e : m_entries)
-    highest = std::max(highest, e.cell);
-  m_scratch.resize(m_entries.size());
-  for (int shift = 0; shift < 32 && (highest >> shift) != 0; shift += 8) {
-    size_t counts[257] = {};
-    for (const Entry& e : m_entries)
-      ++counts[((e.cell >> shift) & 0xFFu) + 1];
-    for (size_t k = 1; k < 257; ++k)
-      counts[k] += counts[k - 1];
-    for (const Entry& e : m_entries)
-      m_scratch[counts[(e.cell >> shift) & 0xFFu]++] = e;
-    m_entries.swap(m_scratch);
+void GridBroadPhase::SortEntries(uint32_t buckets) {
+  // One stable counting pass by bucket: boxes were listed in index order and keep it in a bucket.
+  int shift = 32;
+  for (uint32_t b = buckets; b > 1; b /= 2)
+    --shift;  // the hash's top bits pick the bucket
+  m_counts.assign(buckets + 1, 0);
+  for (Entry& e : m_entries) {
+    e.bucket = (static_cast<uint32_t>(e.x) * 0x9E3779B1u ^ static_cast<uint32_t>(e.z) * 0x85EBCA77u) >> shift;
+    ++m_counts[e.bucket + 1];
   }
+  for (size_t k = 1; k <= buckets; ++k)
+    m_counts[k] += m_counts[k - 1];
+  m_scratch.resize(m_entries.size());
+  for (const Entry& e : m_entries)
+    m_scratch[m_counts[e.bucket]++] = e;
+  m_entries.swap(m_scratch);
 }
 
 }  // namespace engine

@@ -26,16 +26,20 @@ class GridBroadPhase {
     int32_t x0, z0, x1, z1;
   };
   struct Entry {
-    uint32_t cell;  // cz × 2^16 + cx, both offset to be non-negative
+    int32_t x;  // the cell
+    int32_t z;
     uint32_t box;
+    uint32_t bucket;  // the cell's hash
   };
   float CellSize(const std::vector<BroadPhaseBox>& boxes);
-  void SortEntries();
+  void SortEntries(uint32_t buckets);
 
   std::vector<CellRange> m_ranges;
+  std::vector<uint8_t> m_isLarge;
   std::vector<uint32_t> m_large;  // boxes over too many cells: compared with every box
   std::vector<Entry> m_entries;
   std::vector<Entry> m_scratch;
+  std::vector<uint32_t> m_counts;
   std::vector<float> m_extents;
 };
 
