@@ -124,6 +124,7 @@ void PhysicsWorld::Integrate(float dt) {
     Vec3 v = body.Velocity();
     if (body.useGravity) v += m_gravity * dt * state.free;
     body.SetVelocity(v);
+    state.velocity = v;
     const Vec3 move = v * dt * state.free;
     if (move.x != 0.0f || move.y != 0.0f || move.z != 0.0f) {
       SceneNode& node = body.Node();
@@ -198,9 +199,8 @@ void PhysicsWorld::ResolveContacts() {
   FindSolidContacts();
   m_push.resize(m_bodies.size() + 1);
   for (size_t k = 0; k < m_bodies.size(); ++k)
-    m_push[k] = {Vec3(0.0f), m_bodies[k].free, m_bodies[k].body->Velocity()};
+    m_push[k] = {Vec3(0.0f), m_bodies[k].free, m_bodies[k].velocity};
   m_push.back() = {Vec3(0.0f), Vec3(0.0f), Vec3(0.0f)};
-  FindSolidContacts();
   for (int iteration = 0; iteration < m_iterations; ++iteration) {
     bool pushed = false;
     for (const SolverContact& c : m_solverContacts) {
@@ -352,7 +352,7 @@ bool PhysicsWorld::ApplyGround() {
 void PhysicsWorld::WriteBodyPositions() {
   for (size_t k = 0; k < m_bodies.size(); ++k) {
     const BodyState& state = m_bodies[k];
-    if (state.simulated) state.body->SetVelocity(m_push[k].velocity);
+    if (state.simulated && m_push[k].velocity != state.velocity) state.body->SetVelocity(m_push[k].velocity);
     const Vec3 d = m_push[k].delta;
     if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) continue;
     for (uint32_t p = 0; p < state.proxyCount; ++p)

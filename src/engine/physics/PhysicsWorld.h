@@ -153,6 +153,7 @@ class PhysicsWorld {
   struct BodyState {
     RigidBody* body = nullptr;
     Vec3 free{1.0f};
+    Vec3 velocity{0.0f};       // simulated: as integrated, before the push-out
     float inverseMass = 0.0f;  // 0: not pushed
     float lowest = 0.0f;       // grounded: its lowest point as gathered (before the push-out)
     bool simulated = false;
