@@ -54,7 +54,6 @@
 #include "engine/scene/Script.h"
 
 namespace engine {
-size_t g_pushes = 0, g_hits = 0;
 namespace {
 
 /// Penetration below this is left alone, so resting contacts do not jitter.
@@ -203,12 +202,8 @@ void PhysicsWorld::ResolveContacts() {
   m_push.back() = {Vec3(0.0f), Vec3(0.0f), Vec3(0.0f)};
   for (int iteration = 0; iteration < m_iterations; ++iteration) {
     bool pushed = false;
-    for (const SolverContact& c : m_solverContacts) {
-      ++g_pushes;
-      bool hit = PushApart(c);
-      g_hits += hit;
-      pushed = hit || pushed;
-    }
+    for (const SolverContact& c : m_solverContacts)
+      pushed = PushApart(c) || pushed;
     pushed = ApplyGround() || pushed;
     if (!pushed) break;  // settled: further passes would change nothing
   }
