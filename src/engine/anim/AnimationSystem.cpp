@@ -18,7 +18,10 @@ void AnimationSystem::Update(float deltaTime) {
   if (camera != nullptr) view = camera->FrustumPlanes();
   const auto inSight = [&](const Animator& a) {
     if (camera == nullptr) return true;
-    const Vec3 at = a.Node().Position();
+    // Its parent's matrix and its own offset: its own matrix is not needed for this.
+    const SceneNode& node = a.Node();
+    const Vec3 at =
+        node.Parent() != nullptr ? node.Parent()->TransformPoint(node.LocalPosition()) : node.LocalPosition();
     for (const FrustumPlane& plane : view)
       if (plane.SignedDistance(at) < -kOutOfSightMargin) return false;
     return true;
