@@ -49,10 +49,19 @@ float GridBroadPhase::CellSize(const std::vector<BroadPhaseBox>& boxes) {
 
 void GridBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out) {
   out.clear();
-  const size_t n = boxes.size();
-  float cell = n < 2 ? 0.0f : CellSize(boxes);
+  const float cell = boxes.size() < 2 ? 0.0f : CellSize(boxes);
   if (cell <= 0.0f) return;  // no box may start a pair
+  ListCells(boxes, cell);
+  uint32_t buckets = 64;
+  while (buckets < 2 * boxes.size())
+    buckets *= 2;
+  SortEntries(buckets);
+  PairWithinCells(boxes, out);
+  PairLarge(boxes, out);
+}
 
+void GridBroadPhase::ListCells(const std::vector<BroadPhaseBox>& boxes, float cell) {
+  const size_t n = boxes.size();
   // Cells count from the lowest corner, so their coordinates are never negative.
   float lowX = std::numeric_limits<float>::max();
   float lowZ = std::numeric_limits<float>::max();
@@ -89,11 +98,9 @@ void GridBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vec
       for (int32_t x = r.x0; x <= r.x1; ++x)
         m_entries.push_back({x, z, i, 0});
   }
-  uint32_t buckets = 64;
-  while (buckets < 2 * n)
-    buckets *= 2;
-  SortEntries(buckets);
+}
 
+void GridBroadPhase::PairWithinCells(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out) const {
   for (size_t begin = 0; begin < m_entries.size();) {
     const uint32_t bucket = m_entries[begin].bucket;
     size_t end = begin + 1;
@@ -101,20 +108,22 @@ void GridBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vec
       ++end;
     for (size_t p = begin; p + 1 < end; ++p) {
       const Entry& e = m_entries[p];
-      const BroadPhaseBox& a = boxes[e.box];
       const CellRange& ra = m_ranges[e.box];
       for (size_t q = p + 1; q < end; ++q) {
         const Entry& f = m_entries[q];
         if (f.x != e.x || f.z != e.z) continue;  // another cell of the same bucket
         const CellRange& rb = m_ranges[f.box];
         if (std::max(ra.x0, rb.x0) != e.x || std::max(ra.z0, rb.z0) != e.z) continue;  // found elsewhere
-        const BroadPhaseBox& b = boxes[f.box];
-        if (Overlap(a.bounds, b.bounds) && Meets(a, b)) out.emplace_back(e.box, f.box);
+        if (Overlap(boxes[e.box].bounds, boxes[f.box].bounds) && Meets(boxes[e.box], boxes[f.box]))
+          out.emplace_back(e.box, f.box);
       }
     }
     begin = end;
   }
+}
 
+void GridBroadPhase::PairLarge(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out) const {
+  const auto n = static_cast<uint32_t>(boxes.size());
   for (uint32_t i = 0; i < n; ++i) {
     if (m_isLarge[i] == 0) continue;
     for (uint32_t j = 0; j < n; ++j) {

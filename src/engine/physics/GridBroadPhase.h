@@ -31,8 +31,13 @@ class GridBroadPhase {
     uint32_t box;
     uint32_t bucket;  // the cell's hash
   };
+  // The stages of FindPairs: the cell size; every box's cells (or its mark as large); the entries
+  // by bucket; the pairs of each cell; the pairs of the large boxes.
   float CellSize(const std::vector<BroadPhaseBox>& boxes);
+  void ListCells(const std::vector<BroadPhaseBox>& boxes, float cell);
   void SortEntries(uint32_t buckets);
+  void PairWithinCells(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out) const;
+  void PairLarge(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& out) const;
 
   std::vector<CellRange> m_ranges;
   std::vector<uint8_t> m_isLarge;

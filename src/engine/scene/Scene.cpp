@@ -142,7 +142,7 @@ const std::vector<Component*>& Scene::ComponentsOfType(const TypeInfo& type) con
 
 void Scene::RegisterScript(Script& s) {
   if (s.m_sequence == 0) s.m_sequence = m_nextSequence++;
-  for (int k = 0; k < Script::kFrameCallbacks; ++k) {
+  for (int k = 0; k < Script::FrameCallbackCount; ++k) {
     if ((s.m_idleCallbacks & (1u << k)) != 0) continue;
     std::vector<Script*>& list = m_frameScripts[k];
     auto pos = std::upper_bound(list.begin(), list.end(), &s, [](const Script* a, const Script* b) {
@@ -396,15 +396,13 @@ void Scene::RunScripts(int callback, const char* what, void (Script::*method)())
 }
 
 void Scene::RunFixedStep(float fixedDeltaTime) {
-  RunScripts(Script::kFixedStepCallback, "OnFixedStep", &Script::OnFixedStep);
+  RunScripts(Script::FixedStepCallback, "OnFixedStep", &Script::OnFixedStep);
   Guard("physics", [&] { m_physics->Step(fixedDeltaTime); });
 }
 
-void Scene::RunUpdate() { RunScripts(Script::kUpdateCallback, "OnUpdate", &Script::OnUpdate); }
+void Scene::RunUpdate() { RunScripts(Script::UpdateCallback, "OnUpdate", &Script::OnUpdate); }
 
-void Scene::RunLateUpdate() {
-  RunScripts(Script::kLateUpdateCallback, "OnLateUpdate", &Script::OnLateUpdate);
-}
+void Scene::RunLateUpdate() { RunScripts(Script::LateUpdateCallback, "OnLateUpdate", &Script::OnLateUpdate); }
 
 void Scene::StartRoutine(Component* owner, std::function<bool()> step) {
   m_routines.push_back({Ref<Component>(owner), std::move(step)});

@@ -13,9 +13,9 @@ void Script::OnTriggerStay(const TriggerContact& /*contact*/) {
   Object().NoteComponentsChanged();  // what the object listens to has changed
 }
 
-void Script::OnFixedStep() { m_idleCallbacks |= 1u << kFixedStepCallback; }
-void Script::OnUpdate() { m_idleCallbacks |= 1u << kUpdateCallback; }
-void Script::OnLateUpdate() { m_idleCallbacks |= 1u << kLateUpdateCallback; }
+void Script::OnFixedStep() { m_idleCallbacks |= 1u << FixedStepCallback; }
+void Script::OnUpdate() { m_idleCallbacks |= 1u << UpdateCallback; }
+void Script::OnLateUpdate() { m_idleCallbacks |= 1u << LateUpdateCallback; }
 
 void Script::OnCreated() {
   Scene::Guard("OnCreate", [&] { OnCreate(); });

@@ -79,7 +79,7 @@ class Script : public Component {
 
  private:
   friend class Scene;
-  enum : int { kFixedStepCallback, kUpdateCallback, kLateUpdateCallback, kFrameCallbacks };
+  enum : int { FixedStepCallback, UpdateCallback, LateUpdateCallback, FrameCallbackCount };
   uint8_t m_idleCallbacks = 0;  // bits of the frame callbacks whose default ran
   bool m_started = false;
   bool m_startQueued = false;
