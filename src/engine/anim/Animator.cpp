@@ -34,6 +34,59 @@ Vec3 Compose(AnimProperty property, const Vec3& rest, const Vec3& key) {
 }
 }  // namespace
 
+// ---- shared samples -------------------------------------------------------------------------------
+
+void PoseSamples::Clear() {
+  std::fill(m_slots.begin(), m_slots.end(), Slot{});
+  m_used = 0;
+  m_values.clear();
+}
+
+PoseSamples::Slot* PoseSamples::Find(const AnimatorController* c, int32_t clip, int32_t bucket) {
+  const size_t mask = m_slots.size() - 1;
+  size_t h = (reinterpret_cast<uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<size_t>(static_cast<uint32_t>(clip)) * 0xC2B2AE3Du;
+  h ^= static_cast<size_t>(static_cast<uint32_t>(bucket)) * 0x85EBCA6Bu;
+  h ^= h >> 29;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    Slot& slot = m_slots[i];
+    if (slot.controller == nullptr || (slot.controller == c && slot.clip == clip && slot.bucket == bucket))
+      return &slot;
+  }
+}
+
+void PoseSamples::Grow() {
+  std::vector<Slot> old = std::move(m_slots);
+  m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+  for (const Slot& slot : old)
+    if (slot.controller != nullptr) *Find(slot.controller, slot.clip, slot.bucket) = slot;
+}
+
+const AnimPoseValue* PoseSamples::Keys(const AnimatorController& c, int clip, float u) {
+  const AnimationClip& source = c.clips[static_cast<size_t>(clip)];
+  const float buckets = std::max(1.0f, std::round(source.length * kBucketsPerSecond));
+  const auto bucket = static_cast<int32_t>(std::lround(std::clamp(u, 0.0f, 1.0f) * buckets));
+  if (2 * (m_used + 1) > m_slots.size()) Grow();
+  Slot* slot = Find(&c, clip, bucket);
+  if (slot->controller != nullptr) return &m_values[slot->offset];
+  *slot = {&c, clip, bucket, static_cast<uint32_t>(m_values.size())};
+  ++m_used;
+  const float at = static_cast<float>(bucket) / buckets;
+  const size_t channels = c.Channels().size();
+  m_values.resize(m_values.size() + channels);
+  AnimPoseValue* keys = &m_values[slot->offset];
+  for (size_t ch = 0; ch < channels; ++ch) {
+    const AnimCurve* curve = c.CurveOf(clip, static_cast<int>(ch));
+    if (curve == nullptr) continue;
+    if (curve->property == AnimProperty::Rotation) {
+      keys[ch].rotation = AnimationClip::SampleRotation(*curve, at);
+    } else {
+      keys[ch].vector = AnimationClip::SampleVector(*curve, at);
+    }
+  }
+  return keys;
+}
+
 // ---- binding --------------------------------------------------------------------------------------
 
 const AnimatorController* Animator::Bound() const {
@@ -237,7 +290,7 @@ bool Animator::EvaluateTransitions(const AnimatorController& c) {
 
 // ---- the step -------------------------------------------------------------------------------------------
 
-void Animator::Step(float deltaTime) {
+void Animator::Step(float deltaTime, PoseSamples& samples, bool pose) {
   const AnimatorController* c = Bound();
   if (c == nullptr) return;
   const float dt = std::isfinite(deltaTime) && deltaTime > 0.0f && speed > 0.0f ? deltaTime * speed : 0.0f;
@@ -263,7 +316,7 @@ void Animator::Step(float deltaTime) {
 
   FireEvents(*c, from, to);
   if (Bound() != c) return;  // an event handler swapped the controller; the next step starts it
-  ApplyPose(*c);
+  if (pose || m_rt.blending) ApplyPose(*c, samples);
 }
 
 void Animator::FireEvents(const AnimatorController& c, double from, double to) {
@@ -304,37 +357,37 @@ void Animator::FireEvents(const AnimatorController& c, double from, double to) {
   }
 }
 
-void Animator::SampleInto(const AnimatorController& c, const Playback& p, std::vector<PoseValue>& out) const {
+void Animator::SampleInto(const AnimatorController& c, const Playback& p, std::vector<PoseValue>& out,
+                          PoseSamples& samples) const {
   const auto& st = c.States()[static_cast<size_t>(p.state)];
   const AnimationClip& clip = c.clips[static_cast<size_t>(st.clip)];
   const float u =
       st.loop ? static_cast<float>(p.time - std::floor(p.time)) : static_cast<float>(std::min(p.time, 1.0));
+  const AnimPoseValue* keys = samples.Keys(c, st.clip, u);
   const auto& channels = c.Channels();
   for (size_t ch = 0; ch < channels.size(); ++ch) {
     const PoseValue& rest = m_rt.rest[ch];
     PoseValue& v = out[ch];
-    const AnimCurve* curve = c.CurveOf(st.clip, static_cast<int>(ch));
-    if (curve == nullptr) {
+    if (c.CurveOf(st.clip, static_cast<int>(ch)) == nullptr) {
       v = rest;
     } else if (channels[ch].property == AnimProperty::Rotation) {
-      const Quat key = AnimationClip::SampleRotation(*curve, u);
-      v.rotation = clip.relative ? rest.rotation * key : key;
+      v.rotation = clip.relative ? rest.rotation * keys[ch].rotation : keys[ch].rotation;
     } else {
-      const Vec3 key = AnimationClip::SampleVector(*curve, u);
-      v.vector = clip.relative ? Compose(channels[ch].property, rest.vector, key) : key;
+      v.vector =
+          clip.relative ? Compose(channels[ch].property, rest.vector, keys[ch].vector) : keys[ch].vector;
     }
   }
 }
 
-void Animator::ApplyPose(const AnimatorController& c) {
+void Animator::ApplyPose(const AnimatorController& c, PoseSamples& samples) {
   const auto& channels = c.Channels();
   if (channels.empty()) return;
   if (m_rt.blending) {
     // The source goes into the snapshot buffer: a frozen snapshot is already there, a live source is
     // sampled over it (the snapshot is only read again after the next interruption refills it).
-    if (!m_rt.sourceIsSnapshot) SampleInto(c, m_rt.source, m_rt.snapshot);
+    if (!m_rt.sourceIsSnapshot) SampleInto(c, m_rt.source, m_rt.snapshot, samples);
     const std::vector<PoseValue>& from = m_rt.snapshot;
-    SampleInto(c, m_rt.current, m_rt.pose);
+    SampleInto(c, m_rt.current, m_rt.pose, samples);
     const float w =
         m_rt.blendDuration > 0.0f ? std::clamp(m_rt.blendElapsed / m_rt.blendDuration, 0.0f, 1.0f) : 1.0f;
     for (size_t ch = 0; ch < channels.size(); ++ch) {
@@ -343,7 +396,7 @@ void Animator::ApplyPose(const AnimatorController& c) {
       v.vector = from[ch].vector + (v.vector - from[ch].vector) * w;
     }
   } else {
-    SampleInto(c, m_rt.current, m_rt.pose);
+    SampleInto(c, m_rt.current, m_rt.pose, samples);
   }
   for (size_t ch = 0; ch < channels.size(); ++ch) {
     SceneNode* node = m_rt.nodes[static_cast<size_t>(channels[ch].node)].Get();

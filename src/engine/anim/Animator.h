@@ -8,6 +8,7 @@
 // their defaults and the default state plays from its start.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,43 @@
 namespace engine {
 
 class SceneNode;
+
+/// A channel's value: a rotation, or a position or scale.
+struct AnimPoseValue {
+  Quat rotation = IdentityQuat();
+  Vec3 vector{0.0f};
+};
+
+/// The curve samples of one animation step, shared by its animators: a clip is sampled once per
+/// time bucket, and every animator playing it within that bucket reads the same keys (then composes
+/// them with its own rest pose). A crowd walking one cycle costs one sample per bucket, not one per
+/// figure. Buckets are 1/240 s of clip time at speed 1, so a pose is at most 1/480 s of its clip away
+/// from the play head (well under a pixel of any limb at a phone's resolution); events and
+/// transitions keep the exact time.
+class PoseSamples {
+ public:
+  static constexpr float kBucketsPerSecond = 240.0f;
+
+  /// Forgets every sample (AnimationSystem, at the start of each step).
+  void Clear();
+  /// The keys of `clip` of `c` near normalised time `u`, one per channel of `c`; a channel the clip
+  /// leaves alone holds nothing of use (CurveOf is null for it).
+  const AnimPoseValue* Keys(const AnimatorController& c, int clip, float u);
+
+ private:
+  struct Slot {
+    const AnimatorController* controller = nullptr;  // null: free
+    int32_t clip = 0;
+    int32_t bucket = 0;
+    uint32_t offset = 0;  // into m_values
+  };
+  Slot* Find(const AnimatorController* c, int32_t clip, int32_t bucket);
+  void Grow();
+
+  std::vector<Slot> m_slots;  // open addressing, a power of two long
+  size_t m_used = 0;
+  std::vector<AnimPoseValue> m_values;
+};
 
 class Animator : public Component {
   BG_COMPONENT(Animator, Component)
@@ -54,10 +92,7 @@ class Animator : public Component {
  private:
   friend class AnimationSystem;
 
-  struct PoseValue {
-    Quat rotation = IdentityQuat();
-    Vec3 vector{0.0f};  // position or scale
-  };
+  using PoseValue = AnimPoseValue;
   struct Playback {
     int state = -1;
     double time = 0.0;  // normalised, counting passes
@@ -83,8 +118,10 @@ class Animator : public Component {
   };
 
   /// One frame of animation (called by AnimationSystem, frame step 6): transitions, time, events,
-  /// pose. `deltaTime` is scaled seconds.
-  void Step(float deltaTime);
+  /// pose. `deltaTime` is scaled seconds; the clips are sampled through `samples`. Without `pose` the
+  /// nodes keep their last pose (out of sight), unless a crossfade runs: its source may be frozen from
+  /// the pose written last.
+  void Step(float deltaTime, PoseSamples& samples, bool pose = true);
 
   const AnimatorController* Bound() const;  // binds if needed; null without a usable controller
   void Bind(const AnimatorController* c) const;
@@ -94,8 +131,9 @@ class Animator : public Component {
   bool EvaluateTransitions(const AnimatorController& c);
   bool TransitionHolds(const AnimatorController::Transition& t) const;
   void FireEvents(const AnimatorController& c, double from, double to);
-  void SampleInto(const AnimatorController& c, const Playback& p, std::vector<PoseValue>& out) const;
-  void ApplyPose(const AnimatorController& c);
+  void SampleInto(const AnimatorController& c, const Playback& p, std::vector<PoseValue>& out,
+                  PoseSamples& samples) const;
+  void ApplyPose(const AnimatorController& c, PoseSamples& samples);
 
   mutable Runtime m_rt;
 };

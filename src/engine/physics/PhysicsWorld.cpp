@@ -6,18 +6,20 @@
 //
 // Each step rebuilds its view of the scene from the component registry (creation order): the bodies
 // first, so velocities move their nodes; then every active collider becomes a proxy with its world
-// shape. Push-out works on the proxies (a push moves the solid proxies of the body, its triggers follow
-// once it is done), and the bodies' nodes are written once at the end. Bodies nested under other bodies are
-// pushed independently; their colliders see the parent's push from the next step on.
+// shape. Push-out works on compact arrays: per body its delta and velocity, per solid proxy what a
+// pair test reads (an upright capsule, the crowd's body, needs its core's x, z, span and radius
+// alone). The shapes stay where they were gathered through all the passes and are read offset by
+// their body's delta; after the passes each body's proxies move once and its node and velocity are
+// written. Bodies nested under other bodies are pushed independently; their colliders see the
+// parent's push from the next step on.
 //
-// Broad phase: sweep and prune (SweepAndPrune.h), rebuilt at every step. The play area is a flat
-// field of small movers plus a few long boxes (the wall, props); sorting a few hundred bounds along
-// the axis of largest spread is a few microseconds, needs no cell size to tune (a uniform grid would,
-// and the wall would fill a row of its cells), and needs no state to keep in step with objects that
-// appear, vanish or teleport. It runs twice: on solid proxies (pairs with a simulated body only) for
-// the push-out, and on all proxies after it (pairs with a trigger only) for the trigger overlaps. Each
-// keeps last step's sort order as a start; the trigger pass names its boxes by collider sequence, so
-// that order also survives the bullets that come and go.
+// Broad phases, needing no state to keep in step with objects that appear, vanish or teleport. The
+// push-out's (solid proxies, pairs with a simulated body only) is, for a crowd, a grid on the ground
+// (GridBroadPhase.h) with cells sized from the movers: a crowd pressing at the walls is a row of
+// figures level with each other along any one axis, which a sweep would compare all with all; a few
+// movers are swept. The trigger pass (all proxies, pairs with a trigger only) sweeps and prunes
+// (SweepAndPrune.h) along the axis of largest spread, keeping last step's sort order as a start; it
+// names its boxes by collider sequence, so that order also survives the bullets that come and go.
 //
 // Colliders at rest. A collider keeps its last world shape while its node's WorldVersion, centre and
 // sizes hold (Collider::WorldShapeCached), so one that never moves is not rebuilt from the scene
@@ -73,6 +75,9 @@ constexpr float kSlop = 1e-4f;
 /// Bounds of solid proxies grow by this for the push-out broad phase, so a neighbour that a push
 /// moves a little is still considered.
 constexpr float kSolverMargin = 0.05f;
+/// Above this many movers the push-out's broad phase is the grid, below it the sweep (both find the
+/// same pairs; the sweep costs less to set up around a few movers and the map's long walls).
+constexpr size_t kGridMovers = 64;
 
 Aabb Grow(const Aabb& b, float by) { return {b.min - Vec3(by), b.max + Vec3(by)}; }
 
@@ -80,10 +85,9 @@ bool UsableCollider(const Collider* c) {
   return c != nullptr && c->IsActiveAndEnabled() && !c->Object().IsDestroyed();
 }
 
-void RemoveVelocityInto(RigidBody& body, Vec3 into) {
-  Vec3 v = body.Velocity();
-  const float along = glm::dot(v, into);
-  if (along > 0.0f) body.SetVelocity(v - into * along);
+// Branch-free: whether a contact pushes into the velocity is close to random in a crowd.
+void RemoveVelocityInto(Vec3& velocity, Vec3 into) {
+  velocity -= into * std::max(0.0f, glm::dot(velocity, into));
 }
 
 }  // namespace
@@ -133,6 +137,7 @@ void PhysicsWorld::Integrate(float dt) {
     Vec3 v = body.Velocity();
     if (body.useGravity) v += m_gravity * dt * state.free;
     body.SetVelocity(v);
+    state.velocity = v;
     const Vec3 move = v * dt * state.free;
     if (move.x != 0.0f || move.y != 0.0f || move.z != 0.0f) {
       SceneNode& node = body.Node();
@@ -206,6 +211,14 @@ void PhysicsWorld::GatherColliders() {
       BodyState& b = m_bodies[body];
       m_proxyOrder[b.firstProxy + b.proxyCount++] = i;
     }
+  // Where the ground meets each grounded body, as gathered: the push-out adds the body's delta.
+  for (BodyState& b : m_bodies) {
+    if (!b.grounded) continue;
+    b.lowest = std::numeric_limits<float>::max();
+    for (uint32_t k = 0; k < b.solidCount; ++k)
+      b.lowest = std::min(b.lowest, m_proxies[m_proxyOrder[b.firstProxy + k]].shape.bounds.min.y);
+    if (b.solidCount == 0) b.lowest = b.body->Node().Position().y;
+  }
 }
 
 bool PhysicsWorld::ListedStillResting(const Collider& collider, const Proxy& listed) const {
@@ -252,20 +265,16 @@ void PhysicsWorld::ListRestingTriggers() {
 
 // ---- push-out ----------------------------------------------------------------------------------
 
-void PhysicsWorld::MoveBody(BodyState& body, Vec3 delta) {
-  delta *= body.free;
-  if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) return;
-  body.delta += delta;
-  for (uint32_t k = 0; k < body.solidCount; ++k)
-    m_proxies[m_proxyOrder[body.firstProxy + k]].shape.Translate(delta);
-}
-
 void PhysicsWorld::ResolveContacts() {
   FindSolidContacts();
+  m_push.resize(m_bodies.size() + 1);
+  for (size_t k = 0; k < m_bodies.size(); ++k)
+    m_push[k] = {Vec3(0.0f), m_bodies[k].free, m_bodies[k].velocity};
+  m_push.back() = {Vec3(0.0f), Vec3(0.0f), Vec3(0.0f)};
   for (int iteration = 0; iteration < m_iterations; ++iteration) {
     bool pushed = false;
-    for (const auto& [i, j] : m_contacts)
-      pushed = PushApart(m_proxies[i], m_proxies[j]) || pushed;
+    for (const SolverContact& c : m_solverContacts)
+      pushed = PushApart(c) || pushed;
     pushed = ApplyGround() || pushed;
     if (!pushed) break;  // settled: further passes would change nothing
   }
@@ -275,14 +284,34 @@ void PhysicsWorld::ResolveContacts() {
 void PhysicsWorld::FindSolidContacts() {
   m_boxes.clear();
   m_boundsProxy.clear();
+  m_solverShapes.clear();
+  size_t movers = 0;
   for (uint32_t i = 0; i < m_proxies.size(); ++i) {
     const Proxy& p = m_proxies[i];
     if (p.trigger) continue;
-    m_boxes.push_back(
-        {Grow(p.shape.bounds, kSolverMargin), p.layer, p.ignores, p.body >= 0 && m_bodies[p.body].simulated});
+    const bool simulated = p.body >= 0 && m_bodies[static_cast<size_t>(p.body)].simulated;
+    movers += simulated ? 1 : 0;
+    m_boxes.push_back({Grow(p.shape.bounds, kSolverMargin), p.layer, p.ignores, simulated});
     m_boundsProxy.push_back(i);
+    SolverShape& s = m_solverShapes.emplace_back();
+    s.bounds = p.shape.bounds;
+    s.push = p.body >= 0 ? static_cast<uint32_t>(p.body) : static_cast<uint32_t>(m_bodies.size());
+    s.proxy = i;
+    const WorldShape& shape = p.shape;
+    s.upright = shape.kind == ShapeKind::Capsule && shape.a.x == shape.b.x && shape.a.z == shape.b.z;
+    if (s.upright) {
+      s.x = shape.a.x;
+      s.z = shape.a.z;
+      s.low = std::min(shape.a.y, shape.b.y);
+      s.high = std::max(shape.a.y, shape.b.y);
+      s.radius = shape.radius;
+    }
   }
-  m_solidBroadPhase.FindPairs(m_boxes, m_candidates);
+  if (movers > kGridMovers) {
+    m_solidGrid.FindPairs(m_boxes, m_candidates);
+  } else {
+    m_solidSweep.FindPairs(m_boxes, m_candidates);
+  }
 
   // Proxies are in registry order (creation order): solving in index order is deterministic. The
   // candidates come lower box first; a counting sort by it, then each (short) run by the higher.
@@ -294,7 +323,7 @@ void PhysicsWorld::FindSolidContacts() {
   m_contacts.resize(m_candidates.size());
   for (const auto& [bi, bj] : m_candidates)
     m_contacts[m_contactStarts[bi]++] = {bi, bj};
-  size_t kept = 0;
+  m_solverContacts.clear();
   for (size_t begin = 0; begin < m_contacts.size();) {
     size_t end = begin + 1;
     while (end < m_contacts.size() && m_contacts[end].first == m_contacts[begin].first)
@@ -302,59 +331,98 @@ void PhysicsWorld::FindSolidContacts() {
     std::sort(m_contacts.begin() + static_cast<std::ptrdiff_t>(begin),
               m_contacts.begin() + static_cast<std::ptrdiff_t>(end));
     for (size_t k = begin; k < end; ++k) {
-      const uint32_t i = m_boundsProxy[m_contacts[k].first];
-      const uint32_t j = m_boundsProxy[m_contacts[k].second];
-      if (m_proxies[i].owner != m_proxies[j].owner) m_contacts[kept++] = {i, j};
+      const auto [bi, bj] = m_contacts[k];
+      const Proxy& a = m_proxies[m_boundsProxy[bi]];
+      const Proxy& b = m_proxies[m_boundsProxy[bj]];
+      if (a.owner == b.owner) continue;
+      const float inverseA = a.body >= 0 ? m_bodies[static_cast<size_t>(a.body)].inverseMass : 0.0f;
+      const float inverseB = b.body >= 0 ? m_bodies[static_cast<size_t>(b.body)].inverseMass : 0.0f;
+      const float total = inverseA + inverseB;
+      if (total > 0.0f) m_solverContacts.push_back({bi, bj, inverseA / total, inverseB / total});
     }
     begin = end;
   }
-  m_contacts.resize(kept);
 }
 
-// Moves two overlapping solids apart by their inverse masses; whether anything moved.
-bool PhysicsWorld::PushApart(const Proxy& a, const Proxy& b) {
-  if (!a.shape.bounds.Overlaps(b.shape.bounds)) return false;
+// Moves two overlapping solids apart by their inverse masses; whether anything moved. Each side is
+// where it was gathered plus its body's delta so far.
+bool PhysicsWorld::PushApart(const SolverContact& c) {
+  const SolverShape& a = m_solverShapes[c.first];
+  const SolverShape& b = m_solverShapes[c.second];
+  PushState& pushA = m_push[a.push];
+  PushState& pushB = m_push[b.push];
+  const Vec3 da = pushA.delta;
+  const Vec3 db = pushB.delta;
   ShapeContact contact;
-  if (!CollideShapes(a.shape, b.shape, 0.0f, contact) || contact.depth <= kSlop) return false;
-  BodyState* bodyA = a.body >= 0 ? &m_bodies[a.body] : nullptr;
-  BodyState* bodyB = b.body >= 0 ? &m_bodies[b.body] : nullptr;
-  const float inverseA = bodyA != nullptr ? bodyA->inverseMass : 0.0f;
-  const float inverseB = bodyB != nullptr ? bodyB->inverseMass : 0.0f;
-  const float total = inverseA + inverseB;
-  if (total <= 0.0f) return false;
-  if (inverseA > 0.0f) {
-    MoveBody(*bodyA, -contact.normal * (contact.depth * inverseA / total));
-    RemoveVelocityInto(*bodyA->body, contact.normal);
+  bool level = false;  // two upright cores side by side: their closest points are level
+  if (a.upright && b.upright && a.low + da.y <= b.high + db.y && b.low + db.y <= a.high + da.y) {
+    // The boxes of two such capsules meet whenever the cores are within reach.
+    const float dx = (b.x + db.x) - (a.x + da.x);
+    const float dz = (b.z + db.z) - (a.z + da.z);
+    const float distSq = dx * dx + dz * dz;
+    const float reach = a.radius + b.radius;
+    if (distSq > reach * reach) return false;
+    const float dist = std::sqrt(distSq);
+    contact.depth = reach - dist;
+    if (contact.depth <= kSlop) return false;
+    if (dist > 1e-6f) {
+      contact.normal = Vec3(dx, 0.0f, dz) / dist;
+      level = true;
+    }
   }
-  if (inverseB > 0.0f) {
-    MoveBody(*bodyB, contact.normal * (contact.depth * inverseB / total));
-    RemoveVelocityInto(*bodyB->body, -contact.normal);
+  if (!level) {
+    if (!Aabb{a.bounds.min + da, a.bounds.max + da}.Overlaps(Aabb{b.bounds.min + db, b.bounds.max + db}))
+      return false;
+    // A side that has not moved (a static one never does) is read where it lies.
+    const auto place = [](const WorldShape& shape, Vec3 delta, WorldShape& moved) -> const WorldShape& {
+      if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) return shape;
+      moved = shape;
+      moved.Translate(delta);
+      return moved;
+    };
+    WorldShape movedA;
+    WorldShape movedB;
+    if (!CollideShapes(place(m_proxies[a.proxy].shape, da, movedA),
+                       place(m_proxies[b.proxy].shape, db, movedB), 0.0f, contact) ||
+        contact.depth <= kSlop)
+      return false;
+  }
+  // A side that takes no share is left alone: the static entry is read by every contact with a wall,
+  // and writing it would chain all of them one after another.
+  if (c.firstShare > 0.0f) {
+    pushA.delta -= contact.normal * (contact.depth * c.firstShare) * pushA.free;
+    RemoveVelocityInto(pushA.velocity, contact.normal);
+  }
+  if (c.secondShare > 0.0f) {
+    pushB.delta += contact.normal * (contact.depth * c.secondShare) * pushB.free;
+    RemoveVelocityInto(pushB.velocity, -contact.normal);
   }
   return true;
 }
 
 bool PhysicsWorld::ApplyGround() {
   bool lifted = false;
-  for (BodyState& state : m_bodies) {
+  for (size_t k = 0; k < m_bodies.size(); ++k) {
+    const BodyState& state = m_bodies[k];
     if (!state.grounded || state.free.y == 0.0f) continue;
-    float lowest = std::numeric_limits<float>::max();
-    for (uint32_t k = 0; k < state.solidCount; ++k)
-      lowest = std::min(lowest, m_proxies[m_proxyOrder[state.firstProxy + k]].shape.bounds.min.y);
-    if (state.solidCount == 0) lowest = state.body->Node().Position().y + state.delta.y;
+    PushState& push = m_push[k];
+    const float lowest = state.lowest + push.delta.y;
     if (lowest >= 0.0f) continue;
-    MoveBody(state, Vec3(0.0f, -lowest, 0.0f));
-    RemoveVelocityInto(*state.body, -kVecUp);
+    push.delta.y -= lowest;
+    RemoveVelocityInto(push.velocity, -kVecUp);
     lifted = true;
   }
   return lifted;
 }
 
 void PhysicsWorld::WriteBodyPositions() {
-  for (BodyState& state : m_bodies) {
-    const Vec3 d = state.delta;
+  for (size_t k = 0; k < m_bodies.size(); ++k) {
+    const BodyState& state = m_bodies[k];
+    if (state.simulated && m_push[k].velocity != state.velocity) state.body->SetVelocity(m_push[k].velocity);
+    const Vec3 d = m_push[k].delta;
     if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) continue;
-    for (uint32_t k = state.solidCount; k < state.proxyCount; ++k)
-      m_proxies[m_proxyOrder[state.firstProxy + k]].shape.Translate(d);
+    for (uint32_t p = 0; p < state.proxyCount; ++p)
+      m_proxies[m_proxyOrder[state.firstProxy + p]].shape.Translate(d);
     SceneNode& node = state.body->Node();
     node.SetPosition(node.Position() + d);
   }

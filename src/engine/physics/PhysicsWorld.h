@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Types.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/GridBroadPhase.h"
 #include "engine/physics/SweepAndPrune.h"
 #include "engine/physics/WorldShape.h"
 
@@ -141,14 +142,44 @@ class PhysicsWorld {
 
   struct BodyState {
     RigidBody* body = nullptr;
-    Vec3 delta{0.0f};  // accumulated push this step
     Vec3 free{1.0f};
+    Vec3 velocity{0.0f};       // simulated: as integrated, before the push-out
     float inverseMass = 0.0f;  // 0: not pushed
+    float lowest = 0.0f;       // grounded: its lowest point as gathered (before the push-out)
     bool simulated = false;
     bool grounded = false;    // uses gravity, so the ground holds it
     uint32_t firstProxy = 0;  // its proxies in m_proxyOrder: solid ones, then triggers
     uint32_t proxyCount = 0;
     uint32_t solidCount = 0;
+  };
+
+  // The push-out works on compact arrays: per body its delta so far and its velocity (m_push, one
+  // more entry at the end that stays zero for static shapes), per solid proxy what the test of a
+  // pair reads (m_solverShapes). Shapes stay where they were gathered through all the passes and
+  // are read offset by their body's delta; the proxies move once, after the passes.
+  struct PushState {
+    Vec3 delta{0.0f};     // accumulated push this step
+    Vec3 free{1.0f};      // 1 for a free axis
+    Vec3 velocity{0.0f};  // simulated bodies: written back after the passes
+  };
+  // An upright capsule (the crowd's bodies) is tested from these fields alone; any other pair
+  // copies the proxies' shapes and offsets them.
+  struct SolverShape {
+    Aabb bounds;
+    uint32_t push = 0;  // into m_push: its body's, or the static entry
+    uint32_t proxy = 0;
+    bool upright = false;  // a capsule whose core is vertical: x, z, its span low–high, radius
+    float x = 0.0f;
+    float z = 0.0f;
+    float low = 0.0f;
+    float high = 0.0f;
+    float radius = 0.0f;
+  };
+  struct SolverContact {
+    uint32_t first = 0;  // into m_solverShapes, first < second
+    uint32_t second = 0;
+    float firstShare = 0.0f;  // the part of a push each side takes, by inverse mass
+    float secondShare = 0.0f;
   };
 
   struct Proxy {
@@ -181,9 +212,8 @@ class PhysicsWorld {
   }
   void ResolveContacts();
   void FindSolidContacts();
-  bool PushApart(const Proxy& a, const Proxy& b);
-  void MoveBody(BodyState& body, Vec3 delta);  // moves its solid proxies (triggers follow at the end)
-  bool ApplyGround();                          // true when it lifted a body
+  bool PushApart(const SolverContact& c);
+  bool ApplyGround();  // true when it lifted a body
   void WriteBodyPositions();
   void FindTriggerPairs();
   /// Which proxies are seen as they were at the last step (resting), into m_resting; renews the
@@ -231,12 +261,16 @@ class PhysicsWorld {
   std::vector<uint32_t> m_boundsProxy;
   std::vector<SweepAndPrune::Pair> m_candidates;
   std::vector<std::pair<uint32_t, uint32_t>> m_contacts;
+  std::vector<PushState> m_push;            // per body, and the static entry last
+  std::vector<SolverShape> m_solverShapes;  // the solid proxies, in m_boxes order
+  std::vector<SolverContact> m_solverContacts;
   std::vector<uint32_t> m_contactStarts;
   std::vector<FoundPair> m_found;
   std::vector<PairRecord> m_nextPairs;
   std::vector<PairRecord> m_leaving;
   std::vector<PendingEvent> m_laterEvents;
-  SweepAndPrune m_solidBroadPhase;
+  GridBroadPhase m_solidGrid;  // the push-out's, for a crowd
+  SweepAndPrune m_solidSweep;  // the push-out's, for a few movers
   SweepAndPrune m_triggerBroadPhase;
 
   std::vector<PairRecord> m_pairs;  // open trigger pairs, sorted by key (but those of m_restPairs)

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/MathUtil.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Script.h"
 
@@ -300,6 +301,49 @@ TEST_F(AnimatorTest, RelativeClipKeysOffsetsFromTheRestPose) {
   EXPECT_LT(AngleDegrees(arm->LocalRotation(), EulerToQuat({0, 90, 0}) * EulerToQuat({30, 0, 0})), 1e-3f);
   EXPECT_NEAR(arm->LocalPosition().y, 1.75f, 1e-5f);
   EXPECT_NEAR(arm->LocalPosition().x, 0.5f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, FiguresAtOneTimeShareTheSampleButKeepTheirOwnRestPose) {
+  // Two figures playing one relative clip in step: the second's arm rests turned about y.
+  const char* controller = R"({
+    "clips": [{"name": "C", "relative": true, "length": 1,
+               "tracks": [{"node": "Body/ArmR", "rotation": [[0, 0, 0, 0], [1, 90, 0, 0]]}]}],
+    "states": [{"name": "S", "clip": "C"}]})";
+  SceneObject& other = scene.CreateObject("Other");
+  SceneObject& otherBody = scene.CreateObject("Body", &other.Node());
+  SceneNode& otherArm = scene.CreateObject("ArmR", &otherBody.Node()).Node();
+  otherArm.SetLocalEuler({0, 90, 0});
+  MakeAnimator(controller);
+  MakeAnimator(controller, &other);
+  Run(0.25f);
+  EXPECT_LT(AngleTo(arm->LocalRotation(), {22.5f, 0, 0}), 1e-3f);
+  EXPECT_LT(AngleDegrees(otherArm.LocalRotation(), EulerToQuat({0, 90, 0}) * EulerToQuat({22.5f, 0, 0})),
+            1e-3f);
+  // A play head between two sample buckets is posed from the nearer one: off by at most half a bucket.
+  Run(0.001f);
+  EXPECT_LT(AngleTo(arm->LocalRotation(), {22.59f, 0, 0}),
+            90.0f * 0.5f / PoseSamples::kBucketsPerSecond + 1e-3f);
+}
+
+TEST_F(AnimatorTest, FiguresOutOfTheCamerasSightKeepTheirPoseButNotTheirTime) {
+  SceneObject& eye = scene.CreateObject("Camera");
+  eye.AddComponent<Camera>();  // at the origin, looking along +z
+  hero->Node().SetPosition({0, 0, -50});
+  Animator& a = MakeAnimator();
+  a.Play("Swing");
+  Run(0.25f, 3);  // behind the camera: the arm stays at rest, the clip's event still fires
+  EXPECT_LT(AngleTo(arm->LocalRotation(), {0, 0, 0}), 1e-3f);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"Hit"});
+  EXPECT_NEAR(a.NormalizedTime(), 0.75f, 1e-5f);
+  hero->Node().SetPosition({0, 0, 10});
+  Run(0.25f);                                                  // in sight again: posed at once, at its time
+  EXPECT_LT(AngleTo(arm->LocalRotation(), {0, 0, 0}), 1e-3f);  // the loop's start
+  Run(0.25f);
+  EXPECT_LT(AngleTo(arm->LocalRotation(), {22.5f, 0, 0}), 1e-3f);
+  // Just outside the view, within the margin, still counts as in sight (a figure reaching into it).
+  hero->Node().SetPosition({0, 0, -AnimationSystem::kOutOfSightMargin * 0.5f});
+  Run(0.25f);
+  EXPECT_LT(AngleTo(arm->LocalRotation(), {45.0f, 0, 0}), 1e-3f);
 }
 
 TEST_F(AnimatorTest, CrossfadeBlendsThePosesOverItsDuration) {

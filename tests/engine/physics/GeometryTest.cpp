@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/GridBroadPhase.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -221,7 +222,9 @@ TEST(GeometryTest, RaycastFindsTheNearestUsableCollider) {
   ExpectNear(hit.normal, {-1, 0, 0});
 }
 
-TEST(GeometryTest, BroadPhaseFindsExactlyThePairsThatMeet) {
+// The sweep (the trigger pass) and the grid (a crowd's push-out) on the same boxes.
+template <class BroadPhase>
+void ExpectExactlyThePairsThatMeet() {
   uint32_t seed = 7;
   const auto next = [&](float range) {
     seed = seed * 1664525u + 1013904223u;
@@ -231,12 +234,14 @@ TEST(GeometryTest, BroadPhaseFindsExactlyThePairsThatMeet) {
   std::vector<BroadPhaseBox> boxes;
   for (int i = 0; i < 300; ++i) {
     const Vec3 c{next(40), next(2), next(40)};
-    const Vec3 h = i % 50 == 0 ? Vec3(20, 1, 0.5f) : Vec3(next(1.5f), next(1), next(1.5f));
+    // Long walls, one box over the whole field, and the rest small.
+    const Vec3 h =
+        i == 77 ? Vec3(30, 1, 30) : (i % 50 == 0 ? Vec3(20, 1, 0.5f) : Vec3(next(1.5f), next(1), next(1.5f)));
     const uint32_t layer = 1u << (i % 3);
     const uint32_t ignores = layer == 4u ? 4u : (i % 7 == 0 ? 2u : 0u);
     boxes.push_back({{c - h, c + h}, layer, ignores, i % 4 != 0});
   }
-  SweepAndPrune broadPhase;
+  BroadPhase broadPhase;
   std::vector<SweepAndPrune::Pair> found;
   // Calls that reuse the last order (small moves), break it (a shuffle) and change the count.
   for (const char* round : {"first", "moved", "shuffled", "fewer"}) {
@@ -323,6 +328,17 @@ TEST(GeometryTest, BroadPhaseWithIdsFollowsBoxesThatComeAndGo) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
     EXPECT_GT(expected.size(), 20u);
+  }
+}
+
+TEST(GeometryTest, BroadPhasesFindExactlyThePairsThatMeet) {
+  {
+    SCOPED_TRACE("sweep");
+    ExpectExactlyThePairsThatMeet<SweepAndPrune>();
+  }
+  {
+    SCOPED_TRACE("grid");
+    ExpectExactlyThePairsThatMeet<GridBroadPhase>();
   }
 }
 
