@@ -187,7 +187,10 @@ void PhysicsWorld::GatherColliders() {
 
   DropUnconfirmedListed();
   m_listedStaticRevision = m_gatheredRevision;
+  OrderProxiesByBody();
+}
 
+void PhysicsWorld::OrderProxiesByBody() {
   // Each body's proxies as one contiguous run of m_proxyOrder (counting sort by body), its solid
   // ones first: the push-out moves only those, and the triggers once at the end.
   for (BodyState& b : m_bodies)

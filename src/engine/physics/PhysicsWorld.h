@@ -199,6 +199,8 @@ class PhysicsWorld {
   void GatherBodies();
   void Integrate(float dt);
   void GatherColliders();
+  /// Each body's proxies as one run of m_proxyOrder (solid ones first) and where the ground meets it.
+  void OrderProxiesByBody();
   /// Whether a listed static trigger is still as it was listed, its body aside (then it is not
   /// gathered).
   bool ListedStillResting(const Collider& collider, const Proxy& listed) const;
