@@ -103,7 +103,7 @@ set(BRICKGUARD_WEB_OPTIMIZE size CACHE STRING "Code of the web page: size (-Oz) 
 set_property(CACHE BRICKGUARD_WEB_OPTIMIZE PROPERTY STRINGS size speed)
 option(BRICKGUARD_WEB_LTO "Link-time optimisation of the page's size build" ON)
 set(BRICKGUARD_WEB_HOT_SOURCES
-    src/engine/physics/PhysicsWorld.cpp src/engine/physics/SweepAndPrune.cpp
+    src/engine/physics/PhysicsWorld.cpp src/engine/physics/SweepAndPrune.cpp src/engine/physics/GridBroadPhase.cpp
     src/engine/physics/WorldShape.cpp src/engine/physics/*Collider.cpp src/engine/anim/Animator.cpp
     src/engine/scene/Scene.cpp src/engine/scene/SceneNode.cpp src/engine/scene/SceneObject.cpp
     src/engine/loop/Loop.cpp
