@@ -379,19 +379,29 @@ void Scene::RunPendingStarts() {
 
 void Scene::RunScripts(const char* what, void (Script::*callback)(), uint8_t which) {
   // The scripts that override this callback (the default does nothing), picked out of m_scripts again
-  // only when that changes; then a copy, since callbacks may enable, disable or make scripts.
+  // only when that changes. Callbacks may enable, disable or make scripts, which edits m_scripts but
+  // not this list, so the pass walks the list itself; a pass run from inside another (a script
+  // stepping its scene) picks its own copy and leaves the list to the outer one.
   const int slot = which == TypeInfo::FixedStepCallback ? 0 : (which == TypeInfo::UpdateCallback ? 1 : 2);
-  std::vector<Script*>& list = m_frameScripts[slot];
-  if (m_frameScriptsRevision[slot] != m_scriptsRevision) {
-    list.clear();
+  const auto pick = [&](std::vector<Script*>& out) {
+    out.clear();
     for (Script* s : m_scripts)
-      if (s != nullptr && (s->m_frameCallbacks & which) != 0) list.push_back(s);
+      if (s != nullptr && (s->m_frameCallbacks & which) != 0) out.push_back(s);
+  };
+  std::vector<Script*> nested;
+  std::vector<Script*>* scripts = &m_frameScripts[slot];
+  if (m_runningPass) {
+    pick(nested);
+    scripts = &nested;
+  } else if (m_frameScriptsRevision[slot] != m_scriptsRevision) {
+    pick(m_frameScripts[slot]);
     m_frameScriptsRevision[slot] = m_scriptsRevision;
   }
-  if (list.empty()) return;
-  const std::vector<Script*> scripts = list;
-  for (Script* s : scripts)
+  const bool outer = !m_runningPass;
+  m_runningPass = true;
+  for (Script* s : *scripts)
     if (s->m_activeState && s->m_started && !s->IsDestroyed()) Guard(what, [&] { (s->*callback)(); });
+  if (outer) m_runningPass = false;
 }
 
 void Scene::RunFixedStep(float fixedDeltaTime) {

@@ -155,6 +155,7 @@ class Scene {
   // as of m_frameScriptsRevision.
   std::vector<Script*> m_frameScripts[3];
   uint64_t m_frameScriptsRevision[3] = {0, 0, 0};
+  bool m_runningPass = false;  // a RunScripts pass is walking m_frameScripts
   std::vector<Script*> m_pendingStarts;
   std::vector<SceneObject*> m_pendingDestroy;
   std::vector<Component*> m_pendingComponentDestroy;
