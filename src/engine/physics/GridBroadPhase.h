@@ -41,7 +41,6 @@ class GridBroadPhase {
 
   std::vector<CellRange> m_ranges;
   std::vector<uint8_t> m_isLarge;
-  std::vector<uint32_t> m_large;  // boxes over too many cells: compared with every box
   std::vector<Entry> m_entries;
   std::vector<Entry> m_scratch;
   std::vector<uint32_t> m_counts;

@@ -602,6 +602,26 @@ size_t PhysicsWorld::MarkResting() {
   return moving;
 }
 
+template <typename Take>
+bool PhysicsWorld::MovePairs(std::vector<PairRecord>& from, std::vector<PairRecord>& into, Take take) {
+  m_scratchPairs.clear();
+  size_t kept = 0;
+  for (PairRecord& r : from) {
+    if (take(r)) {
+      m_scratchPairs.push_back(r);
+    } else {
+      from[kept++] = r;
+    }
+  }
+  from.resize(kept);
+  if (m_scratchPairs.empty()) return false;
+  m_nextPairs.clear();
+  std::merge(into.begin(), into.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
+             std::back_inserter(m_nextPairs), &PhysicsWorld::KeyBefore);
+  into.swap(m_nextPairs);
+  return true;
+}
+
 bool PhysicsWorld::AtRest(uint64_t sequence) const {
   return std::binary_search(m_restSorted.begin(), m_restSorted.end(), sequence);
 }
@@ -620,40 +640,15 @@ void PhysicsWorld::PullRestPairs() {
     return std::binary_search(m_restLeft.begin(), m_restLeft.end(), k.first) ||
            std::binary_search(m_restLeft.begin(), m_restLeft.end(), k.second);
   };
-  m_scratchPairs.clear();
-  size_t kept = 0;
-  for (PairRecord& r : m_restPairs) {
-    if (left(r.key)) {
-      r.resting = false;
-      m_scratchPairs.push_back(r);
-    } else {
-      m_restPairs[kept++] = r;
-    }
-  }
-  m_restPairs.resize(kept);
-  if (m_scratchPairs.empty()) return;
-  m_nextPairs.clear();
-  std::merge(m_pairs.begin(), m_pairs.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
-             std::back_inserter(m_nextPairs), &PhysicsWorld::KeyBefore);
-  m_pairs.swap(m_nextPairs);
+  MovePairs(m_restPairs, m_pairs, [&](PairRecord& r) {
+    if (!left(r.key)) return false;
+    r.resting = false;
+    return true;
+  });
 }
 
 void PhysicsWorld::SettleCarriedPairs() {
-  m_scratchPairs.clear();
-  size_t kept = 0;
-  for (PairRecord& r : m_pairs) {
-    if (r.resting) {
-      m_scratchPairs.push_back(r);
-    } else {
-      m_pairs[kept++] = r;
-    }
-  }
-  m_pairs.resize(kept);
-  if (m_scratchPairs.empty()) return;
-  m_nextPairs.clear();
-  std::merge(m_restPairs.begin(), m_restPairs.end(), m_scratchPairs.begin(), m_scratchPairs.end(),
-             std::back_inserter(m_nextPairs), &PhysicsWorld::KeyBefore);
-  m_restPairs.swap(m_nextPairs);
+  if (!MovePairs(m_pairs, m_restPairs, [](const PairRecord& r) { return r.resting; })) return;
   // The carried pairs had their events with the moving ones this step; from the next one they are
   // looked at as resting pairs (their keys merged into the attention list).
   m_scratchKeys.clear();
@@ -701,8 +696,7 @@ void PhysicsWorld::AttendRestingPairs() {
   }
   m_restAttention.resize(kept);
   std::inplace_merge(m_laterEvents.begin(), m_laterEvents.begin() + static_cast<std::ptrdiff_t>(before),
-                     m_laterEvents.end(),
-                     [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; });
+                     m_laterEvents.end(), &PhysicsWorld::EventBefore);
 }
 
 const PhysicsWorld::PairRecord* PhysicsWorld::FindPair(const PairKey& key) const {
@@ -784,8 +778,7 @@ void PhysicsWorld::SpliceRestingStays(size_t from) {
   if (m_spliced.empty()) return;
   m_splicedAll.assign(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(start));
   std::merge(m_pending.begin() + static_cast<std::ptrdiff_t>(start), m_pending.end(), m_spliced.begin(),
-             m_spliced.end(), std::back_inserter(m_splicedAll),
-             [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; });
+             m_spliced.end(), std::back_inserter(m_splicedAll), &PhysicsWorld::EventBefore);
   m_pending.swap(m_splicedAll);
 }
 

@@ -132,6 +132,7 @@ class PhysicsWorld {
     uint32_t leaving = 0;    // Leave: the record in m_leaving (already out of m_pairs)
     PairKey key;
   };
+  static bool EventBefore(const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; }
 
   // A pair found overlapping this step: its key and its two proxies, lower sequence first.
   struct FoundPair {
@@ -227,6 +228,10 @@ class PhysicsWorld {
   void MergeOpenPairs(bool restChanged);
   /// The resting pairs with a side no longer at rest go back to m_pairs to be tested again.
   void PullRestPairs();
+  /// Moves the records of `from` that `take` picks (it may edit them) into `into`, both sorted by
+  /// key; the moved ones stay in m_scratchPairs. Whether any moved.
+  template <typename Take>
+  bool MovePairs(std::vector<PairRecord>& from, std::vector<PairRecord>& into, Take take);
   bool AtRest(uint64_t sequence) const;  // in m_restSorted
   /// Enters and stays of the resting pairs that need a look (m_restAttention).
   void AttendRestingPairs();
